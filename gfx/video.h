@@ -1,0 +1,30 @@
+// The 640 x 480 x 256 screen through the VESA BIOS: mode search, the 64 KB
+// bank window, single pixels, the display start and the return to text.
+#pragma once
+
+#include <cstdint>
+
+struct FarAddress {
+    uint16_t segment;
+    uint16_t offset;
+};
+
+extern uint8_t vbe_controller_info[256];
+extern uint8_t vbe_mode_info[256];
+extern uint16_t bytes_per_line;
+extern uint16_t bank_shift;
+extern int16_t current_bank;
+extern FarAddress frame_window;
+extern uint16_t previous_video_mode;
+
+int vbe_get_controller_info();
+int vbe_mode_usable(uint16_t mode);
+uint16_t vbe_set_mode(uint16_t mode);
+uint16_t vbe_get_mode();
+// Returns only on success; a missing VESA BIOS or mode ends the program.
+void open_vesa_mode(uint16_t width, uint16_t height);
+void set_bank(int16_t bank);
+int16_t get_pixel(int16_t x, int16_t y);
+void put_pixel(int16_t x, int16_t y, uint16_t colour);
+void set_display_start(uint16_t x, uint16_t y);
+void set_bios_video_mode(uint16_t mode);

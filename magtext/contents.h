@@ -1,0 +1,17 @@
+// The contents section of the magazine text file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int CONTENTS_MAX_ENTRIES = 200;
+
+struct ContentsList {
+    char titles[CONTENTS_MAX_ENTRIES][91];
+    char names[CONTENTS_MAX_ENTRIES][13];
+    // Index of the last complete entry; FFFFh when the section has none.
+    uint16_t last_entry;
+};
+
+// Reads from the file's current position (byte 0) up to the first FEh or the end.
+void read_contents(std::FILE* file, ContentsList& contents);

@@ -1,0 +1,20 @@
+// What a host (headless or SDL) does to the PC: it is the keyboard, the mouse
+// and the monitor. The PC core does the rest; hosts never write the record
+// directly.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/state.h"
+
+// A key went down or up: the make code (or make code | 80h) reaches port 60h as
+// the keyboard interrupt would see it; a make with a non-zero `character` or a
+// known key also stores a keystroke (character, scan code) in the BIOS
+// type-ahead buffer. While a program has interrupts disabled the key waits.
+void host_key(PcState* pc, uint8_t scancode, bool down, uint8_t character);
+// The mouse driver's position becomes (x, y), clamped to its ranges.
+void host_mouse_move(PcState* pc, int x, int y);
+// button: 0 left, 1 right, 2 middle.
+void host_mouse_button(PcState* pc, int button, bool down);
+// The whole run ends: every program of it exits with `status`.
+void host_quit(PcState* pc, int status);

@@ -1,0 +1,78 @@
+// The virtual PC as the magazine's programs see it: the one header of the
+// platform that code in launcher/, gfx/, magtext/, menu/, reader/ and intro/
+// may include. Everything the old programs took from DOS, the BIOS and the
+// hardware comes through here; files and standard input stay the C++
+// standard library's.
+//
+// Memory map seen through pc_peek*/pc_poke*:
+//   0040h:0000h-00FFh  BIOS data area (keyboard head 001Ah, tail 001Ch, ring 001Eh-003Dh)
+//   A000h:0000h-FFFFh  the 64 KB video window (window A of the VESA BIOS; in modes
+//                      13h and 10h the first 64 KB of video memory, one byte a pixel)
+//   C000h:xxxxh        video BIOS ROM, where the VESA mode list lives
+// Reads of any other address give 0, writes there are dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Registers of a software interrupt. `buffer` stands for ES:DI where a BIOS
+// function fills a buffer of the caller (VBE functions 00h and 01h, 256 bytes).
+struct Regs {
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
+    uint8_t* buffer = nullptr;
+    bool zf = false;  // zero flag on return (interrupt 16h function 01h: set = no key)
+};
+
+// Interrupt 10h: video BIOS. AH=00h set mode (AL = 03h, 10h, 13h), AH=0Ch write
+// pixel (AL colour, CX x, DX y), AH=0Dh read pixel (into AL), and the VESA BIOS
+// Extension: AX=4F00h, 4F01h, 4F02h, 4F03h, 4F05h, 4F07h.
+void pc_int10(Regs& r);
+// Interrupt 16h: keyboard services. AH=00h wait for and take a key (AL = character,
+// AH = scan code), AH=01h look at the next key without taking it (zf set when none).
+void pc_int16(Regs& r);
+// Interrupt 33h: mouse driver functions 0, 2, 3, 4, 7, 8.
+void pc_int33(Regs& r);
+
+// I/O ports: 3C7h/3C8h/3C9h DAC, 3DAh input status, 60h keyboard data,
+// 378h/379h/37Ah printer. Other ports read FFh and ignore writes.
+uint8_t pc_inb(uint16_t port);
+void pc_outb(uint16_t port, uint8_t value);
+
+// The interrupt flag: while it is clear, the keyboard interrupt delivers nothing.
+void pc_cli();
+void pc_sti();
+
+uint8_t pc_peekb(uint16_t seg, uint16_t off);
+uint16_t pc_peekw(uint16_t seg, uint16_t off);
+void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value);
+void pc_pokew(uint16_t seg, uint16_t off, uint16_t value);
+void pc_poked(uint16_t seg, uint16_t off, uint32_t value);  // one 32-bit store
+
+// DOS: start the program file `program` of the current directory with the
+// argument list argv (argv[0] first, ended by nullptr), without a shell, wait
+// for it and return its exit status; 255 when it cannot be started. The child
+// runs on this same PC.
+int pc_exec(const char* program, const char* const argv[]);
+
+// DOS console input of one character without echo and without a break check.
+// Returns 0-255, or -1 when the console input has ended.
+int pc_getch();
+
+// Console output: `text` is code page 437. It reaches standard output as UTF-8
+// and the PC's 80 x 25 text screen as the characters themselves.
+void pc_print(const char* text);
+void pc_write(const char* text, std::size_t length);
+
+// Time of day: BIOS timer ticks since midnight (about 18.2 a second, interrupt 1Ah).
+uint32_t pc_ticks_since_midnight();
+// Milliseconds on the PC's clock, for waits measured in seconds.
+uint64_t pc_clock_ms();
+// A pause of the given length that still ends the program when the run is closed.
+void pc_delay_ms(uint32_t ms);
+
+// Every program calls this first: it attaches to the PC of the run it was started
+// in, or, started on its own, creates a PC and its host (VEMI_HOST, VEMI_SCRIPT).
+void pc_boot();

@@ -1,0 +1,95 @@
+// The whole state of the virtual PC: one plain record without pointers, so
+// that every program of a run and the host can map the same bytes from shared
+// memory. Fields that the host and the programs touch from different
+// processes are std::atomic (lock-free, so they work across processes);
+// the keyboard buffer and the mouse are guarded by `irq_lock`, which is also
+// what pc_cli() takes, so a key can never arrive inside a cli/sti pair.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+constexpr uint32_t PC_VIDEO_MEMORY = 2u * 1024u * 1024u;
+constexpr int PC_MAX_MODES = 16;
+constexpr int PC_TEXT_COLUMNS = 80;
+constexpr int PC_TEXT_ROWS = 25;
+constexpr int PC_CALL_LOG = 256;
+
+// How the PC is built; tests change these before anything runs.
+struct PcConfig {
+    bool vesa_present = true;
+    bool mouse_present = true;
+    // VESA mode list as the BIOS reports it (ended by FFFFh in ROM).
+    uint16_t mode_count = 4;
+    uint16_t modes[PC_MAX_MODES] = {0x100, 0x101, 0x103, 0x105};
+    uint16_t window_granularity_kb = 64;
+    // Printer at LPT1: 0 ready, 1 absent (status reads FFh, bytes go nowhere),
+    // 2 stuck (busy for ever).
+    uint8_t printer_mode = 0;
+    // A virtual clock for tests: when non-zero, the clock advances only by this
+    // many microseconds per read of port 3DAh or of the clock, and nobody sleeps.
+    uint32_t virtual_clock_step_us = 0;
+};
+
+// One logged interrupt call, for tests that count BIOS calls.
+struct PcCall {
+    uint8_t vector;  // 10h, 16h, 33h
+    uint16_t ax, bx, cx, dx;
+};
+
+struct PcState {
+    uint32_t magic;
+    uint32_t size;
+    PcConfig config;
+
+    // Run control.
+    std::atomic<int32_t> quit;         // set by the host: every program ends
+    std::atomic<int32_t> quit_status;  // exit status the programs end with then
+    std::atomic<int32_t> host_pid;     // the host process, 0 when none
+    std::atomic<int32_t> run_ended;    // the program that created the PC has ended
+
+    // Video.
+    std::atomic<uint16_t> video_mode;  // 3, 10h, 13h, or the VESA mode number
+    std::atomic<uint16_t> display_start_x;
+    std::atomic<uint16_t> display_start_y;
+    uint16_t window_a;  // window positions in granularity units
+    uint16_t window_b;
+    uint16_t bytes_per_line;
+    std::atomic<uint32_t> video_generation;  // bumped on every change the host must show
+    uint8_t dac[256][3];                     // 6-bit components
+    uint8_t dac_write_index, dac_write_step;
+    uint8_t dac_read_index, dac_read_step;
+    uint8_t video_memory[PC_VIDEO_MEMORY];
+
+    // Text screen of mode 3: character and attribute, and the cursor.
+    uint8_t text_screen[PC_TEXT_ROWS][PC_TEXT_COLUMNS][2];
+    uint8_t cursor_row, cursor_column;
+
+    // Clock: when the PC was created (host's monotonic clock, microseconds),
+    // and the virtual clock of tests.
+    uint64_t start_us;
+    std::atomic<uint64_t> virtual_us;
+
+    // Interrupts, keyboard and mouse.
+    pthread_mutex_t irq_lock;       // process-shared, robust
+    std::atomic<uint8_t> port60;    // last byte the keyboard sent
+    std::atomic<uint32_t> input_generation;  // bumped on every key or mouse event
+    uint8_t bios_data_area[256];    // segment 0040h
+    int16_t mouse_x, mouse_y;
+    int16_t mouse_min_x, mouse_max_x, mouse_min_y, mouse_max_y;
+    uint16_t mouse_buttons;         // bit 0 left, bit 1 right, bit 2 middle
+    uint8_t mouse_visible_count;    // driver's own pointer hidden unless 0 (unused by the hosts)
+    std::atomic<uint32_t> mouse_set_generation;  // bumped when a program sets the position
+
+    // Printer at LPT1.
+    uint8_t printer_data, printer_control;
+    std::atomic<uint32_t> printed_bytes;
+
+    // Interrupt calls, most recent last (ring of PC_CALL_LOG).
+    std::atomic<uint32_t> call_count;
+    PcCall calls[PC_CALL_LOG];
+};
+
+// The PC of this process (after pc_boot or pc_create_for_test); nullptr before.
+PcState* pc_state();

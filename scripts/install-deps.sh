@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing the magazine needs.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-dev
+  libpng-dev libsdl2-dev libopenmpt-dev
+  kbd console-setup-linux fonts-dejavu-core
+  xvfb xdotool x11-utils python3
+)
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${packages[@]}"
