@@ -22,13 +22,17 @@ struct Regs {
     uint16_t bx = 0;
     uint16_t cx = 0;
     uint16_t dx = 0;
+    uint16_t es = 0;  // ES:BP returned by AX=1130h (ROM font pointer)
+    uint16_t bp = 0;
     uint8_t* buffer = nullptr;
     bool zf = false;  // zero flag on return (interrupt 16h function 01h: set = no key)
 };
 
-// Interrupt 10h: video BIOS. AH=00h set mode (AL = 03h, 10h, 13h), AH=0Ch write
-// pixel (AL colour, CX x, DX y), AH=0Dh read pixel (into AL), and the VESA BIOS
-// Extension: AX=4F00h, 4F01h, 4F02h, 4F03h, 4F05h, 4F07h.
+// Interrupt 10h: video BIOS. AH=00h set mode (AL = 03h, 10h, 13h), AH=0Fh get
+// mode (AL), AH=0Ch write pixel (AL colour, CX x, DX y), AH=0Dh read pixel (into
+// AL), AX=1130h ROM font pointer in ES:BP (BH=03h 8 x 8, BH=06h 8 x 16; CX bytes
+// a character), and the VESA BIOS Extension: AX=4F00h, 4F01h, 4F02h, 4F03h,
+// 4F05h, 4F07h. A mode the PC cannot show is refused: the mode stays, AL=0FFh.
 void pc_int10(Regs& r);
 // Interrupt 16h: keyboard services. AH=00h wait for and take a key (AL = character,
 // AH = scan code), AH=01h look at the next key without taking it (zf set when none).
