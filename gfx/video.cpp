@@ -1,0 +1,174 @@
+// The VESA screen: mode search, the 64 KB bank window and single pixels.
+#include "gfx/video.h"
+
+#include <cstdlib>
+
+#include "pc/pc.h"
+
+uint8_t vbe_controller_info[256];
+uint8_t vbe_mode_info[256];
+uint16_t bytes_per_line;
+uint16_t bank_shift;
+int16_t current_bank = -1;
+FarAddress frame_window = {0xA000, 0x0000};
+uint16_t previous_video_mode;
+
+namespace {
+
+uint16_t mode_info_word(int offset)
+{
+    return static_cast<uint16_t>(vbe_mode_info[offset] | (vbe_mode_info[offset + 1] << 8));
+}
+
+// k with 64 >> k equal to the granularity in KB, or -1 when there is none:
+// such a window cannot be stepped in whole banks.
+int bank_shift_for(uint16_t granularity_kb)
+{
+    for (int k = 0; k <= 6; ++k) {
+        if ((64 >> k) == granularity_kb) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+[[noreturn]] void fail(const char* message)
+{
+    pc_print(message);
+    std::exit(1);
+}
+
+}  // namespace
+
+int vbe_get_controller_info()
+{
+    Regs r;
+    r.ax = 0x4F00;
+    r.buffer = vbe_controller_info;
+    pc_int10(r);
+    return r.ax == 0x004F ? 1 : 0;
+}
+
+int vbe_mode_usable(uint16_t mode)
+{
+    if (static_cast<int16_t>(mode) < 256) {
+        return 0;
+    }
+    Regs r;
+    r.ax = 0x4F01;
+    r.cx = mode;
+    r.buffer = vbe_mode_info;
+    pc_int10(r);
+    if (r.ax != 0x004F) {
+        return 0;
+    }
+    if ((mode_info_word(0x00) & 1) == 0) return 0;
+    if (vbe_mode_info[0x1B] != 4) return 0;
+    if (vbe_mode_info[0x19] != 8) return 0;
+    if (vbe_mode_info[0x18] != 1) return 0;
+    return 1;
+}
+
+uint16_t vbe_set_mode(uint16_t mode)
+{
+    Regs r;
+    r.ax = 0x4F02;
+    r.bx = mode;
+    pc_int10(r);
+    return r.ax;
+}
+
+uint16_t vbe_get_mode()
+{
+    Regs r;
+    r.ax = 0x4F03;
+    pc_int10(r);
+    return r.bx;
+}
+
+void open_vesa_mode(uint16_t width, uint16_t height)
+{
+    if (!vbe_get_controller_info()) {
+        fail("Kritischer Fehler: Kein VESA-Treiber gefunden\n");
+    }
+    uint16_t list_offset = static_cast<uint16_t>(vbe_controller_info[0x0E] | (vbe_controller_info[0x0F] << 8));
+    const uint16_t list_segment = static_cast<uint16_t>(vbe_controller_info[0x10] | (vbe_controller_info[0x11] << 8));
+
+    // A list that never ends in FFFFh is given up after one whole segment.
+    for (uint32_t entry = 0; entry < 0x8000; ++entry, list_offset = static_cast<uint16_t>(list_offset + 2)) {
+        const uint16_t mode = pc_peekw(list_segment, list_offset);
+        if (mode == 0xFFFF) {
+            break;
+        }
+        if (!vbe_mode_usable(mode)) continue;
+        if (mode_info_word(0x12) != width || mode_info_word(0x14) != height) continue;
+        const int shift = bank_shift_for(mode_info_word(0x04));
+        if (shift < 0) continue;
+
+        bytes_per_line = mode_info_word(0x10);
+        bank_shift = static_cast<uint16_t>(shift);
+        current_bank = -1;
+        frame_window = {0xA000, 0x0000};
+        previous_video_mode = vbe_get_mode();
+        vbe_set_mode(mode);
+        return;
+    }
+    fail("Kritischer Fehler: Geeigneter Video-Modus wurde nicht gefunden\n");
+}
+
+void set_bank(int16_t bank)
+{
+    if (bank == current_bank) {
+        return;
+    }
+    current_bank = bank;
+    const uint16_t position = static_cast<uint16_t>(static_cast<uint16_t>(bank) << (bank_shift & 0xFF));
+    for (uint16_t window = 0; window < 2; ++window) {
+        Regs r;
+        r.ax = 0x4F05;
+        r.bx = window;
+        r.dx = position;
+        pc_int10(r);
+    }
+}
+
+namespace {
+
+// Offset of (x, y) in video memory; moves the window onto its bank.
+uint16_t window_offset(int16_t x, int16_t y)
+{
+    const int32_t offset = static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line) + x;
+    set_bank(static_cast<int16_t>(offset >> 16));
+    return static_cast<uint16_t>(frame_window.offset + (offset & 0xFFFF));
+}
+
+}  // namespace
+
+int16_t get_pixel(int16_t x, int16_t y)
+{
+    const uint16_t off = window_offset(x, y);
+    return static_cast<int8_t>(pc_peekb(frame_window.segment, off));
+}
+
+void put_pixel(int16_t x, int16_t y, uint16_t colour)
+{
+    const uint16_t off = window_offset(x, y);
+    pc_pokeb(frame_window.segment, off, static_cast<uint8_t>(colour));
+}
+
+void set_display_start(uint16_t x, uint16_t y)
+{
+    Regs r;
+    r.ax = 0x4F07;
+    r.bx = 0;
+    r.cx = x;
+    r.dx = y;
+    pc_int10(r);
+}
+
+void set_bios_video_mode(uint16_t mode)
+{
+    Regs r;
+    r.ax = mode;
+    pc_int10(r);
+}

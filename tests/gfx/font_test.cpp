@@ -1,0 +1,103 @@
+#include <cstring>
+
+#include "gfx_fixture.h"
+
+using ::testing::ExitedWithCode;
+
+class GfxFontTest : public GfxTest {
+protected:
+    void SetUp() override
+    {
+        GfxTest::SetUp();
+        open_640x480();
+        std::memset(pc_->video_memory, 3, 640 * 480);
+    }
+};
+
+TEST_F(GfxFontTest, CharacterDrawsItsOwnSixteenRowsInOneColour)
+{
+    std::memset(font_data, 0xFF, sizeof font_data);
+    for (int r = 0; r < 16; ++r) font_data[65 * 16 + r] = 0;
+    font_data[1040] = 0x81;  // row 0 of character 65
+    font_data[1055] = 0x10;  // row 15
+    draw_char(65, 0, 0x1C7, 100, 200);
+
+    EXPECT_EQ(pixel(100, 200), 0xC7);  // low 8 bits of the colour
+    for (int x = 101; x <= 106; ++x) EXPECT_EQ(pixel(x, 200), 3) << x;
+    EXPECT_EQ(pixel(107, 200), 0xC7);
+    EXPECT_EQ(pixel(103, 215), 0xC7);
+    int drawn = 0;
+    for (int y = 196; y < 220; ++y)
+        for (int x = 96; x < 112; ++x) drawn += pixel(x, y) != 3;
+    EXPECT_EQ(drawn, 3);  // the rows of the neighbouring characters, all FFh, are not used
+}
+
+TEST_F(GfxFontTest, AnAllZeroCharacterChangesNothing)
+{
+    std::memset(font_data, 0, sizeof font_data);
+    draw_char(0, 0, 9, 0, 0);
+    draw_char(255, 0, 9, 8, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(pixel(x, y), 3);
+}
+
+TEST_F(GfxFontTest, CodesAbove255StayInsideTheFont)
+{
+    std::memset(font_data, 0, sizeof font_data);
+    font_data[0] = 0x80;
+    draw_char(0x100, 0, 9, 0, 0);  // 16-bit product 1000h wraps onto character 0
+    EXPECT_EQ(pixel(0, 0), 9);
+    draw_char(0xFFFF, 0, 9, 16, 0);
+    EXPECT_EQ(pixel(17, 0), 3);
+}
+
+TEST_F(GfxFontTest, LoadReadsAtMost4096BytesAndFFhPastTheEnd)
+{
+    struct Case {
+        const char* what;
+        std::size_t file_length;
+        uint8_t height;
+        std::size_t read;  // bytes of the file that end up in font_data
+        std::size_t filled_ff;  // bytes after them that read FFh
+    };
+    const Case cases[] = {
+        {"longer file", 5000, 16, 4096, 0},
+        {"exact file", 4096, 16, 4096, 0},
+        {"short file", 100, 16, 100, 3996},
+        {"empty file", 0, 16, 0, 4096},
+        {"8 rows", 5000, 8, 2048, 0},
+        {"32 rows do not fit", 9000, 32, 4096, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes(c.file_length);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 13 + i / 256) % 251);
+        const std::string file = write_file("vemi8.-5-", bytes);
+        std::memset(font_data, 0x42, sizeof font_data);
+        load_font(file.c_str(), c.height);
+        std::size_t i = 0;
+        for (; i < c.read; ++i) ASSERT_EQ(font_data[i], bytes[i]) << i;
+        for (; i < c.read + c.filled_ff; ++i) ASSERT_EQ(font_data[i], 0xFF) << i;
+        for (; i < sizeof font_data; ++i) ASSERT_EQ(font_data[i], 0x42) << i;
+    }
+}
+
+namespace {
+
+void report_video_mode()
+{
+    std::fprintf(stderr, "[mode %x]", pc_state()->video_mode.load());
+}
+
+}  // namespace
+
+using GfxFontDeathTest = GfxFontTest;
+
+TEST_F(GfxFontDeathTest, AMissingFontEndsInTextModeWithItsMessage)
+{
+    const std::string missing = missing_file();
+    EXPECT_EXIT((print_to_stderr(), load_font(missing.c_str(), 16)), ExitedWithCode(1),
+                "^Font-Datei kann nicht geladen werden!\n$");
+    EXPECT_EXIT((std::atexit(report_video_mode), load_font(missing.c_str(), 16)), ExitedWithCode(1),
+                "\\[mode 3\\]");
+}

@@ -1,0 +1,205 @@
+#include <cstring>
+
+#include "gfx_fixture.h"
+
+using ::testing::ExitedWithCode;
+
+class GfxPictureTest : public GfxTest {
+protected:
+    void SetUp() override
+    {
+        GfxTest::SetUp();
+        open_640x480();
+        std::memset(pc_->video_memory, 0xEE, 640 * 480);
+    }
+
+    std::vector<int> row(int x, int y, int count)
+    {
+        std::vector<int> values;
+        for (int i = 0; i < count; ++i) values.push_back(pixel(x + i, y));
+        return values;
+    }
+};
+
+TEST_F(GfxPictureTest, RunsAreWrittenWholeAndSpillIntoTheNextRow)
+{
+    constexpr int E = 0xEE;  // untouched
+    struct Case {
+        const char* what;
+        uint16_t width;
+        std::vector<uint8_t> data;
+        std::vector<int> first_row;
+        std::vector<int> second_row;
+    };
+    const Case cases[] = {
+        {"run of three and a single pixel", 4, {0xC3, 0x05, 0x07}, {5, 5, 5, 7, E}, {E, E, E, E, E}},
+        {"count 0 writes nothing", 2, {0xC0, 0x05, 0x06}, {5, 6, E, E, E}, {E, E, E, E, E}},
+        {"the byte after count 0 is a new code", 3, {0xC0, 0xC2, 0x07, 0x08}, {7, 7, 8, E, E}, {E, E, E, E, E}},
+        {"a run past the last pixel", 3, {0xC5, 0x09}, {9, 9, 9, E, E}, {9, 9, E, E, E}},
+        {"plain bytes up to BFh", 3, {0x00, 0xBF, 0x80}, {0, 0xBF, 0x80, E, E}, {E, E, E, E, E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(pc_->video_memory, 0xEE, 640 * 480);
+        const std::string file = write_file("p.pcx", make_pcx(0, 0, static_cast<uint16_t>(c.width - 1), 0, c.data));
+        show_gfx(file.c_str(), 0, 20, 30, 0, 0);
+        EXPECT_EQ(row(20, 30, 5), c.first_row);
+        EXPECT_EQ(row(20, 31, 5), c.second_row);
+    }
+}
+
+TEST_F(GfxPictureTest, BoundsGiveTheSizeButNotThePlace)
+{
+    // Xmin 10 to Xmax 19, Ymin 0 to Ymax 19: 10 x 20 pixels, 200 of them.
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 200; ++i) data.push_back(static_cast<uint8_t>(i % 100));
+    const std::string file = write_file("p.pcx", make_pcx(10, 0, 19, 19, data));
+    show_gfx(file.c_str(), 0, 30, 40, 0, 0);
+    EXPECT_EQ(pixel(30, 40), 0);
+    EXPECT_EQ(pixel(39, 40), 9);
+    EXPECT_EQ(pixel(30, 41), 10);
+    EXPECT_EQ(pixel(39, 59), 99);
+    EXPECT_EQ(pixel(29, 40), 0xEE);
+    EXPECT_EQ(pixel(40, 40), 0xEE);
+    EXPECT_EQ(pixel(30, 60), 0xEE);
+}
+
+TEST_F(GfxPictureTest, PictureIsFoundAtItsStartOffsetAndItsPaletteBeforeTheEndOffset)
+{
+    std::vector<uint8_t> palette(768, 0);
+    palette[0] = 255;
+    palette[1] = 128;
+    palette[2] = 3;
+    palette[767] = 7;
+    std::vector<uint8_t> container(300, 0x55);  // a picture before it
+    const std::vector<uint8_t> picture = make_pcx(0, 0, 1, 0, {0x21, 0x22}, palette);
+    container.insert(container.end(), picture.begin(), picture.end());
+    const uint32_t end = static_cast<uint32_t>(container.size());
+    container.insert(container.end(), 50, 0x66);  // and one after it
+    const std::string file = write_file("vemi8.-6-", container);
+
+    std::memset(palette_buffer, 0x3F, sizeof palette_buffer);
+    show_gfx(file.c_str(), 0, 0, 0, 300, end);
+    EXPECT_EQ(row(0, 0, 3), (std::vector<int>{0x21, 0x22, 0xEE}));
+    EXPECT_EQ(palette_buffer[0], 0x3F);  // option 0 reads no palette
+
+    const uint8_t dac_before = pc_->dac[0][0];
+    show_gfx(file.c_str(), 2, 0, 0, 300, end);
+    EXPECT_EQ(palette_buffer[0], 63);
+    EXPECT_EQ(palette_buffer[1], 32);
+    EXPECT_EQ(palette_buffer[2], 0);
+    EXPECT_EQ(palette_buffer[767], 1);
+    EXPECT_EQ(pc_->dac[0][0], dac_before);  // the DAC is left alone
+}
+
+TEST_F(GfxPictureTest, BytesPastTheEndOfTheFileAreFFh)
+{
+    // 4 x 2 pixels, the file ends after two of them: FFh FFh is a run of 63 of colour 255.
+    const std::string file = write_file("p.pcx", make_pcx(0, 0, 3, 1, {1, 2}));
+    show_gfx(file.c_str(), 0, 0, 0, 0, 0);
+    EXPECT_EQ(row(0, 0, 4), (std::vector<int>{1, 2, 255, 255}));
+    EXPECT_EQ(row(0, 1, 5), (std::vector<int>{255, 255, 255, 255, 0xEE}));
+    // The run of 63 is drawn whole: 57 of its pixels fall on the rows below the picture.
+    EXPECT_EQ(row(0, 15, 4), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(row(0, 16, 4), (std::vector<int>{255, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST_F(GfxPictureTest, DecodeStoresThePictureRowByRowAndNeverPastTheBuffer)
+{
+    const std::string file = write_file("p.pcx", make_pcx(0, 0, 2, 1, {0xC4, 3, 8, 9}));
+    uint8_t buffer[8];
+    std::memset(buffer, 0xAA, sizeof buffer);
+    decode_gfx(file.c_str(), buffer, 6, 0);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8), (std::vector<uint8_t>{3, 3, 3, 3, 8, 9, 0xAA, 0xAA}));
+
+    // A buffer smaller than the picture gets what fits.
+    std::memset(buffer, 0xAA, sizeof buffer);
+    decode_gfx(file.c_str(), buffer, 3, 0);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8), (std::vector<uint8_t>{3, 3, 3, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+
+    // A run past the last pixel stops at the picture's end, even with room behind it.
+    const std::string spill = write_file("s.pcx", make_pcx(0, 0, 2, 0, {0xC5, 9}));
+    std::memset(buffer, 0xAA, sizeof buffer);
+    decode_gfx(spill.c_str(), buffer, sizeof buffer, 0);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8), (std::vector<uint8_t>{9, 9, 9, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_EQ(pixel(0, 0), 0xEE);  // nothing of it on the screen
+}
+
+TEST_F(GfxPictureTest, SaveBlockReadsTheRectangleRowByRow)
+{
+    for (int y = 50; y < 70; ++y)
+        for (int x = 99; x < 111; ++x) pixel(x, y) = static_cast<uint8_t>(x + 3 * y);
+    uint8_t block[201];
+    block[200] = 0x5A;
+    save_block(block, 100, 50, 9, 199);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(block[i], static_cast<uint8_t>(100 + i % 10 + 3 * (50 + i / 10))) << i;
+    }
+    EXPECT_EQ(block[200], 0x5A);
+}
+
+TEST_F(GfxPictureTest, PutBlockLeavesOutTheTransparentColourOnly)
+{
+    struct Case {
+        int16_t transparent;
+        std::vector<int> expected;
+    };
+    const uint8_t block[6] = {0, 5, 0, 200, 127, 0x80};
+    const Case cases[] = {
+        {0, {0xEE, 5, 0xEE, 200, 127, 0x80}},
+        {NO_TRANSPARENCY, {0, 5, 0, 200, 127, 0x80}},
+        {127, {0, 5, 0, 200, 0xEE, 0x80}},
+        {200, {0, 5, 0, 200, 127, 0x80}},  // a byte above 127 compares as negative
+        {-128, {0, 5, 0, 200, 127, 0xEE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transparent);
+        std::memset(pc_->video_memory, 0xEE, 640 * 480);
+        put_block(block, 10, 20, 2, 5, c.transparent);  // 3 wide, 2 rows
+        std::vector<int> drawn = row(10, 20, 3);
+        const std::vector<int> second = row(10, 21, 3);
+        drawn.insert(drawn.end(), second.begin(), second.end());
+        EXPECT_EQ(drawn, c.expected);
+        EXPECT_EQ(pixel(13, 20), 0xEE);
+    }
+}
+
+using GfxPictureDeathTest = GfxPictureTest;
+
+TEST_F(GfxPictureDeathTest, AMissingFileEndsInTextModeWithTheLoadersMessage)
+{
+    const std::string missing = missing_file();
+    uint8_t buffer[200];
+    EXPECT_EXIT((print_to_stderr(), show_gfx(missing.c_str(), 2, 0, 0, 0, 0)), ExitedWithCode(1),
+                "^GFX-Datei kann nicht geladen werden!\n$");
+    EXPECT_EXIT((print_to_stderr(), decode_gfx(missing.c_str(), buffer, sizeof buffer, 0)), ExitedWithCode(1),
+                "^GFX-Sprite-Datei kann nicht geladen werden!$");
+}
+
+TEST_F(GfxPictureDeathTest, WrappedBoundsAreRefusedLikeAMissingFile)
+{
+    const std::string x_wraps = write_file("x.pcx", make_pcx(10, 0, 9, 0, {1, 2, 3}));
+    const std::string y_wraps = write_file("y.pcx", make_pcx(0, 5, 3, 4, {1, 2, 3}));
+    uint8_t buffer[200];
+    EXPECT_EXIT((print_to_stderr(), show_gfx(x_wraps.c_str(), 0, 0, 0, 0, 0)), ExitedWithCode(1),
+                "^GFX-Datei kann nicht geladen werden!\n$");
+    EXPECT_EXIT((print_to_stderr(), decode_gfx(y_wraps.c_str(), buffer, sizeof buffer, 0)), ExitedWithCode(1),
+                "^GFX-Sprite-Datei kann nicht geladen werden!$");
+}
+
+namespace {
+
+// Reports, as the program ends, the video mode it leaves.
+void report_video_mode()
+{
+    std::fprintf(stderr, "[mode %x]", pc_state()->video_mode.load());
+}
+
+}  // namespace
+
+TEST_F(GfxPictureDeathTest, TheFailureSwitchesToTextMode)
+{
+    const std::string missing = missing_file();
+    EXPECT_EXIT((std::atexit(report_video_mode), show_gfx(missing.c_str(), 0, 0, 0, 0, 0)), ExitedWithCode(1),
+                "\\[mode 3\\]");
+}

@@ -1,0 +1,177 @@
+#include "gfx_fixture.h"
+
+using ::testing::ExitedWithCode;
+
+namespace {
+
+PcConfig with_modes(std::initializer_list<uint16_t> modes)
+{
+    PcConfig config;
+    config.mode_count = 0;
+    for (uint16_t mode : modes) config.modes[config.mode_count++] = mode;
+    return config;
+}
+
+}  // namespace
+
+using GfxVideoTest = GfxTest;
+
+TEST_F(GfxVideoTest, OpensTheListed640x480ModeAndRemembersTheTextMode)
+{
+    open_640x480();
+    EXPECT_EQ(pc_->video_mode.load(), 0x101);
+    EXPECT_EQ(previous_video_mode, 3);
+    EXPECT_EQ(bytes_per_line, 640);
+    EXPECT_EQ(bank_shift, 0);
+    EXPECT_EQ(current_bank, -1);
+    EXPECT_EQ(frame_window.segment, 0xA000);
+    EXPECT_EQ(frame_window.offset, 0);
+
+    // Opened again from the VESA mode, the mode left behind is the one remembered.
+    open_640x480();
+    EXPECT_EQ(previous_video_mode, 0x101);
+}
+
+TEST_F(GfxVideoTest, ModeWalkSkipsLowNumbersWithoutACallAndTakesTheFirstMatch)
+{
+    start_pc(with_modes({0x13, 0x10, 0x100, 0x103, 0x101, 0x101, 0x105}));
+    const uint32_t mark = call_mark();
+    open_640x480();
+    EXPECT_EQ(pc_->video_mode.load(), 0x101);
+    std::vector<uint16_t> asked;
+    for (const PcCall& call : calls_since(mark, 0x4F01)) asked.push_back(call.cx);
+    // 13h and 10h are passed over unasked; the second 101h and 105h are never examined.
+    EXPECT_EQ(asked, (std::vector<uint16_t>{0x100, 0x103, 0x101}));
+    // vbe_mode_info describes the mode that was taken.
+    EXPECT_EQ(vbe_mode_info[0x12] | (vbe_mode_info[0x13] << 8), 640);
+}
+
+TEST_F(GfxVideoTest, ModeUsableRefusesNumbersBelow100hAndNegativeOnesUnasked)
+{
+    const uint32_t mark = call_mark();
+    EXPECT_EQ(vbe_mode_usable(0x13), 0);
+    EXPECT_EQ(vbe_mode_usable(0x8101), 0);
+    EXPECT_EQ(vbe_mode_usable(0xFFFE), 0);
+    EXPECT_TRUE(calls_since(mark, 0x4F01).empty());
+    EXPECT_EQ(vbe_mode_usable(0x101), 1);
+    EXPECT_EQ(calls_since(mark, 0x4F01).size(), 1u);
+}
+
+TEST_F(GfxVideoTest, ControllerInfoAnswersWhetherVesaIsThere)
+{
+    EXPECT_EQ(vbe_get_controller_info(), 1);
+    PcConfig config;
+    config.vesa_present = false;
+    start_pc(config);
+    EXPECT_EQ(vbe_get_controller_info(), 0);
+}
+
+using GfxVideoDeathTest = GfxTest;
+
+TEST_F(GfxVideoDeathTest, NoVesaEndsWithItsMessage)
+{
+    PcConfig config;
+    config.vesa_present = false;
+    start_pc(config);
+    EXPECT_EXIT((print_to_stderr(), open_640x480()), ExitedWithCode(1),
+                "^Kritischer Fehler: Kein VESA-Treiber gefunden\n$");
+}
+
+TEST_F(GfxVideoDeathTest, NoUsable640x480EndsWithItsMessage)
+{
+    struct Case {
+        const char* what;
+        PcConfig config;
+    };
+    PcConfig granularity_24k;
+    granularity_24k.window_granularity_kb = 24;
+    const Case cases[] = {
+        {"only other sizes", with_modes({0x100, 0x103, 0x105})},
+        {"640x480 behind the first FFFFh", with_modes({0x100, 0xFFFF, 0x101})},
+        {"a window granularity that is no 64 KB / 2^k", granularity_24k},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_pc(c.config);
+        EXPECT_EXIT((print_to_stderr(), open_640x480()), ExitedWithCode(1),
+                    "^Kritischer Fehler: Geeigneter Video-Modus wurde nicht gefunden\n$");
+    }
+}
+
+TEST_F(GfxVideoTest, PixelsInOneBankMakeOnePairOfWindowCalls)
+{
+    open_640x480();
+    const uint32_t mark = call_mark();
+    put_pixel(1, 1, 0x1234);
+    put_pixel(639, 50, 9);
+    const std::vector<PcCall> windows = calls_since(mark, 0x4F05);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].bx, 0);  // window A first
+    EXPECT_EQ(windows[1].bx, 1);
+    EXPECT_EQ(windows[0].dx, 0);
+    EXPECT_EQ(windows[1].dx, 0);
+    EXPECT_EQ(pixel(1, 1), 0x34);  // the low 8 bits of the colour
+    EXPECT_EQ(pixel(639, 50), 9);
+}
+
+TEST_F(GfxVideoTest, BankPositionFollowsTheGranularity)
+{
+    struct Case {
+        uint16_t granularity_kb;
+        uint16_t shift;
+        uint16_t position_of_bank_1;
+    };
+    const Case cases[] = {{64, 0, 1}, {32, 1, 2}, {4, 4, 16}, {1, 6, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.granularity_kb);
+        PcConfig config;
+        config.window_granularity_kb = c.granularity_kb;
+        start_pc(config);
+        open_640x480();
+        EXPECT_EQ(bank_shift, c.shift);
+        const uint32_t mark = call_mark();
+        put_pixel(256, 102, 77);  // offset 10000h
+        const std::vector<PcCall> windows = calls_since(mark, 0x4F05);
+        ASSERT_EQ(windows.size(), 2u);
+        EXPECT_EQ(windows[0].dx, c.position_of_bank_1);
+        EXPECT_EQ(windows[1].dx, c.position_of_bank_1);
+        EXPECT_EQ(current_bank, 1);
+        EXPECT_EQ(video(0x10000), 77);
+        EXPECT_EQ(get_pixel(256, 102), 77);
+    }
+}
+
+TEST_F(GfxVideoTest, CrossingBanksMovesTheWindowOnlyAtTheBoundary)
+{
+    open_640x480();
+    const uint32_t mark = call_mark();
+    for (int x = 0; x < 640; ++x) put_pixel(static_cast<int16_t>(x), 102, static_cast<uint16_t>(x));
+    // Line 102 runs from offset FF00h to 10180h: bank 0, then bank 1.
+    EXPECT_EQ(calls_since(mark, 0x4F05).size(), 4u);
+    EXPECT_EQ(video(0xFFFF), 255);
+    EXPECT_EQ(video(0x10000), 0);
+    EXPECT_EQ(video(0x10001), 1);
+    set_bank(1);
+    EXPECT_EQ(calls_since(mark, 0x4F05).size(), 4u);
+}
+
+TEST_F(GfxVideoTest, GetPixelIsSignExtended)
+{
+    open_640x480();
+    pixel(5, 300) = 0xC8;
+    pixel(6, 300) = 0x7F;
+    EXPECT_EQ(get_pixel(5, 300), -56);
+    EXPECT_EQ(get_pixel(6, 300), 0x7F);
+}
+
+TEST_F(GfxVideoTest, DisplayStartAndTextMode)
+{
+    open_640x480();
+    set_display_start(0, 191);
+    EXPECT_EQ(pc_->display_start_x.load(), 0);
+    EXPECT_EQ(pc_->display_start_y.load(), 191);
+    set_bios_video_mode(3);
+    EXPECT_EQ(pc_->video_mode.load(), 3);
+    vbe_set_mode(0x101);
+    EXPECT_EQ(vbe_get_mode(), 0x101);
+}
