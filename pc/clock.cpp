@@ -1,0 +1,68 @@
+// The PC's clocks: the BIOS time of day (timer ticks since midnight, 1193180 /
+// 65536 = about 18.2 a second), a millisecond clock for the programs' own
+// waits, and the virtual clock of tests, which advances by a fixed step on
+// every read so that time-dependent behaviour can be tested without sleeping.
+#include <ctime>
+
+#include "pc/internal.h"
+
+namespace {
+
+uint64_t monotonic_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+// Timer ticks in `us` microseconds: 1193180 / 65536 ticks a second.
+uint32_t ticks_in_us(uint64_t us) { return static_cast<uint32_t>(us * 1193180u / 65536u / 1'000'000u); }
+
+}  // namespace
+
+bool clock_is_virtual(const PcState& pc) { return pc.config.virtual_clock_step_us != 0; }
+
+uint64_t clock_now_us(PcState& pc) {
+    if (clock_is_virtual(pc)) {
+        uint64_t step = pc.config.virtual_clock_step_us;
+        return pc.virtual_us.fetch_add(step) + step;
+    }
+    return monotonic_us() - pc.start_us;
+}
+
+void sleep_us(uint32_t us) {
+    timespec ts{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+uint32_t pc_ticks_since_midnight() {
+    PcState& pc = pc_running();
+    if (clock_is_virtual(pc)) return ticks_in_us(clock_now_us(pc));
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    uint64_t us = (static_cast<uint64_t>(local.tm_hour) * 3600u + static_cast<uint64_t>(local.tm_min) * 60u +
+                   static_cast<uint64_t>(local.tm_sec)) * 1'000'000u +
+                  static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+    return ticks_in_us(us);
+}
+
+uint64_t pc_clock_ms() { return clock_now_us(pc_running()) / 1000u; }
+
+void pc_delay_ms(uint32_t ms) {
+    PcState& pc = pc_running();
+    if (clock_is_virtual(pc)) {
+        pc.virtual_us.fetch_add(static_cast<uint64_t>(ms) * 1000u);
+        return;
+    }
+    // In slices, so that a run closed meanwhile ends the program soon.
+    uint64_t end = clock_now_us(pc) + static_cast<uint64_t>(ms) * 1000u;
+    for (;;) {
+        exit_if_quit(pc);
+        uint64_t now = clock_now_us(pc);
+        if (now >= end) return;
+        uint64_t left = end - now;
+        sleep_us(static_cast<uint32_t>(left < 10'000 ? left : 10'000));
+    }
+}

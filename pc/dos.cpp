@@ -1,0 +1,84 @@
+// DOS program start (interrupt 21h function 4Bh, then 4Dh for the status):
+// the program file of the current directory runs as a child process on this
+// same PC and the caller waits for it. The child finds the PC through
+// VEMI_PC_FD, the inherited memfd. No shell is involved, so the arguments
+// reach the child exactly as given.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pc/internal.h"
+
+namespace {
+
+constexpr int CANNOT_START = 255;
+
+// A name without a directory is a file of the current directory, as on DOS.
+std::string program_path(const char* program) {
+    std::string name(program);
+    return name.find('/') == std::string::npos ? "./" + name : name;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return CANNOT_START;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return CANNOT_START;
+}
+
+// Keeps the PC's descriptor open across execv, whatever the caller did to it.
+void inherit_pc_descriptor() {
+    const char* text = std::getenv("VEMI_PC_FD");
+    if (text == nullptr) return;
+    int fd = std::atoi(text);
+    int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0) fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+}
+
+}  // namespace
+
+int pc_exec(const char* program, const char* const argv[]) {
+    PcState& pc = pc_running();
+    if (program == nullptr || program[0] == '\0') return CANNOT_START;
+    std::string path = program_path(program);
+    const char* fallback_argv[] = {program, nullptr};
+    if (argv == nullptr || argv[0] == nullptr) argv = fallback_argv;
+
+    // The child writes execv's errno here; end of file means it started.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return CANNOT_START;
+    std::fflush(nullptr);
+    console_restore_terminal();
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return CANNOT_START;
+    }
+    if (pid == 0) {
+        close(report[0]);
+        inherit_pc_descriptor();
+        execv(path.c_str(), const_cast<char* const*>(argv));
+        int error = errno;
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(CANNOT_START);
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    int status = wait_for(pid);
+    exit_if_quit(pc);
+    return n > 0 ? CANNOT_START : status;
+}

@@ -1,0 +1,97 @@
+// What the devices of the PC share inside the library: the record of this
+// process, the interrupt lock, the clock and the process's own bookkeeping.
+// Programs never include this; they see pc/pc.h only.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/pc.h"
+#include "pc/state.h"
+
+constexpr uint32_t PC_MAGIC = 0x4350'4D56;  // "VMPC"
+
+// Where the video BIOS ROM keeps what it hands out.
+constexpr uint16_t VIDEO_ROM_SEGMENT = 0xC000;
+constexpr uint16_t ROM_OEM_STRING = 0x0080;
+constexpr uint16_t ROM_MODE_LIST = 0x0100;
+constexpr uint16_t ROM_FONT_8X8 = 0x1000;
+constexpr uint16_t ROM_FONT_8X16 = 0x2000;
+constexpr uint32_t VIDEO_ROM_SIZE = 0x8000;
+
+// The PC of this process, after the run was ended by the host the program
+// exits here (with quit_status). Every entry point of pc/pc.h starts with it.
+PcState& pc_running();
+void exit_if_quit(PcState& pc);
+
+// One line in the interrupt log.
+void log_call(PcState& pc, uint8_t vector, const Regs& r);
+
+// Initialises a fresh record in place (mode 3, empty screen, BDA, mouse).
+void init_state(PcState& pc, const PcConfig& config);
+// Makes `pc` the PC of this process and forgets the bookkeeping of any earlier one.
+void adopt_state(PcState* pc, int fd);
+// A new record in a memfd that children inherit; its descriptor in *fd.
+PcState* create_shared_state(const PcConfig& config, int* fd);
+
+// The interrupt lock. The program side (pc_cli, the keyboard and mouse
+// services) takes it once per process: while this process has done pc_cli()
+// its own services do not lock again.
+void irq_lock(PcState& pc);
+void irq_unlock(PcState& pc);
+// Host side: waits for the lock, but gives up (false) when the run ends.
+bool irq_lock_for_host(PcState& pc);
+bool irq_held_by_program();
+void irq_forget();  // a new PC: this process holds no lock of it
+struct IrqSection {
+    explicit IrqSection(PcState& p) : pc(p), locked(!irq_held_by_program()) {
+        if (locked) irq_lock(pc);
+    }
+    ~IrqSection() {
+        if (locked) irq_unlock(pc);
+    }
+    IrqSection(const IrqSection&) = delete;
+    IrqSection& operator=(const IrqSection&) = delete;
+    PcState& pc;
+    bool locked;
+};
+
+// Clock: microseconds since the PC was created; the virtual clock of tests
+// advances by its step on every read.
+uint64_t clock_now_us(PcState& pc);
+bool clock_is_virtual(const PcState& pc);
+void sleep_us(uint32_t us);
+
+// An input poll (port 60h, mouse function 3) that found nothing new since the
+// previous one of this process: after a few such polls in a row it naps.
+void idle_after_input_poll(PcState& pc);
+void idle_forget();
+
+// Video.
+void load_default_dac_256(PcState& pc);
+void load_ega_dac(PcState& pc);
+void clear_video_memory(PcState& pc);
+void clear_text_screen(PcState& pc);
+// BIOS function 00h; false (mode unchanged) for a mode the PC cannot show.
+bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory);
+void vesa_int10(PcState& pc, Regs& r);
+uint8_t video_rom_byte(const PcState& pc, uint32_t offset);
+
+// Ports of the devices.
+uint8_t vga_inb(PcState& pc, uint16_t port);
+void vga_outb(PcState& pc, uint16_t port, uint8_t value);
+uint8_t keyboard_inb(PcState& pc);
+uint8_t printer_inb(PcState& pc, uint16_t port);
+void printer_outb(PcState& pc, uint16_t port, uint8_t value);
+void printer_forget();  // closes the print file, so the next byte opens VEMI_PRINTER anew
+
+// Console.
+void console_restore_terminal();
+
+// The VESA modes the video BIOS knows (whether it lists them is PcConfig's
+// mode list).
+struct VesaMode {
+    uint16_t number;
+    uint16_t width, height;
+    uint8_t bits_per_pixel, planes, memory_model;
+};
+const VesaMode* find_vesa_mode(uint16_t number);

@@ -1,0 +1,152 @@
+// The PC's record: created in a memfd so that every program of a run (and
+// the host) maps the same bytes, or attached from the descriptor a parent
+// left in VEMI_PC_FD. One PC per process.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "pc/internal.h"
+#include "pc/testing.h"
+
+namespace {
+
+PcState* g_pc = nullptr;
+int g_pc_fd = -1;
+std::atomic<bool> g_exiting{false};
+
+uint64_t monotonic_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+void init_irq_lock(pthread_mutex_t* lock) {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    pthread_mutex_init(lock, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+void init_bios_data_area(PcState& pc) {
+    uint8_t* bda = pc.bios_data_area;
+    bda[0x1A] = 0x1E;  // keyboard head
+    bda[0x1C] = 0x1E;  // keyboard tail
+    bda[0x49] = 3;     // video mode
+    bda[0x4A] = PC_TEXT_COLUMNS;
+    bda[0x80] = 0x1E;  // keyboard buffer start
+    bda[0x82] = 0x3E;  // keyboard buffer end
+    bda[0x84] = PC_TEXT_ROWS - 1;
+}
+
+}  // namespace
+
+void init_state(PcState& pc, const PcConfig& config) {
+    std::memset(static_cast<void*>(&pc), 0, sizeof pc);
+    new (&pc) PcState{};
+    pc.magic = PC_MAGIC;
+    pc.size = sizeof(PcState);
+    pc.config = config;
+    if (pc.config.mode_count > PC_MAX_MODES) pc.config.mode_count = PC_MAX_MODES;
+    pc.start_us = monotonic_us();
+    init_irq_lock(&pc.irq_lock);
+    init_bios_data_area(pc);
+    set_bios_mode(pc, 3, false);
+    pc.mouse_min_x = 0;
+    pc.mouse_max_x = 639;
+    pc.mouse_min_y = 0;
+    pc.mouse_max_y = 199;
+    pc.mouse_x = 320;
+    pc.mouse_y = 100;
+    pc.mouse_visible_count = 1;
+}
+
+void adopt_state(PcState* pc, int fd) {
+    if (g_pc != nullptr) munmap(g_pc, sizeof(PcState));
+    if (g_pc_fd >= 0 && g_pc_fd != fd) close(g_pc_fd);
+    g_pc = pc;
+    g_pc_fd = fd;
+    irq_forget();
+    idle_forget();
+    printer_forget();
+    setenv("VEMI_PC_FD", std::to_string(fd).c_str(), 1);
+}
+
+PcState* create_shared_state(const PcConfig& config, int* fd) {
+    // Not close-on-exec: the programs that pc_exec starts inherit it.
+    int memfd = memfd_create("vemi-pc", 0);
+    if (memfd < 0 || ftruncate(memfd, sizeof(PcState)) != 0) {
+        std::fprintf(stderr, "vemi: cannot create the PC's memory: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
+    void* p = mmap(nullptr, sizeof(PcState), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
+    if (p == MAP_FAILED) {
+        std::fprintf(stderr, "vemi: cannot map the PC's memory: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
+    auto* pc = static_cast<PcState*>(p);
+    init_state(*pc, config);
+    *fd = memfd;
+    return pc;
+}
+
+// The PC a parent left in VEMI_PC_FD, or nullptr when the variable names none.
+PcState* attach_inherited_state(int* fd) {
+    const char* text = std::getenv("VEMI_PC_FD");
+    if (text == nullptr || text[0] == '\0') return nullptr;
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 0 || n > 1'000'000) return nullptr;
+    int memfd = static_cast<int>(n);
+    off_t size = lseek(memfd, 0, SEEK_END);
+    if (size < static_cast<off_t>(sizeof(PcState))) return nullptr;
+    void* p = mmap(nullptr, sizeof(PcState), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* pc = static_cast<PcState*>(p);
+    if (pc->magic != PC_MAGIC || pc->size != sizeof(PcState)) {
+        munmap(p, sizeof(PcState));
+        return nullptr;
+    }
+    *fd = memfd;
+    return pc;
+}
+
+PcState* pc_state() { return g_pc; }
+
+PcState* pc_create_for_test(const PcConfig& config) {
+    int fd = -1;
+    PcState* pc = create_shared_state(config, &fd);
+    adopt_state(pc, fd);
+    return pc;
+}
+
+void exit_if_quit(PcState& pc) {
+    if (pc.quit.load(std::memory_order_relaxed) == 0) return;
+    // exit() runs the atexit handlers, which may call into the PC again.
+    if (g_exiting.exchange(true)) return;
+    std::fflush(nullptr);
+    std::exit(pc.quit_status.load());
+}
+
+PcState& pc_running() {
+    if (g_pc == nullptr) {
+        std::fprintf(stderr, "vemi: the PC was used before pc_boot()\n");
+        std::exit(1);
+    }
+    exit_if_quit(*g_pc);
+    return *g_pc;
+}
+
+void log_call(PcState& pc, uint8_t vector, const Regs& r) {
+    uint32_t n = pc.call_count.load(std::memory_order_relaxed);
+    pc.calls[n % PC_CALL_LOG] = PcCall{vector, r.ax, r.bx, r.cx, r.dx};
+    pc.call_count.store(n + 1, std::memory_order_release);
+}

@@ -1,0 +1,110 @@
+// The PC's memory as the programs address it, segment:offset giving the
+// linear address segment * 16 + offset:
+//   00400h-004FFh  BIOS data area (the keyboard words at 0040h:001Ah/001Ch,
+//                  the timer count at 0040h:006Ch, read from the clock)
+//   A0000h-AFFFFh  the 64 KB video window: video memory from window A's
+//                  position x granularity (after a mode set 0, so modes 13h
+//                  and 10h see the first 64 KB linearly)
+//   B8000h-B8F9Fh  the 80 x 25 text screen, character and attribute
+//   C0000h-C7FFFh  the video BIOS ROM (video_rom.cpp)
+// Anything else reads 0 and drops writes, and so does the window beyond the
+// end of video memory: nothing ever lands outside the record.
+#include "pc/internal.h"
+
+namespace {
+
+constexpr uint32_t BDA = 0x400;
+constexpr uint32_t WINDOW = 0xA0000;
+constexpr uint32_t TEXT = 0xB8000;
+constexpr uint32_t TEXT_SIZE = PC_TEXT_ROWS * PC_TEXT_COLUMNS * 2;
+constexpr uint32_t ROM = 0xC0000;
+
+uint32_t linear(uint16_t seg, uint16_t off) { return (static_cast<uint32_t>(seg) << 4) + off; }
+
+// The byte of video memory behind window offset `off`, or nullptr.
+uint8_t* window_byte(PcState& pc, uint32_t off) {
+    uint64_t offset = static_cast<uint64_t>(pc.window_a) * pc.config.window_granularity_kb * 1024u + off;
+    return offset < PC_VIDEO_MEMORY ? &pc.video_memory[offset] : nullptr;
+}
+
+uint8_t* text_byte(PcState& pc, uint32_t off) {
+    return &pc.text_screen[off / (PC_TEXT_COLUMNS * 2)][(off / 2) % PC_TEXT_COLUMNS][off % 2];
+}
+
+uint8_t timer_byte(uint32_t off) {
+    uint32_t ticks = pc_ticks_since_midnight();
+    return static_cast<uint8_t>(ticks >> (8 * (off - 0x6C)));
+}
+
+uint8_t read_byte(PcState& pc, uint32_t a) {
+    if (a >= BDA && a < BDA + 0x100) {
+        uint32_t off = a - BDA;
+        if (off >= 0x6C && off < 0x70) return timer_byte(off);
+        return pc.bios_data_area[off];
+    }
+    if (a >= WINDOW && a < WINDOW + 0x10000) {
+        const uint8_t* p = window_byte(pc, a - WINDOW);
+        return p != nullptr ? *p : 0;
+    }
+    if (a >= TEXT && a < TEXT + TEXT_SIZE) return *text_byte(pc, a - TEXT);
+    if (a >= ROM && a < ROM + VIDEO_ROM_SIZE) return video_rom_byte(pc, a - ROM);
+    return 0;
+}
+
+void write_byte(PcState& pc, uint32_t a, uint8_t value) {
+    if (a >= BDA && a < BDA + 0x100) {
+        pc.bios_data_area[a - BDA] = value;
+    } else if (a >= WINDOW && a < WINDOW + 0x10000) {
+        if (uint8_t* p = window_byte(pc, a - WINDOW)) *p = value;
+    } else if (a >= TEXT && a < TEXT + TEXT_SIZE) {
+        *text_byte(pc, a - TEXT) = value;
+    } else {
+        return;
+    }
+    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool in_bda(uint32_t a) { return a >= BDA && a < BDA + 0x100; }
+
+}  // namespace
+
+uint8_t pc_peekb(uint16_t seg, uint16_t off) {
+    PcState& pc = pc_running();
+    return read_byte(pc, linear(seg, off));
+}
+
+// A word of the BIOS data area is read and written whole under the interrupt
+// lock, as the keyboard interrupt could not split a word access either.
+uint16_t pc_peekw(uint16_t seg, uint16_t off) {
+    PcState& pc = pc_running();
+    uint32_t a = linear(seg, off);
+    if (in_bda(a)) {
+        IrqSection irq(pc);
+        return static_cast<uint16_t>(read_byte(pc, a) | (read_byte(pc, a + 1) << 8));
+    }
+    return static_cast<uint16_t>(read_byte(pc, a) | (read_byte(pc, linear(seg, static_cast<uint16_t>(off + 1))) << 8));
+}
+
+void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value) {
+    PcState& pc = pc_running();
+    write_byte(pc, linear(seg, off), value);
+}
+
+void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
+    PcState& pc = pc_running();
+    uint32_t a = linear(seg, off);
+    if (in_bda(a)) {
+        IrqSection irq(pc);
+        write_byte(pc, a, static_cast<uint8_t>(value));
+        write_byte(pc, a + 1, static_cast<uint8_t>(value >> 8));
+        return;
+    }
+    write_byte(pc, a, static_cast<uint8_t>(value));
+    write_byte(pc, linear(seg, static_cast<uint16_t>(off + 1)), static_cast<uint8_t>(value >> 8));
+}
+
+void pc_poked(uint16_t seg, uint16_t off, uint32_t value) {
+    PcState& pc = pc_running();
+    for (uint16_t i = 0; i < 4; ++i)
+        write_byte(pc, linear(seg, static_cast<uint16_t>(off + i)), static_cast<uint8_t>(value >> (8 * i)));
+}

@@ -1,0 +1,80 @@
+// The headless host in its real place: forked off a program by pc_boot,
+// playing VEMI_SCRIPT, ending the run with the script's status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pc/rom_font.h"
+#include "png_reader.h"
+
+namespace {
+
+struct DemoRun {
+    int status;
+    std::string err;
+};
+
+DemoRun run_demo(const std::string& name, const std::string& script) {
+    std::string dir = testing::TempDir();
+    std::string script_path = dir + "headless_e2e_" + name + ".txt";
+    std::string err_path = dir + "headless_e2e_" + name + ".err";
+    std::ofstream(script_path) << script;
+    std::string command = "VEMI_HOST=headless VEMI_SCRIPT='" + script_path + "' timeout 20 '" HEADLESS_DEMO_PROGRAM
+                          "' >/dev/null 2>'" + err_path + "'";
+    int raw = std::system(command.c_str());
+    std::stringstream err;
+    err << std::ifstream(err_path).rdbuf();
+    return DemoRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err.str()};
+}
+
+TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes) {
+    std::string dir = testing::TempDir();
+    std::string gfx = dir + "headless_e2e_gfx.png", text = dir + "headless_e2e_text.png";
+    std::remove(gfx.c_str());
+    std::remove(text.c_str());
+    DemoRun run = run_demo("ok",
+                       "wait-mode 0x13 5000\n"
+                       "wait-stable 30 5000\n"
+                       "snap " + gfx + "\n"
+                       "type x\n"
+                       "wait-mode 3 5000\n"
+                       "wait-stable 30 5000\n"
+                       "snap " + text + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    StoredPng g = read_stored_png(gfx);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.width, 320u);
+    EXPECT_EQ(g.at(10, 10), 5);
+    EXPECT_EQ(g.colour(5), 0xFF0000u);
+
+    StoredPng t = read_stored_png(text);
+    ASSERT_TRUE(t.ok);
+    ASSERT_EQ(t.width, 640u);
+    ASSERT_EQ(t.height, 400u);
+    // "Taste x" in the first row: the x in the seventh cell.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool on = rom_font_8x16['x' * 16 + y] & (0x80 >> x);
+            ASSERT_EQ(t.at(6 * 8 + x, y) != 0, on) << x << "," << y;
+        }
+}
+
+TEST(EndToEnd, TimeoutEndsTheProgramWithStatus2) {
+    DemoRun run = run_demo("timeout", "wait-mode 0x101 100\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vemi: script line 1: wait-mode timed out after 100 ms\n");
+}
+
+TEST(EndToEnd, BadScriptIsRefusedAtOnce) {
+    DemoRun run = run_demo("bad", "wait-mode 0x13\nkey 0x2D\nfrobnicate\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vemi: script line 3: unknown command 'frobnicate'\n");
+}
+
+}  // namespace

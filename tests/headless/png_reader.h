@@ -1,0 +1,24 @@
+// Reads a PNG back as the file holds it, without libpng's conversions, so
+// tests see the stored indices and palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct StoredPng {
+    bool ok = false;
+    uint32_t width = 0, height = 0;
+    int bit_depth = 0, colour_type = 0;
+    std::vector<uint8_t> palette;  // 3 bytes an entry
+    std::vector<uint8_t> pixels;   // one byte a pixel (bit depth 8)
+
+    uint8_t at(uint32_t x, uint32_t y) const { return pixels[y * width + x]; }
+    // The palette colour of entry i as 0xRRGGBB.
+    uint32_t colour(int i) const {
+        return static_cast<uint32_t>(palette[i * 3]) << 16 | static_cast<uint32_t>(palette[i * 3 + 1]) << 8 |
+               palette[i * 3 + 2];
+    }
+};
+
+StoredPng read_stored_png(const std::string& path);

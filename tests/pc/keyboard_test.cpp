@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "pc/host.h"
+#include "pc/pc.h"
+#include "pc/testing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+uint16_t head() { return pc_peekw(0x0040, 0x001A); }
+uint16_t tail() { return pc_peekw(0x0040, 0x001C); }
+
+TEST(Keyboard, Port60HoldsTheLastMakeOrBreakCode) {
+    PcState* pc = pc_create_for_test();
+    EXPECT_EQ(pc_inb(0x60), 0);
+    host_key(pc, 0x48, true, 0);
+    EXPECT_EQ(pc_inb(0x60), 0x48);
+    EXPECT_EQ(pc_inb(0x60), 0x48) << "reading consumes nothing";
+    host_key(pc, 0x48, false, 0);
+    EXPECT_EQ(pc_inb(0x60), 0xC8);
+}
+
+TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid) {
+    PcState* pc = pc_create_for_test();
+    host_key(pc, 0x1C, true, 0);   // Enter: the BIOS's own character
+    host_key(pc, 0x1C, false, 0);  // a release stores nothing
+    host_key(pc, 0x2A, true, 0);   // Shift stores nothing
+    host_key(pc, 0x1E, true, 'A');
+    EXPECT_EQ(head(), 0x1E);
+    EXPECT_EQ(tail(), 0x22);
+    EXPECT_EQ(pc_peekw(0x0040, 0x1E), 0x1C0D);
+    EXPECT_EQ(pc_peekw(0x0040, 0x20), 0x1E41);
+
+    Regs r;
+    r.ax = 0x0100;
+    pc_int16(r);
+    EXPECT_FALSE(r.zf);
+    EXPECT_EQ(r.ax, 0x1C0D);
+    EXPECT_EQ(head(), 0x1E) << "a look takes nothing";
+    r.ax = 0x0000;
+    pc_int16(r);
+    EXPECT_EQ(r.ax, 0x1C0D);
+    r.ax = 0x0000;
+    pc_int16(r);
+    EXPECT_EQ(r.ax, 0x1E41);
+    r.ax = 0x0100;
+    pc_int16(r);
+    EXPECT_TRUE(r.zf);
+}
+
+TEST(Keyboard, TheRingWrapsAndAKeyThatFindsItFullIsLost) {
+    PcState* pc = pc_create_for_test();
+    for (int i = 0; i < 20; ++i) host_key(pc, 0x10, true, static_cast<uint8_t>('a' + i));
+    // Sixteen words hold fifteen keys: one more would make tail equal head.
+    EXPECT_EQ(head(), 0x1E);
+    EXPECT_EQ(tail(), 0x3C);
+    Regs r;
+    for (int i = 0; i < 3; ++i) {
+        r.ax = 0;
+        pc_int16(r);
+    }
+    host_key(pc, 0x11, true, 'z');
+    EXPECT_EQ(tail(), 0x1E) << "the tail wraps from the ring's end to its start";
+    EXPECT_EQ(pc_peekw(0x0040, 0x3C), 0x117A);
+    int taken = 0;
+    uint16_t last = 0;
+    for (;;) {
+        r.ax = 0x0100;
+        pc_int16(r);
+        if (r.zf) break;
+        r.ax = 0;
+        pc_int16(r);
+        last = r.ax;
+        ++taken;
+    }
+    EXPECT_EQ(taken, 13);
+    EXPECT_EQ(last, 0x117A);
+}
+
+TEST(Keyboard, AKeyWaitsWhileInterruptsAreDisabled) {
+    PcState* pc = pc_create_for_test();
+    pc_cli();
+    // The flush of the programs: head = tail with interrupts disabled.
+    pc_pokew(0x0040, 0x001A, pc_peekw(0x0040, 0x001C));
+    auto key = std::async(std::launch::async, [pc] { host_key(pc, 0x39, true, ' '); });
+    EXPECT_EQ(key.wait_for(100ms), std::future_status::timeout) << "the key came in between";
+    EXPECT_EQ(pc_inb(0x60), 0);
+    EXPECT_EQ(tail(), 0x1E);
+    pc_sti();
+    ASSERT_EQ(key.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(pc_inb(0x60), 0x39);
+    EXPECT_EQ(tail(), 0x20);
+}
+
+TEST(Keyboard, AHeadWordOutsideTheRingIsNotFollowedOutOfIt) {
+    PcState* pc = pc_create_for_test();
+    pc_pokew(0x0040, 0x001A, 0x0080);
+    pc_pokew(0x0040, 0x001C, 0x00F0);
+    host_key(pc, 0x10, true, 'q');
+    EXPECT_EQ(pc->bios_data_area[0xF0], 0) << "no keystroke outside the ring";
+    Regs r;
+    r.ax = 0x0100;
+    pc_int16(r);
+    EXPECT_FALSE(r.zf);
+    EXPECT_EQ(r.ax, 0x1071);
+}
+
+}  // namespace

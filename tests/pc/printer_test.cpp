@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pc/pc.h"
+#include "pc/testing.h"
+
+namespace {
+
+// A print file of its own for each test, removed afterwards.
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = ::testing::TempDir() + "pc_printer_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::remove(path_.c_str());
+        setenv("VEMI_PRINTER", path_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("VEMI_PRINTER");
+        std::remove(path_.c_str());
+    }
+    std::string printed() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string path_;
+};
+
+// As the reader hands over a byte: data, then the strobe up and down again.
+void strobe_byte(uint8_t byte) {
+    pc_outb(0x378, byte);
+    pc_outb(0x37A, static_cast<uint8_t>(pc_inb(0x37A) | 1));
+    pc_outb(0x37A, static_cast<uint8_t>(pc_inb(0x37A) & ~1));
+}
+
+TEST_F(PrinterTest, EachRisingStrobeAppendsTheDataByte) {
+    pc_create_for_test();
+    EXPECT_NE(pc_inb(0x379) & 0x80, 0) << "ready";
+    for (uint8_t b : {uint8_t{'H'}, uint8_t{0x84}, uint8_t{10}, uint8_t{13}, uint8_t{12}}) strobe_byte(b);
+    EXPECT_EQ(printed(), "H\x84\n\r\f");
+}
+
+TEST_F(PrinterTest, OnlyTheEdgeCountsNotAStrobeHeldOrADataWrite) {
+    pc_create_for_test();
+    pc_outb(0x378, 'a');
+    pc_outb(0x37A, 1);
+    pc_outb(0x37A, 1);
+    pc_outb(0x378, 'b');
+    pc_outb(0x37A, 0);
+    EXPECT_EQ(printed(), "a");
+}
+
+TEST_F(PrinterTest, PrintsAppendToWhatTheFileHeld) {
+    {
+        std::ofstream out(path_, std::ios::binary);
+        out << "old";
+    }
+    pc_create_for_test();
+    strobe_byte('x');
+    EXPECT_EQ(printed(), "oldx");
+}
+
+TEST_F(PrinterTest, AStuckPrinterStaysBusyAndPrintsNothing) {
+    PcConfig config;
+    config.printer_mode = 2;
+    pc_create_for_test(config);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(pc_inb(0x379) & 0x80, 0);
+    strobe_byte('x');
+    EXPECT_EQ(printed(), "");
+}
+
+TEST_F(PrinterTest, AnAbsentPrinterFloatsAndPrintsNothing) {
+    PcConfig config;
+    config.printer_mode = 1;
+    pc_create_for_test(config);
+    EXPECT_EQ(pc_inb(0x379), 0xFF);
+    strobe_byte('x');
+    EXPECT_EQ(printed(), "");
+}
+
+TEST(Printer, WithoutAPrintFileTheBytesGoNowhere) {
+    unsetenv("VEMI_PRINTER");
+    PcState* pc = pc_create_for_test();
+    strobe_byte('x');
+    EXPECT_EQ(pc->printed_bytes.load(), 1u);
+}
+
+}  // namespace
