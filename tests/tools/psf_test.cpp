@@ -1,0 +1,118 @@
+// Console fonts: PSF1 and PSF2 with their Unicode tables, mapped to code page 437.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "tools/psf.h"
+#include "tools_fixture.h"
+
+namespace {
+
+// A font whose glyph g has every row equal to g, so a mapped character shows which glyph it got.
+std::vector<uint8_t> psf1_with(const std::vector<std::vector<uint16_t>>& table) {
+  std::vector<uint8_t> f = {0x36, 0x04, 0x02, 16};
+  for (int g = 0; g < 256; ++g)
+    for (int r = 0; r < 16; ++r) f.push_back(static_cast<uint8_t>(g));
+  for (int g = 0; g < 256; ++g) {
+    if (g < static_cast<int>(table.size()))
+      for (uint16_t u : table[g]) {
+        f.push_back(static_cast<uint8_t>(u & 0xFF));
+        f.push_back(static_cast<uint8_t>(u >> 8));
+      }
+    f.push_back(0xFF);
+    f.push_back(0xFF);
+  }
+  return f;
+}
+
+void put32(std::vector<uint8_t>& f, uint32_t v) {
+  for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::vector<uint8_t> psf2_with(const std::vector<std::string>& table_utf8) {
+  std::vector<uint8_t> f = {0x72, 0xB5, 0x4A, 0x86};
+  put32(f, 0);
+  put32(f, 32);
+  put32(f, 1);
+  put32(f, 256);
+  put32(f, 16);
+  put32(f, 16);
+  put32(f, 8);
+  for (int g = 0; g < 256; ++g)
+    for (int r = 0; r < 16; ++r) f.push_back(static_cast<uint8_t>(255 - g));
+  for (int g = 0; g < 256; ++g) {
+    if (g < static_cast<int>(table_utf8.size())) f.insert(f.end(), table_utf8[g].begin(), table_utf8[g].end());
+    f.push_back(0xFF);
+  }
+  return f;
+}
+
+TEST(Psf, Psf1MapsByUnicodeTable) {
+  tools_test::ScratchDir dir;
+  // Glyph 1: 'A'; glyph 2: a-umlaut with a sequence after it; glyph 3: beta only.
+  std::vector<std::vector<uint16_t>> table(4);
+  table[1] = {'A'};
+  table[2] = {0xE4, 0xFFFE, 'a', 0x308};
+  table[3] = {0x3B2};
+  tools_test::write_bytes(dir.path / "f.psf", psf1_with(table));
+  tools::PsfFont font;
+  std::string problem;
+  ASSERT_TRUE(tools::read_psf((dir.path / "f.psf").string(), font, problem)) << problem;
+  EXPECT_EQ(font.glyph_for('A'), 1);
+  EXPECT_EQ(font.glyph_for(0xE4), 2);
+  EXPECT_EQ(font.glyph_for('a'), -1);  // only part of a sequence
+  std::vector<uint8_t> out;
+  std::vector<int> missing;
+  ASSERT_TRUE(tools::make_cp437_font(font, out, missing, problem));
+  ASSERT_EQ(out.size(), 4096u);
+  EXPECT_EQ(out['A' * 16 + 5], 1);
+  EXPECT_EQ(out[0x84 * 16], 2);   // a-umlaut at 84h
+  EXPECT_EQ(out[0xE1 * 16], 3);   // sharp s from beta
+  EXPECT_EQ(out[0xDB * 16], 0xFF);  // the full block is drawn when the font lacks it
+  EXPECT_EQ(out['B' * 16], 0);
+  EXPECT_NE(std::find(missing.begin(), missing.end(), 'B'), missing.end());
+}
+
+TEST(Psf, Psf2GzipMapsByUtf8Table) {
+  tools_test::ScratchDir dir;
+  std::vector<std::string> table(3);
+  table[1] = "\xC3\xBC";  // u-umlaut
+  table[2] = "Z";
+  const auto raw = psf2_with(table);
+  const std::string path = (dir.path / "f.psf.gz").string();
+  gzFile gz = gzopen(path.c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, raw.data(), static_cast<unsigned>(raw.size()));
+  gzclose(gz);
+  tools::PsfFont font;
+  std::string problem;
+  ASSERT_TRUE(tools::read_psf(path, font, problem)) << problem;
+  std::vector<uint8_t> out;
+  std::vector<int> missing;
+  ASSERT_TRUE(tools::make_cp437_font(font, out, missing, problem));
+  EXPECT_EQ(out[0x81 * 16], 254);
+  EXPECT_EQ(out['Z' * 16], 253);
+}
+
+TEST(Psf, RefusesWhatCannotBecomeTheFont) {
+  tools_test::ScratchDir dir;
+  auto no_table = psf1_with({});
+  no_table[2] = 0;  // no Unicode table
+  tools_test::write_bytes(dir.path / "a.psf", no_table);
+  auto tall = psf1_with({});
+  tall[3] = 8;  // 8 rows
+  tools_test::write_bytes(dir.path / "b.psf", tall);
+  tools_test::write_text(dir.path / "c.psf", "kein Font");
+  tools::PsfFont font;
+  std::string problem;
+  EXPECT_FALSE(tools::read_psf((dir.path / "a.psf").string(), font, problem));
+  EXPECT_NE(problem.find("no Unicode table"), std::string::npos);
+  ASSERT_TRUE(tools::read_psf((dir.path / "b.psf").string(), font, problem)) << problem;
+  std::vector<uint8_t> out;
+  std::vector<int> missing;
+  EXPECT_FALSE(tools::make_cp437_font(font, out, missing, problem));
+  EXPECT_NE(problem.find("needs 8x16"), std::string::npos);
+  EXPECT_FALSE(tools::read_psf((dir.path / "c.psf").string(), font, problem));
+  EXPECT_FALSE(tools::read_psf((dir.path / "missing.psf").string(), font, problem));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "tools_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tools/build_issue.h"
+#include "tools/issue_format.h"
+
+namespace tools_test {
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "vemi-tools-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+  path = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::vector<uint8_t>& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+const DemoIssue& demo_issue() {
+  static const DemoIssue issue = [] {
+    ScratchDir dir;
+    tools::Findings findings;
+    const bool ok = tools::build_issue({VEMI_ISSUE_SOURCE, dir.path, VEMI_ISSUE_FONT}, findings);
+    if (!ok) ADD_FAILURE() << "the demo issue does not build:\n" << describe(findings);
+    return DemoIssue{read_bytes(dir.path / tools::TEXT_FILE), read_bytes(dir.path / tools::PICTURE_FILE),
+                     read_bytes(dir.path / tools::FONT_FILE)};
+  }();
+  return issue;
+}
+
+std::string describe(const tools::Findings& findings) {
+  std::string s;
+  for (const auto& f : findings.list) s += tools::format_finding(f) + "\n";
+  return s;
+}
+
+void copy_demo_sources(const fs::path& dir) {
+  fs::copy(VEMI_ISSUE_SOURCE, dir, fs::copy_options::recursive);
+}
+
+}  // namespace tools_test

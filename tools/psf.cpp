@@ -1,0 +1,169 @@
+#include "tools/psf.h"
+
+#include <zlib.h>
+
+#include "tools/cp437.h"
+
+namespace tools {
+namespace {
+
+bool read_all(const std::string& path, std::vector<uint8_t>& data) {
+  // gzread passes files that are not compressed through unchanged.
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t buf[65536];
+  int n = 0;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  const bool ok = n == 0;
+  gzclose(f);
+  return ok;
+}
+
+uint32_t le32(const std::vector<uint8_t>& d, std::size_t at) {
+  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
+}
+
+void read_psf1_table(const std::vector<uint8_t>& d, std::size_t at, PsfFont& font) {
+  for (int g = 0; g < font.glyph_count && at + 1 < d.size(); ++g) {
+    bool in_sequence = false;
+    while (at + 1 < d.size()) {
+      const unsigned u = d[at] | (d[at + 1] << 8);
+      at += 2;
+      if (u == 0xFFFF) break;
+      if (u == 0xFFFE) in_sequence = true;
+      if (!in_sequence) font.by_unicode.try_emplace(u, g);
+    }
+  }
+}
+
+void read_psf2_table(const std::vector<uint8_t>& d, std::size_t at, PsfFont& font) {
+  for (int g = 0; g < font.glyph_count && at < d.size(); ++g) {
+    bool in_sequence = false;
+    while (at < d.size()) {
+      const uint8_t b = d[at];
+      if (b == 0xFF) {
+        ++at;
+        break;
+      }
+      if (b == 0xFE) {
+        in_sequence = true;
+        ++at;
+        continue;
+      }
+      int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+      char32_t ch = extra == 0 ? b : b & (0x3F >> extra);
+      ++at;
+      for (int k = 0; k < extra && at < d.size(); ++k) ch = (ch << 6) | (d[at++] & 0x3F);
+      if (!in_sequence) font.by_unicode.try_emplace(ch, g);
+    }
+  }
+}
+
+// The block elements are plain geometry; a font that lacks them gets them drawn.
+bool block_element(char32_t ch, uint8_t rows[16]) {
+  for (int r = 0; r < 16; ++r) {
+    uint8_t v = 0;
+    switch (ch) {
+      case 0x2580: v = r < 8 ? 0xFF : 0x00; break;
+      case 0x2584: v = r < 8 ? 0x00 : 0xFF; break;
+      case 0x2588: v = 0xFF; break;
+      case 0x258C: v = 0xF0; break;
+      case 0x2590: v = 0x0F; break;
+      case 0x2591: v = r % 2 ? 0x22 : 0x88; break;
+      case 0x2592: v = r % 2 ? 0x55 : 0xAA; break;
+      case 0x2593: v = r % 2 ? 0xDD : 0x77; break;
+      default: return false;
+    }
+    rows[r] = v;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PsfFont::glyph_for(char32_t ch) const {
+  const auto it = by_unicode.find(ch);
+  return it == by_unicode.end() ? -1 : it->second;
+}
+
+const uint8_t* PsfFont::row(int glyph, int r) const {
+  return &glyphs[(static_cast<std::size_t>(glyph) * height + r) * bytes_per_row];
+}
+
+bool PsfFont::pixel(int glyph, int x, int y) const {
+  return (row(glyph, y)[x / 8] >> (7 - x % 8)) & 1;
+}
+
+bool read_psf(const std::string& path, PsfFont& font, std::string& problem) {
+  std::vector<uint8_t> d;
+  if (!read_all(path, d)) {
+    problem = "cannot be read";
+    return false;
+  }
+  std::size_t glyphs_at = 0;
+  bool has_table = false;
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+    font.width = 8;
+    font.height = d[3];
+    font.bytes_per_row = 1;
+    font.glyph_count = (d[2] & 1) ? 512 : 256;
+    has_table = (d[2] & 2) != 0;
+    glyphs_at = 4;
+  } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
+    glyphs_at = le32(d, 8);
+    has_table = (le32(d, 12) & 1) != 0;
+    font.glyph_count = static_cast<int>(le32(d, 16));
+    font.height = static_cast<int>(le32(d, 24));
+    font.width = static_cast<int>(le32(d, 28));
+    font.bytes_per_row = (font.width + 7) / 8;
+    if (le32(d, 20) != static_cast<uint32_t>(font.height * font.bytes_per_row) || font.glyph_count > 65536) {
+      problem = "PSF2 header with inconsistent sizes";
+      return false;
+    }
+  } else {
+    problem = "not a PSF1 or PSF2 console font";
+    return false;
+  }
+  const std::size_t glyph_bytes = static_cast<std::size_t>(font.glyph_count) * font.height * font.bytes_per_row;
+  if (font.height <= 0 || glyphs_at + glyph_bytes > d.size()) {
+    problem = "font file ends inside its glyphs";
+    return false;
+  }
+  font.glyphs.assign(d.begin() + glyphs_at, d.begin() + glyphs_at + glyph_bytes);
+  if (!has_table) {
+    problem = "font has no Unicode table, so its glyphs cannot be matched to code page 437";
+    return false;
+  }
+  if (d[0] == 0x36)
+    read_psf1_table(d, glyphs_at + glyph_bytes, font);
+  else
+    read_psf2_table(d, glyphs_at + glyph_bytes, font);
+  return true;
+}
+
+bool make_cp437_font(const PsfFont& font, std::vector<uint8_t>& out, std::vector<int>& missing,
+                     std::string& problem) {
+  if (font.width != 8 || font.height != 16) {
+    problem = "font of " + std::to_string(font.width) + "x" + std::to_string(font.height) +
+              " pixels; the magazine needs 8x16";
+    return false;
+  }
+  out.assign(4096, 0);
+  missing.clear();
+  for (int c = 0; c < 256; ++c) {
+    char32_t ch = cp437_to_unicode(static_cast<uint8_t>(c));
+    if (c == 0) continue;  // never drawn: it ends a line
+    int g = font.glyph_for(ch);
+    if (g < 0 && ch == 0x00DF) g = font.glyph_for(0x03B2);
+    if (g < 0 && ch == 0x00A0) g = font.glyph_for(0x0020);
+    if (g < 0 && block_element(ch, &out[c * 16])) continue;
+    if (g < 0) {
+      missing.push_back(c);
+      continue;
+    }
+    for (int r = 0; r < 16; ++r) out[c * 16 + r] = *font.row(g, r);
+  }
+  return true;
+}
+
+}  // namespace tools
