@@ -1,0 +1,11 @@
+#include "pc/pc.h"
+#include "reader/reader.h"
+#include "reader/reader_state.h"
+
+int main(int argc, char** argv)
+{
+    pc_boot();
+    reset_reader_state();
+    run_reader(argc, argv);
+    return 0;
+}

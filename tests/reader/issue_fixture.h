@@ -1,0 +1,195 @@
+// A small issue in a temporary directory, as the reader finds it: the text
+// file, a picture container with the pointer and the control panel at the
+// reader's offsets, and a font whose glyphs tell their own character code.
+//
+// Glyph c has c itself as the bit pattern of its top row (bit 7 leftmost) and
+// 81h in its other rows, so the text on a snapshot or in video memory can be
+// read back cell by cell.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace issue_fixture {
+
+constexpr uint32_t PANEL_START = 211126;
+constexpr uint32_t PANEL_END = 249917;
+constexpr uint32_t MENU_PICTURE_START = 978;
+constexpr uint8_t POINTER_COLOUR = 15;
+
+// Panel colours by zone: exit, print, previous page, gap, next page.
+inline uint8_t panel_colour(int x)
+{
+    if (x <= 159) return 1;
+    if (x <= 329) return 2;
+    if (x <= 480) return 3;
+    if (x <= 489) return 4;
+    return 5;
+}
+
+inline void put_word(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
+{
+    bytes[at] = static_cast<uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Run-length codes for `count` pixels of one colour (colours below C0h).
+inline void put_run(std::vector<uint8_t>& out, int count, uint8_t colour)
+{
+    while (count > 0) {
+        const int n = count > 63 ? 63 : count;
+        out.push_back(static_cast<uint8_t>(0xC0 | n));
+        out.push_back(colour);
+        count -= n;
+    }
+}
+
+inline std::vector<uint8_t> pcx_header(uint16_t width, uint16_t height)
+{
+    std::vector<uint8_t> header(128, 0);
+    header[0] = 10;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = 8;
+    put_word(header, 8, static_cast<uint16_t>(width - 1));
+    put_word(header, 10, static_cast<uint16_t>(height - 1));
+    return header;
+}
+
+inline std::vector<uint8_t> picture_container()
+{
+    std::vector<uint8_t> file(PANEL_END, 0);
+    // The pointer: a wedge of colour 15 in a 10 x 20 block, colour 0 around it.
+    std::vector<uint8_t> pointer = pcx_header(10, 20);
+    for (int row = 0; row < 20; row++) {
+        const int lit = row < 10 ? row + 1 : 0;
+        put_run(pointer, lit, POINTER_COLOUR);
+        put_run(pointer, 10 - lit, 0);
+    }
+    std::copy(pointer.begin(), pointer.end(), file.begin());
+
+    std::vector<uint8_t> panel = pcx_header(640, 80);
+    for (int row = 0; row < 80; row++) {
+        int x = 0;
+        while (x < 640) {
+            int end = x;
+            while (end < 640 && panel_colour(end) == panel_colour(x)) end++;
+            put_run(panel, end - x, panel_colour(x));
+            x = end;
+        }
+    }
+    std::copy(panel.begin(), panel.end(), file.begin() + PANEL_START);
+    // The panel's palette: entry 0 a grey (so the fourth colour scheme differs
+    // from the start), entry n = 4n & FFh otherwise, in 8-bit components.
+    uint8_t* palette = file.data() + PANEL_END - 768;
+    for (int entry = 0; entry < 256; entry++) {
+        for (int c = 0; c < 3; c++) {
+            palette[entry * 3 + c] = static_cast<uint8_t>(entry == 0 ? 40 << 2 : (entry * 4 + c) & 0xFF);
+        }
+    }
+    return file;
+}
+
+inline std::vector<uint8_t> font()
+{
+    std::vector<uint8_t> glyphs(4096, 0);
+    for (int c = 1; c < 256; c++) {
+        if (c == ' ') continue;
+        glyphs[c * 16] = static_cast<uint8_t>(c);
+        for (int row = 1; row < 16; row++) glyphs[c * 16 + row] = 0x81;
+    }
+    return glyphs;
+}
+
+// Lines "Zeile first" to "Zeile first+count-1", each ended by CR LF.
+inline std::string numbered_lines(int count, int first = 1)
+{
+    std::string text;
+    for (int i = first; i < first + count; i++) text += "Zeile " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// The demo articles of the tests. Line 0 of each is the empty rest of the
+// name line, so article line n reads "Zeile n".
+inline std::string magazine_text()
+{
+    std::string text = "Ein kurzer Artikel\r\nDRUCK___\r\nLang\r\nLANG____\r\n";
+    text += "\xFE" "DRUCK___\r\n" "^2Titel^01 ^5 ^00Ende\r\n" + numbered_lines(28, 2);
+    text += "\xFE" "LANG____\r\n" + numbered_lines(1249);
+    text += "\xFE" "GENAU600\r\n" + numbered_lines(599);
+    text += "\xFE" "LEER____";
+    text += "\xFE" "SECHZIG_\r\n" + numbered_lines(59);
+    text += "\xFE" "KURZ25__\r\n" + numbered_lines(24);
+    text += "\xFE" "RIESIG__\r\n" + numbered_lines(10024);
+    text += "\xFE\r\n";
+    return text;
+}
+
+inline void write_file(const std::filesystem::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The issue's directory, removed again at the end.
+class IssueDirectory {
+public:
+    IssueDirectory()
+    {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("reader_issue_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(dir_);
+        const std::string text = magazine_text();
+        write_file(dir_ / "vemi8txt.dat", text.data(), text.size());
+        const std::vector<uint8_t> pictures = picture_container();
+        write_file(dir_ / "vemi8.-6-", pictures.data(), pictures.size());
+        const std::vector<uint8_t> glyphs = font();
+        write_file(dir_ / "vemi8.-5-", glyphs.data(), glyphs.size());
+    }
+    ~IssueDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    IssueDirectory(const IssueDirectory&) = delete;
+    IssueDirectory& operator=(const IssueDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The character drawn in text cell (column, row) of a 640-pixel-wide picture,
+// read from the glyph's top pixel row; 0 where nothing is drawn.
+template <typename PixelAt>
+uint8_t cell_character(PixelAt pixel_at, int column, int row)
+{
+    uint8_t code = 0;
+    for (int k = 0; k < 8; k++) {
+        if (pixel_at(8 * column + k, 16 * row) != 0) code = static_cast<uint8_t>(code | (0x80 >> k));
+    }
+    return code;
+}
+
+// The text of one row, cells 0 to 69 (the scroll bar lies beyond), without
+// trailing empty cells.
+template <typename PixelAt>
+std::string row_text(PixelAt pixel_at, int row)
+{
+    std::string text;
+    for (int column = 0; column < 70; column++) {
+        const uint8_t code = cell_character(pixel_at, column, row);
+        text += code == 0 ? ' ' : static_cast<char>(code);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace issue_fixture

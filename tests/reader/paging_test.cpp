@@ -1,0 +1,119 @@
+#include "reader/paging.h"
+
+#include "reader_test_support.h"
+
+namespace {
+
+using reader_paging = ReaderProgram;
+
+std::string zeile(int n)
+{
+    return "Zeile " + std::to_string(n);
+}
+
+TEST_F(reader_paging, first_page_and_bar_after_start_up)
+{
+    const struct {
+        const char* name;
+        int bar;
+    } cases[] = {{"KURZ25__", 399}, {"DRUCK___", 200}, {"SECHZIG_", 133}, {"LANG____", 8},
+                 {"RIESIG__", 0},   {"LEER____", 399}};
+    for (const auto& c : cases) {
+        create_pc(PcConfig{});
+        start(c.name);
+        EXPECT_EQ(bar_length(), c.bar) << c.name;
+        EXPECT_EQ(row(0), "") << c.name;  // line 0, the empty rest of the name line
+        close_text_file(reader_state.text);
+    }
+}
+
+TEST_F(reader_paging, sixty_lines_page_25_25_10_and_stop)
+{
+    start("SECHZIG_");
+    EXPECT_EQ(row(24), zeile(24));
+    next_page_step();
+    EXPECT_EQ(row(0), zeile(25));
+    EXPECT_EQ(bar_length(), 266);
+    next_page_step();
+    EXPECT_EQ(reader_state.top_line, 50);
+    EXPECT_EQ(row(9), zeile(59));
+    EXPECT_EQ(row(10), "");
+    EXPECT_EQ(row(24), "");
+    EXPECT_EQ(bar_length(), 399);
+
+    // At the last page the text is not drawn again; only the bar is.
+    pc_->video_memory[300 * 640 + 300] = 0x99;
+    next_page_step();
+    EXPECT_EQ(reader_state.top_line, 50);
+    EXPECT_EQ(pc_->video_memory[300 * 640 + 300], 0x99);
+    EXPECT_EQ(bar_length(), 399);
+
+    previous_page_step();
+    previous_page_step();
+    EXPECT_EQ(reader_state.top_line, 0);
+    EXPECT_EQ(row(1), zeile(1));
+    pc_->video_memory[300 * 640 + 300] = 0x99;
+    previous_page_step();
+    EXPECT_EQ(pc_->video_memory[300 * 640 + 300], 0x99);
+    EXPECT_EQ(bar_length(), 133);
+}
+
+TEST_F(reader_paging, block_changes_forward_and_back_at_575)
+{
+    start("LANG____");
+    for (int i = 0; i < 23; i++) next_page_step();
+    ASSERT_EQ(reader_state.top_line, 575);
+    EXPECT_EQ(row(0), zeile(575));
+    EXPECT_EQ(row(24), zeile(599));
+    EXPECT_EQ(bar_length(), 192);
+
+    next_page_step();
+    EXPECT_EQ(reader_state.block_base, 600);
+    EXPECT_EQ(reader_state.top_line, 0);
+    EXPECT_EQ(reader_state.last_line, 599);
+    EXPECT_EQ(row(0), zeile(600));
+    EXPECT_EQ(bar_length(), 200);  // page 24 of the article
+
+    previous_page_step();
+    EXPECT_EQ(reader_state.block_base, 0);
+    EXPECT_EQ(reader_state.top_line, 575);
+    EXPECT_EQ(row(0), zeile(575));
+    EXPECT_EQ(row(24), zeile(599));
+
+    // The last block holds lines 1200-1249.
+    for (int i = 0; i < 49; i++) next_page_step();
+    EXPECT_EQ(reader_state.block_base, 1200);
+    EXPECT_EQ(reader_state.last_line, 49);
+    EXPECT_EQ(reader_state.top_line, 25);
+    EXPECT_EQ(row(24), zeile(1249));
+}
+
+TEST_F(reader_paging, article_ending_with_a_full_block_keeps_its_last_page)
+{
+    start("GENAU600");
+    for (int i = 0; i < 23; i++) next_page_step();
+    ASSERT_EQ(reader_state.top_line, 575);
+    pc_->video_memory[300 * 640 + 300] = 0x99;
+    next_page_step();
+    EXPECT_EQ(reader_state.block_base, 0);
+    EXPECT_EQ(reader_state.top_line, 575);
+    EXPECT_EQ(reader_state.last_line, 599);
+    EXPECT_EQ(pc_->video_memory[300 * 640 + 300], 0x99) << "text not redrawn";
+    EXPECT_EQ(row(0), zeile(575));
+    EXPECT_STREQ(article_block.slots[0], "");
+    EXPECT_STREQ(article_block.slots[599], "Zeile 599");
+    // Paging back still walks the one block.
+    previous_page_step();
+    EXPECT_EQ(row(0), zeile(550));
+}
+
+TEST_F(reader_paging, pointer_background_is_taken_again_after_a_redraw)
+{
+    start("SECHZIG_");
+    move_mouse(0, 16 * 3);  // over row 3, "Zeile 3"
+    next_page_step();       // row 3 now shows "Zeile 28"
+    move_mouse(560, 440);   // the restore puts back the new page's pixels
+    EXPECT_EQ(row(3), zeile(28));
+}
+
+}  // namespace

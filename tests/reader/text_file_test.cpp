@@ -1,0 +1,58 @@
+#include "reader/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sections_fixture.h"
+
+namespace {
+
+std::string read_all(TextFile& text)
+{
+    std::string bytes;
+    for (int byte = read_text_byte(text); byte != TEXT_END_OF_FILE; byte = read_text_byte(text)) {
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+TEST(reader_text_file, drops_every_carriage_return)
+{
+    TextFileFixture fixture;
+    TextFile& text = fixture.open("a\r\nb\r\r\n\rc\rd\n");
+    EXPECT_EQ(read_all(text), "a\nb\ncd\n");
+}
+
+TEST(reader_text_file, dos_end_of_file_byte_ends_until_rewind)
+{
+    TextFileFixture fixture;
+    TextFile& text = fixture.open(std::string("ab\x1A" "cd", 5));
+    EXPECT_EQ(read_all(text), "ab");
+    // Reading on past the end keeps giving the end, never the bytes behind 1Ah.
+    EXPECT_EQ(read_text_byte(text), TEXT_END_OF_FILE);
+    EXPECT_EQ(read_text_byte(text), TEXT_END_OF_FILE);
+    rewind_text_file(text);
+    EXPECT_EQ(read_all(text), "ab");
+}
+
+TEST(reader_text_file, unread_byte_comes_back_once)
+{
+    TextFileFixture fixture;
+    TextFile& text = fixture.open("xy");
+    EXPECT_EQ(read_text_byte(text), 'x');
+    unread_text_byte(text, 'x');
+    EXPECT_EQ(read_all(text), "xy");
+}
+
+TEST(reader_text_file, missing_file_is_reported_and_reads_as_empty)
+{
+    TextFile text{nullptr, 1, -1};
+    EXPECT_EQ(open_text_file(text, "/nonexistent/vemi8txt.dat"), 0);
+    EXPECT_EQ(read_text_byte(text), TEXT_END_OF_FILE);
+    rewind_text_file(text);
+    EXPECT_EQ(read_text_byte(text), TEXT_END_OF_FILE);
+    close_text_file(text);
+}
+
+}  // namespace
