@@ -1,0 +1,45 @@
+#include "intro/keyboard.h"
+
+#include <cstdint>
+
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint16_t BIOS_DATA = 0x0040;
+constexpr uint16_t BUFFER_TAIL = 0x001C;
+
+}  // namespace
+
+KeyText key_poll()
+{
+    KeyText key = {};
+    Regs r;
+    r.ax = 0x0100;
+    pc_int16(r);
+    if (r.zf) return key;
+    r = Regs{};
+    r.ax = 0x0000;
+    pc_int16(r);
+    char character = static_cast<char>(r.ax & 0xFF);
+    key.text[0] = character;
+    key.length = 1;
+    if ((r.ax & 0xFF) == 0x00 || (r.ax & 0xFF) == 0xE0) {
+        key.text[1] = static_cast<char>(r.ax >> 8);
+        key.length = 2;
+    }
+    return key;
+}
+
+// The BIOS stores every new keystroke at the buffer's tail, so a tail that
+// moves away from where it stood at the call is a key pressed during the wait.
+void wait_key_or_seconds(double seconds)
+{
+    uint16_t tail = pc_peekw(BIOS_DATA, BUFFER_TAIL);
+    uint64_t start = pc_clock_ms();
+    uint64_t length = seconds > 0 ? static_cast<uint64_t>(seconds * 1000.0) : 0;
+    while (pc_clock_ms() - start < length) {
+        if (pc_peekw(BIOS_DATA, BUFFER_TAIL) != tail) return;
+        pc_delay_ms(1);
+    }
+}

@@ -1,0 +1,69 @@
+#include "intro/keyboard.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "intro_fixture.h"
+
+using IntroKeyboardTest = IntroTest;
+
+TEST_F(IntroKeyboardTest, PollGivesNothingOrUsesUpTheNextKey)
+{
+    EXPECT_EQ(key_poll().length, 0);
+    press(0x1E, 'a');
+    press(0x48, 0);  // cursor up: an extended key
+    KeyText first = key_poll();
+    ASSERT_EQ(first.length, 1);
+    EXPECT_EQ(std::string(first.text), "a");
+    KeyText second = key_poll();
+    ASSERT_EQ(second.length, 2);
+    EXPECT_EQ(second.text[0], 0);
+    EXPECT_EQ(second.text[1], 0x48);
+    EXPECT_EQ(key_poll().length, 0);
+}
+
+TEST_F(IntroKeyboardTest, WaitWithoutAKeyLastsItsSeconds)
+{
+    start_with_virtual_clock();
+    uint64_t before = pc_clock_ms();
+    wait_key_or_seconds(10);
+    uint64_t waited = pc_clock_ms() - before;
+    EXPECT_GE(waited, 10000u);
+    EXPECT_LT(waited, 10100u);
+}
+
+TEST_F(IntroKeyboardTest, KeyWaitingBeforeTheWaitDoesNotEndIt)
+{
+    start_with_virtual_clock();
+    press(0x39, ' ');
+    uint64_t before = pc_clock_ms();
+    wait_key_or_seconds(10);
+    EXPECT_GE(pc_clock_ms() - before, 10000u);
+    EXPECT_TRUE(key_waiting());  // and it is still there
+}
+
+TEST_F(IntroKeyboardTest, KeyPressedDuringTheWaitEndsItAndStaysWaiting)
+{
+    start_with_virtual_clock();
+    press(0x39, ' ');  // an older key that must not count
+    const uint64_t start_us = pc_->virtual_us.load();
+    std::atomic<bool> pressed{false};
+    std::thread typist([&] {
+        // Presses once the wait has run for a virtual second; gives up after
+        // five real seconds so that a broken wait cannot hang the test.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pc_->virtual_us.load() - start_us < 1000000 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        press(0x1C, 13);
+        pressed = true;
+    });
+    wait_key_or_seconds(3600);
+    uint64_t waited_us = pc_->virtual_us.load() - start_us;
+    typist.join();
+    EXPECT_TRUE(pressed.load());
+    EXPECT_LT(waited_us, 3600ull * 1000000ull);
+    EXPECT_EQ(key_poll().text[0], ' ');
+    EXPECT_EQ(key_poll().text[0], 13);  // the key that ended the wait is still waiting
+}
