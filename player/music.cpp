@@ -1,0 +1,108 @@
+#include "player/music.h"
+
+#include <SDL.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+struct Music {
+    openmpt_module* module = nullptr;
+    SDL_AudioDeviceID device = 0;
+    DeviceSound sound{};
+    bool audio_started = false;
+};
+
+namespace {
+
+// Runs on SDL's audio thread; the main thread touches the module only before
+// the device starts and after it is closed.
+void render(void* userdata, Uint8* stream, int length)
+{
+    auto* music = static_cast<Music*>(userdata);
+    auto* frames = reinterpret_cast<int16_t*>(stream);
+    const std::size_t frame_count = static_cast<std::size_t>(length) / (2 * sizeof(int16_t));
+    std::size_t done = 0;
+    while (done < frame_count) {
+        const std::size_t got = openmpt_module_read_interleaved_stereo(
+            music->module, music->sound.rate, frame_count - done, frames + 2 * done);
+        if (got == 0)
+            break;  // played once to its end
+        done += got;
+    }
+    for (std::size_t i = 2 * done; i < 2 * frame_count; ++i)
+        frames[i] = 0;
+    shape_for_device(music->sound, frames, done);
+}
+
+std::string without_music(const std::string& why)
+{
+    return why + " - das Magazin l\x84uft ohne Musik weiter.\n";
+}
+
+}  // namespace
+
+void MusicDeleter::operator()(Music* music) const
+{
+    if (music->device != 0)
+        SDL_CloseAudioDevice(music->device);
+    if (music->audio_started)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (music->module != nullptr)
+        openmpt_module_destroy(music->module);
+    delete music;
+}
+
+MusicStart start_music(const std::string& path, const DeviceSound& sound, bool loop)
+{
+    MusicStart result;
+    MusicPtr music(new Music);
+    music->sound = sound;
+
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        result.notice = without_music("Musikdatei " + path + " nicht gefunden");
+        return result;
+    }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    music->module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (music->module == nullptr) {
+        result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
+        return result;
+    }
+    openmpt_module_set_repeat_count(music->module, loop ? -1 : 0);
+
+    // The player's process must end on a signal as any other would.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        result.notice = without_music("Keine Soundausgabe m\x94glich");
+        return result;
+    }
+    music->audio_started = true;
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = sound.rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = render;
+    wanted.userdata = music.get();
+    // No changes allowed: SDL converts to whatever the desktop's output takes.
+    SDL_AudioSpec obtained{};
+    music->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (music->device == 0) {
+        result.notice = without_music("Keine Soundausgabe m\x94glich");
+        return result;
+    }
+    SDL_PauseAudioDevice(music->device, 0);
+    result.music = std::move(music);
+    return result;
+}
+
+void stop_music(MusicPtr& music)
+{
+    music.reset();
+}

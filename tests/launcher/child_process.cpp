@@ -1,0 +1,252 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// In the child after fork: only what is safe there, then exec.
+[[noreturn]] void become(const ChildSetup& setup, const std::vector<char*>& argv)
+{
+    if (chdir(setup.directory.c_str()) != 0)
+        _exit(120);
+    for (const std::string& entry : setup.environment)
+        putenv(const_cast<char*>(entry.c_str()));
+    if (setup.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(121);
+    execv(setup.program.c_str(), argv.data());
+    _exit(122);
+}
+
+std::vector<char*> argv_of(const ChildSetup& setup)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(setup.program.c_str()));
+    for (const std::string& a : setup.arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int remaining_ms(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for `pid` until the deadline, then kills its whole process group.
+int reap(pid_t pid, Clock::time_point deadline, bool& timed_out)
+{
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0)
+            return -1;
+        if (Clock::now() >= deadline) {
+            timed_out = true;
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(5000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+PipedRun run_piped(const ChildSetup& setup, const std::string& input, std::chrono::milliseconds limit)
+{
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::vector<char*> argv = argv_of(setup);
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        become(setup, argv);
+    }
+    setpgid(pid, pid);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+        // The child may have ended without reading; its status tells.
+    }
+    close(in[1]);
+
+    PipedRun run;
+    const auto deadline = Clock::now() + limit;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.output, &run.errors};
+    int open_count = 2;
+    while (open_count > 0 && remaining_ms(deadline) > 0) {
+        if (poll(fds, 2, remaining_ms(deadline)) <= 0)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0)
+            close(fd.fd);
+    run.status = reap(pid, deadline, run.timed_out);
+    if (open_count > 0)
+        run.timed_out = true;
+    return run;
+}
+
+PtyChild start_on_pty(const ChildSetup& setup)
+{
+    PtyChild child;
+    if (openpty(&child.master, &child.slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    const std::vector<char*> argv = argv_of(setup);
+    child.pid = fork();
+    if (child.pid < 0)
+        throw std::runtime_error("fork failed");
+    if (child.pid == 0) {
+        setsid();  // also a process group of its own
+        ioctl(child.slave, TIOCSCTTY, 0);
+        dup2(child.slave, 0);
+        dup2(child.slave, 1);
+        dup2(child.slave, 2);
+        close(child.master);
+        close(child.slave);
+        become(setup, argv);
+    }
+    return child;
+}
+
+static void read_once(PtyChild& child, int timeout_ms)
+{
+    pollfd fd{child.master, POLLIN, 0};
+    if (poll(&fd, 1, timeout_ms) <= 0)
+        return;
+    char buffer[4096];
+    const ssize_t got = read(child.master, buffer, sizeof buffer);
+    for (ssize_t i = 0; i < got; ++i)
+        if (buffer[i] != '\r')
+            child.seen.push_back(buffer[i]);
+}
+
+bool wait_for_text(PtyChild& child, const std::string& text, std::size_t from, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (child.seen.find(text, from) == std::string::npos) {
+        if (remaining_ms(deadline) == 0)
+            return false;
+        read_once(child, remaining_ms(deadline));
+    }
+    return true;
+}
+
+std::string read_for(PtyChild& child, std::chrono::milliseconds quiet)
+{
+    const std::size_t before = child.seen.size();
+    const auto deadline = Clock::now() + quiet;
+    while (remaining_ms(deadline) > 0)
+        read_once(child, remaining_ms(deadline));
+    return child.seen.substr(before);
+}
+
+void send_keys(PtyChild& child, const std::string& keys)
+{
+    if (write(child.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        throw std::runtime_error("write to the terminal failed");
+}
+
+int wait_for_end(PtyChild& child, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    int status = -1;
+    for (;;) {
+        read_once(child, 5);  // keep the terminal drained
+        int raw = 0;
+        const pid_t done = waitpid(child.pid, &raw, WNOHANG);
+        if (done == child.pid) {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            break;
+        }
+        if (done < 0 || Clock::now() >= deadline) {
+            kill(-child.pid, SIGKILL);
+            waitpid(child.pid, &raw, 0);
+            break;
+        }
+    }
+    child.pid = -1;
+    read_for(child, std::chrono::milliseconds(20));
+    return status;
+}
+
+void close_pty(PtyChild& child)
+{
+    if (child.pid > 0)
+        wait_for_end(child, std::chrono::milliseconds(0));
+    if (child.master >= 0)
+        close(child.master);
+    if (child.slave >= 0)
+        close(child.slave);
+    child.master = child.slave = -1;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vemi-launcher-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}

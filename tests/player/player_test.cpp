@@ -1,0 +1,98 @@
+// vemi8.-2- as start.exe runs it: the program runs with its arguments while
+// the music sounds (SDL's disk driver writes it to a file), and ends with the
+// program's status, with music or without.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace {
+
+class Player : public ::testing::Test {
+protected:
+    TempDir magazine;
+    TempDir records;
+
+    void SetUp() override
+    {
+        std::filesystem::copy_file(STANDIN_PATH, magazine.path + "/vemi8.exe");
+        std::filesystem::copy_file(std::string(MUSIC_DIR) + "/quelmira.mod", magazine.path + "/vemi8.-3-");
+        write_file(records.path + "/vemi8.exe.audio", "");
+        write_file(records.path + "/vemi8.exe.status", "6");
+    }
+
+    PipedRun run(const std::vector<std::string>& arguments, const std::string& driver = "disk")
+    {
+        ChildSetup s;
+        s.program = PLAYER_PATH;
+        s.arguments = arguments;
+        s.directory = magazine.path;
+        // No script: the host gives the run 10 s and ends with it.
+        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=",
+                         "VEMI_STANDIN_DIR=" + records.path, "SDL_AUDIODRIVER=" + driver,
+                         "SDL_DISKAUDIOFILE=" + records.path + "/audio.raw"};
+        PipedRun result = run_piped(s, "");
+        EXPECT_FALSE(result.timed_out);
+        return result;
+    }
+
+    std::string calls() const { return read_file(records.path + "/calls.log"); }
+};
+
+TEST_F(Player, RunsTheProgramWhileTheMusicSoundsAndEndsWithItsStatus)
+{
+    for (const char* device : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(device);
+        const PipedRun result = run({"vemi8.-3-", "vemi8.exe", device, "-m"});
+        EXPECT_EQ(result.status, 6) << result.output << result.errors;
+        EXPECT_EQ(calls(), "vemi8.exe\taudio=yes\n");
+        EXPECT_EQ(result.output, "") << "no notice when the music plays";
+        std::filesystem::remove(records.path + "/calls.log");
+        std::filesystem::remove(records.path + "/audio.raw");
+    }
+}
+
+TEST_F(Player, WithoutMusicTheProgramStillRunsAfterANotice)
+{
+    write_file(magazine.path + "/broken", "this is not a module, only some text of no use");
+    // No music will come: the program need not wait long for it.
+    write_file(records.path + "/vemi8.exe.audio", "300");
+    struct Case { std::vector<std::string> arguments; std::string driver; std::string notice; };
+    const Case cases[] = {
+        {{"vemi8.-4-", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei vemi8.-4- nicht gefunden"},
+        {{"broken", "vemi8.exe", "2", "-m"}, "disk", "Musikdatei broken ist nicht abspielbar"},
+        {{"vemi8.-3-", "vemi8.exe", "3", "-m"}, "no-such-driver", "Keine Soundausgabe m\u00f6glich"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        const PipedRun result = run(c.arguments, c.driver);
+        EXPECT_EQ(result.status, 6);
+        EXPECT_EQ(result.output, c.notice + " - das Magazin l\u00e4uft ohne Musik weiter.\n") << result.errors;
+        EXPECT_EQ(calls(), "vemi8.exe\taudio=no\n");
+        std::filesystem::remove(records.path + "/calls.log");
+    }
+}
+
+TEST_F(Player, AProgramThatCannotStartGives255)
+{
+    const PipedRun result = run({"vemi8.-3-", "nothing-here", "1", "-m"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(calls(), "");
+}
+
+TEST_F(Player, BadArgumentsEndWithUsageAndStatus1)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {}, {"vemi8.-3-", "vemi8.exe"}, {"vemi8.-3-", "vemi8.exe", "9", "-m"}, {"vemi8.-3-", "vemi8.exe", "1", "-q"}}) {
+        const PipedRun result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errors.find("Aufruf: vemi8.-2- MUSIKDATEI PROGRAMM"), std::string::npos) << result.errors;
+        EXPECT_EQ(calls(), "") << "the program is not started";
+    }
+}
+
+}  // namespace
