@@ -1,0 +1,18 @@
+// One page of the contents list: 24 titles under the header, and turning it.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t ENTRIES_PER_PAGE = 24;
+// The colour a title starts in before its own mark-up changes it.
+constexpr uint8_t TITLE_START_COLOUR = 33;
+
+// What turned the page: the keys move the pointer onto that page's button.
+constexpr uint8_t TURNED_BY_MOUSE = 0;
+constexpr uint8_t TURNED_BY_NEXT_KEY = 81;
+constexpr uint8_t TURNED_BY_PREVIOUS_KEY = 73;
+
+void draw_contents_entry(const char* title, uint16_t row);
+void draw_page();
+// direction +24 or -24; trigger TURNED_BY_MOUSE or the key's scan code.
+void turn_page(int16_t direction, uint8_t trigger);
