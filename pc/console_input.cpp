@@ -24,7 +24,7 @@ bool g_input_ended = false;
 
 void restore_now() {
     if (g_raw != 0) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
         g_raw = 0;
     }
 }
@@ -59,7 +59,8 @@ void enter_raw_mode() {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | IXON));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) g_raw = 1;
+    // TCSANOW keeps what was typed ahead, as the DOS keyboard buffer did.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = 1;
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ constexpr uint8_t LEFT_SHIFT = 0x2A;
 
 void sleep_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Once the run has ended nothing on the PC changes any more, so a pause in
+// the script has nothing left to wait for.
+void sleep_unless_ended(const PcState* pc, uint32_t ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (pc->run_ended.load() == 0 && std::chrono::steady_clock::now() < until) sleep_ms(1);
+}
+
 uint64_t elapsed_ms(Clock::time_point since) {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
@@ -105,7 +112,7 @@ ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& ti
     for (const ScriptCommand& cmd : script.commands) {
         switch (cmd.op) {
         case ScriptOp::sleep:
-            sleep_ms(cmd.a);
+            sleep_unless_ended(pc, cmd.a);
             break;
         case ScriptOp::wait_mode:
             if (!wait_mode(pc, cmd)) return timed_out(pc, cmd);
