@@ -85,13 +85,13 @@ int run_browsing_pass()
 
     if ((code == SCAN_PAGE_UP || (mouse_left && on_button_bar_zone(0, PREVIOUS_BUTTON_RIGHT)))
         && s.first_entry != 0) {
-        turn_page(-static_cast<int16_t>(ENTRIES_PER_PAGE), code == SCAN_PAGE_UP ? TURNED_BY_PREVIOUS_KEY : TURNED_BY_MOUSE);
+        turn_page(-ENTRIES_PER_PAGE, code == SCAN_PAGE_UP ? TURNED_BY_PREVIOUS_KEY : TURNED_BY_MOUSE);
     }
 
     if ((mouse_left && mouse_y >= LIST_TOP_LINE && mouse_y <= LIST_BOTTOM_LINE) || code == SCAN_ENTER
         || code == SCAN_SPACE) {
         // Above the list the unsigned difference wraps, giving a row beyond every entry.
-        const uint16_t row = static_cast<uint16_t>(mouse_y - LIST_TOP_LINE) / 16;
+        const uint16_t row = static_cast<uint16_t>(mouse_y - LIST_TOP_LINE) / LIST_ROW_HEIGHT;
         const uint32_t i = static_cast<uint32_t>(s.first_entry) + row;
         if (entry_exists(i) && s.contents.names[i][0] != '@') {
             open_article(static_cast<uint16_t>(i));

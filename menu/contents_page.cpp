@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t ROW_HEIGHT = 16;
 // A pointer lower than this would reach into the button bar, which a page turn
 // does not redraw.
 constexpr uint16_t LOWEST_SAVED_POINTER_LINE = 639;
@@ -18,7 +17,7 @@ constexpr uint16_t PREVIOUS_BUTTON_X = 30;
 
 void draw_contents_entry(const char* title, uint16_t row)
 {
-    draw_marked_line(title, TITLE_START_COLOUR, static_cast<int16_t>(LIST_TOP_LINE + ROW_HEIGHT * row));
+    draw_marked_line(title, TITLE_START_COLOUR, static_cast<int16_t>(LIST_TOP_LINE + LIST_ROW_HEIGHT * row));
 }
 
 void draw_page()

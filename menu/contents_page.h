@@ -4,6 +4,7 @@
 #include <cstdint>
 
 constexpr uint16_t ENTRIES_PER_PAGE = 24;
+constexpr uint16_t LIST_ROW_HEIGHT = 16;
 // The colour a title starts in before its own mark-up changes it.
 constexpr uint8_t TITLE_START_COLOUR = 33;
 

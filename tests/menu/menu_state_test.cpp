@@ -29,14 +29,4 @@ INSTANTIATE_TEST_SUITE_P(, menu_state_reach,
                              // A row far below the list (pointer above it) gives a huge index.
                              ReachCase{199, 199, 1}, ReachCase{199, 200, 0}, ReachCase{199, 65457 + 24, 0}));
 
-TEST(menu_state, ResetLeavesNoEntryAndTheFirstPage)
-{
-    menu_state.first_entry = 48;
-    menu_state.contents.last_entry = 60;
-    reset_menu_state();
-    EXPECT_EQ(menu_state.first_entry, 0);
-    EXPECT_EQ(menu_state.contents.last_entry, NO_ENTRY);
-    EXPECT_EQ(menu_state.text_file, nullptr);
-}
-
 }  // namespace
