@@ -122,6 +122,7 @@ ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& ti
             break;
         case ScriptOp::key:
             press(pc, static_cast<uint8_t>(cmd.a), 0, timing.key_hold_ms);
+            sleep_unless_ended(pc, timing.release_gap_ms);
             break;
         case ScriptOp::key_down:
             host_key(pc, static_cast<uint8_t>(cmd.a), true, 0);
@@ -145,6 +146,7 @@ ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& ti
             host_mouse_button(pc, static_cast<int>(cmd.a), true);
             sleep_ms(timing.key_hold_ms);
             host_mouse_button(pc, static_cast<int>(cmd.a), false);
+            sleep_unless_ended(pc, timing.release_gap_ms);
             break;
         case ScriptOp::snap: {
             std::string error;

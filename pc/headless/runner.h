@@ -14,6 +14,7 @@
 struct HostTiming {
     uint32_t key_hold_ms = 50;     // a key and a click are held this long
     uint32_t type_gap_ms = 50;     // between the keys of `type`, so each release is seen
+    uint32_t release_gap_ms = 30;  // after `key` and `click`, so the next press is a new one
     uint32_t stable_poll_ms = 5;   // how often wait-stable looks at the screen
     uint32_t end_wait_ms = 10000;  // after the last command, for the run to end by itself
 };
