@@ -23,9 +23,23 @@ namespace {
 
 enum class HostKind { headless, sdl };
 
+bool display_present() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') return true;
+    }
+    return false;
+}
+
+// The window where a display exists; without one, a hint how to run headless.
 HostKind chosen_host() {
     const char* name = std::getenv("VEMI_HOST");
-    if (name == nullptr || name[0] == '\0' || std::strcmp(name, "headless") == 0) return HostKind::headless;
+    if (name == nullptr || name[0] == '\0') {
+        if (display_present()) return HostKind::sdl;
+        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n", program_invocation_name);
+        std::exit(1);
+    }
+    if (std::strcmp(name, "headless") == 0) return HostKind::headless;
     if (std::strcmp(name, "sdl") == 0) return HostKind::sdl;
     std::fprintf(stderr, "vemi: unknown VEMI_HOST '%s' (use 'headless' or 'sdl')\n", name);
     std::exit(1);
@@ -85,4 +99,5 @@ void host_quit(PcState* pc, int status) {
     if (pc == nullptr) return;
     pc->quit_status.store(status);
     pc->quit.store(1);
+    announce_input(*pc);  // programs napping for input see the quit at once
 }

@@ -1,17 +1,39 @@
 // Polling costs nothing: the programs poll the keyboard port and the mouse in
 // tight loops, as they did on DOS. When such polls keep finding no new input,
-// the PC naps half a millisecond per poll, so an idle loop takes next to no
-// CPU and still sees a key within a millisecond. Not with the virtual clock,
-// where nobody sleeps.
+// the program naps on the input counter of the shared record (a futex, which
+// works across the processes of a run): the host's next key or mouse event
+// wakes it at once, and without one it looks again after 2 ms. So an idle
+// loop takes next to no CPU and still sees a key within microseconds. Not
+// with the virtual clock, where nobody sleeps.
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+
 #include "pc/internal.h"
 
 namespace {
 
 constexpr int EMPTY_POLLS_BEFORE_NAP = 4;
-constexpr uint32_t NAP_US = 500;
+constexpr long NAP_NS = 2'000'000;
 
 uint32_t g_seen_generation = 0;
 int g_empty_polls = 0;
+
+// The counter's address as the futex word; std::atomic<uint32_t> is a plain
+// 4-byte word, which static_assert keeps true.
+uint32_t* futex_word(PcState& pc) {
+    static_assert(sizeof(pc.input_generation) == sizeof(uint32_t));
+    return reinterpret_cast<uint32_t*>(&pc.input_generation);
+}
+
+void nap_until_input(PcState& pc, uint32_t seen) {
+    timespec timeout{0, NAP_NS};
+    // Not FUTEX_PRIVATE: the host that wakes us is another process.
+    syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, &timeout, nullptr, 0);
+}
 
 }  // namespace
 
@@ -23,7 +45,12 @@ void idle_after_input_poll(PcState& pc) {
         return;
     }
     if (clock_is_virtual(pc)) return;
-    if (++g_empty_polls >= EMPTY_POLLS_BEFORE_NAP) sleep_us(NAP_US);
+    if (++g_empty_polls >= EMPTY_POLLS_BEFORE_NAP) nap_until_input(pc, generation);
+}
+
+void announce_input(PcState& pc) {
+    pc.input_generation.fetch_add(1, std::memory_order_release);
+    syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 void idle_forget() {

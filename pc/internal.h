@@ -64,6 +64,8 @@ void sleep_us(uint32_t us);
 // An input poll (port 60h, mouse function 3) that found nothing new since the
 // previous one of this process: after a few such polls in a row it naps.
 void idle_after_input_poll(PcState& pc);
+// The host has delivered a key or a mouse event: wakes every program napping for input.
+void announce_input(PcState& pc);
 void idle_forget();
 
 // Video.

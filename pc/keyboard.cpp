@@ -115,6 +115,6 @@ void host_key(PcState* pc, uint8_t scancode, bool down, uint8_t character) {
         if (character == 0 && make < sizeof UNSHIFTED) character = static_cast<uint8_t>(UNSHIFTED[make]);
         store_keystroke(*pc, static_cast<uint16_t>((make << 8) | character));
     }
-    pc->input_generation.fetch_add(1, std::memory_order_release);
+    announce_input(*pc);
     irq_unlock(*pc);
 }

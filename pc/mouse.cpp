@@ -95,7 +95,7 @@ void host_mouse_move(PcState* pc, int x, int y) {
     if (pc == nullptr || !irq_lock_for_host(*pc)) return;
     pc->mouse_x = clamp(x, pc->mouse_min_x, pc->mouse_max_x);
     pc->mouse_y = clamp(y, pc->mouse_min_y, pc->mouse_max_y);
-    pc->input_generation.fetch_add(1, std::memory_order_release);
+    announce_input(*pc);
     irq_unlock(*pc);
 }
 
@@ -103,6 +103,6 @@ void host_mouse_button(PcState* pc, int button, bool down) {
     if (pc == nullptr || button < 0 || button > 2 || !irq_lock_for_host(*pc)) return;
     auto bit = static_cast<uint16_t>(1u << button);
     pc->mouse_buttons = static_cast<uint16_t>(down ? pc->mouse_buttons | bit : pc->mouse_buttons & ~bit);
-    pc->input_generation.fetch_add(1, std::memory_order_release);
+    announce_input(*pc);
     irq_unlock(*pc);
 }

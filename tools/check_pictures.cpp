@@ -38,7 +38,7 @@ void check_container(const std::vector<uint8_t>& data, const std::string& shown,
       findings.error(shown, at_byte(slot.start),
                      slot_name(slot) + " is " + std::to_string(d.width) + "x" + std::to_string(d.height) +
                          " pixels; the programs need " + std::to_string(slot.width) +
-                         (slot.height ? "x" + std::to_string(slot.height) : " pixels wide"));
+                         needed_height_text(slot.height));
     if (d.run_overflows)
       findings.error(shown, at_byte(d.data_end - 2),
                      slot_name(slot) + ": its last run passes the last pixel and is drawn below the picture");

@@ -21,7 +21,7 @@ bool compose_container(const std::vector<IndexedImage>& pictures, const std::vec
     if (!width_ok || !height_ok || pic.height < 1) {
       findings.error(shown, "", std::string("the ") + slot.role + " is " + std::to_string(pic.width) + "x" +
                                     std::to_string(pic.height) + " pixels; it must be " + std::to_string(slot.width) +
-                                    (slot.height ? "x" + std::to_string(slot.height) : " pixels wide"));
+                                    needed_height_text(slot.height));
       ok = false;
       continue;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tools {
 
@@ -29,6 +30,14 @@ struct PictureSlot {
   int width;
   int height;  // 0: any height
 };
+
+// "x20" for a slot of a fixed height, " pixels wide" for one of any height:
+// the end of a message on a picture's size.
+inline std::string needed_height_text(int height) {
+  std::string text = height ? "x" : " pixels wide";
+  if (height) text += std::to_string(height);
+  return text;
+}
 
 inline constexpr int PICTURE_COUNT = 4;
 inline constexpr PictureSlot PICTURE_SLOTS[PICTURE_COUNT] = {
