@@ -2,6 +2,7 @@
 // 65536 = about 18.2 a second), a millisecond clock for the programs' own
 // waits, and the virtual clock of tests, which advances by a fixed step on
 // every read so that time-dependent behaviour can be tested without sleeping.
+#include <cerrno>
 #include <ctime>
 
 #include "pc/internal.h"
@@ -31,7 +32,7 @@ uint64_t clock_now_us(PcState& pc) {
 
 void sleep_us(uint32_t us) {
     timespec ts{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000};
-    while (nanosleep(&ts, &ts) != 0) {
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-int wait_for_run_end(PcState* pc) {
+[[maybe_unused]] int wait_for_run_end(PcState* pc) {
     while (pc->run_ended.load() == 0 && pc->quit.load() == 0) usleep(1000);
     return 0;
 }

@@ -45,11 +45,12 @@ void window_to_picture(const PictureRect& r, int picture_w, int picture_h, int w
         *py = 0;
         return;
     }
-    // Floor division, so that points left of or above the picture clamp to 0.
-    long long dx = static_cast<long long>(wx - r.x) * picture_w;
-    long long dy = static_cast<long long>(wy - r.y) * picture_h;
-    long long fx = dx >= 0 ? dx / r.w : -1;
-    long long fy = dy >= 0 ? dy / r.h : -1;
+    // The picture pixel under the centre of the window pixel; points left of
+    // or above the picture clamp to 0.
+    long long dx = static_cast<long long>(2 * (wx - r.x) + 1) * picture_w;
+    long long dy = static_cast<long long>(2 * (wy - r.y) + 1) * picture_h;
+    long long fx = dx >= 0 ? dx / (2LL * r.w) : -1;
+    long long fy = dy >= 0 ? dy / (2LL * r.h) : -1;
     *px = clamp(static_cast<int>(fx < picture_w ? fx : picture_w), 0, picture_w - 1);
     *py = clamp(static_cast<int>(fy < picture_h ? fy : picture_h), 0, picture_h - 1);
 }

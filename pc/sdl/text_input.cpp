@@ -47,6 +47,9 @@ uint8_t utf8_to_cp437(const char* utf8) {
     long cp = first_code_point(reinterpret_cast<const unsigned char*>(utf8));
     // Control characters come from the keys themselves (Enter, Tab, ...), not as text.
     if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);
+    // The signs a German keyboard types that code page 437 keeps below the space.
+    if (cp == 0x00A7) return 0x15;
+    if (cp == 0x00B6) return 0x14;
     if (cp == 0x2302) return 0x7F;  // the house sign
     if (cp < 0xA0) return 0;
     for (int i = 0; i < 128; ++i)

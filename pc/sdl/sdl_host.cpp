@@ -1,0 +1,210 @@
+// The SDL host: one window for the whole run. It runs in the host process
+// that pc_boot forks off the program that created the PC, and lives as long
+// as the run: the window opens when the first graphics mode is set (before
+// that the dialogue is on the terminal), shows every mode the programs use
+// from then on, and closes when the run ends. A script (VEMI_SCRIPT) plays
+// beside the window on a thread of its own, exactly as the headless host
+// plays it, so the run ends by itself as there once the script has run out.
+//
+// The loop waits for the desktop's events and wakes at the PC's retrace rate
+// (70 Hz) to look at the picture; a frame is drawn only when the video
+// generation moved and the picture really differs, so an idle screen costs
+// next to nothing. Closing the window ends the run: host_quit, then every
+// program of the run is seen to end (run_end.h).
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "pc/host.h"
+#include "pc/hosts.h"
+#include "pc/sdl/input.h"
+#include "pc/sdl/run_end.h"
+#include "pc/sdl/screenshot.h"
+#include "pc/sdl/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto RETRACE_PERIOD = std::chrono::microseconds(1'000'000 / 70);
+constexpr auto NOTE_TIME = std::chrono::seconds(3);
+constexpr char TITLE[] = "VEMi-MaGSYSTEM";
+
+// The script, played by the headless host's player on its own thread.
+struct ScriptThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<int>> status = std::make_shared<std::atomic<int>>(0);
+
+    void start(PcState* pc, const char* path) {
+        auto result = status;
+        thread = std::thread([pc, path, result] { result->store(run_headless_host(pc, path)); });
+    }
+    int finish() {
+        if (thread.joinable()) thread.join();
+        return status->load();
+    }
+    // The window was closed: the script's remaining waits are of no use now,
+    // and the process ends without them.
+    void abandon() {
+        if (thread.joinable()) thread.detach();
+    }
+};
+
+bool graphics_mode(uint16_t mode) { return (mode & 0x3FFF) != 0x03; }
+
+struct Host {
+    PcState* pc = nullptr;
+    HostWindow window;
+    InputState input;
+    bool sdl_started = false;
+    bool repaint = true;
+    uint32_t seen_generation = 0;
+    uint16_t seen_mode = 0xFFFF;
+    Clock::time_point note_until{};
+    VisiblePicture frame;
+};
+
+// False when the window cannot be had; the message says what to do instead.
+bool open_host_window(Host& h) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    std::string error;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+    } else {
+        h.sdl_started = true;
+        if (open_window(h.window, TITLE, error)) return true;
+    }
+    std::fprintf(stderr, "vemi: cannot open the window: %s. Run without a window: VEMI_HOST=headless\n", error.c_str());
+    return false;
+}
+
+void refresh(Host& h) {
+    PcState* pc = h.pc;
+    uint32_t generation = pc->video_generation.load(std::memory_order_acquire);
+    uint16_t mode = pc->video_mode.load();
+    if (generation == h.seen_generation && mode == h.seen_mode && !h.repaint) return;
+    h.seen_generation = generation;
+    h.seen_mode = mode;
+    std::string error;
+    if (render_visible_picture(*pc, h.frame, error)) show_picture(h.window, h.frame, h.repaint);
+    h.repaint = false;
+}
+
+void screenshot(Host& h) {
+    std::string error;
+    std::string name = save_screenshot(*h.pc, "", error);
+    if (name.empty()) {
+        std::fprintf(stderr, "vemi: screenshot: %s\n", error.c_str());
+        return;
+    }
+    set_title_note(h.window, name);
+    h.note_until = Clock::now() + NOTE_TIME;
+}
+
+// Returns false when the window was closed.
+bool handle(Host& h, const SDL_Event& e) {
+    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: return false;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED: h.repaint = true; break;
+            default: break;
+        }
+        return true;
+    }
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        h.repaint = true;
+        return true;
+    }
+    switch (handle_input_event(h.pc, h.window, h.input, e)) {
+        case WindowKey::fullscreen: toggle_fullscreen(h.window); h.repaint = true; break;
+        case WindowKey::screenshot: screenshot(h); break;
+        case WindowKey::grab:
+            set_pointer_grab(h.window, !h.window.grabbed);
+            set_title_note(h.window, "");
+            break;
+        case WindowKey::none: break;
+    }
+    return true;
+}
+
+// Events until the next retrace; false when the window was closed.
+bool pump_until(Host& h, Clock::time_point next_frame) {
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - Clock::now()).count();
+    SDL_Event e;
+    bool open = true;
+    if (SDL_WaitEventTimeout(&e, wait > 0 ? static_cast<int>(wait) + 1 : 0) == 1) {
+        open = handle(h, e);
+        while (open && SDL_PollEvent(&e) == 1) open = handle(h, e);
+    }
+    flush_pending_key(h.pc, h.input);
+    return open;
+}
+
+}  // namespace
+
+int run_sdl_host(PcState* pc, const char* script_path) {
+    const pid_t creator = getppid();
+    ScriptThread script;
+    if (script_path != nullptr && script_path[0] != '\0') script.start(pc, script_path);
+
+    Host h;
+    h.pc = pc;
+    bool closed = false;
+    int status = 0;
+    Clock::time_point next_frame = Clock::now();
+    for (;;) {
+        if (pc->run_ended.load() != 0) break;
+        if (pc->quit.load() != 0) {
+            end_run_programs(pc, creator);
+            break;
+        }
+        if (h.window.window == nullptr) {
+            if (!graphics_mode(pc->video_mode.load())) {
+                usleep(5000);
+                continue;
+            }
+            if (!open_host_window(h)) {
+                host_quit(pc, 1);
+                end_run_programs(pc, creator);
+                status = 1;
+                closed = true;
+                break;
+            }
+            next_frame = Clock::now();
+        }
+        if (!pump_until(h, next_frame)) {
+            host_quit(pc, 0);
+            end_run_programs(pc, creator);
+            closed = true;
+            break;
+        }
+        Clock::time_point now = Clock::now();
+        if (now >= next_frame) {
+            refresh(h);
+            follow_program_pointer(pc, h.window, h.input);
+            if (h.note_until != Clock::time_point{} && now >= h.note_until) {
+                set_title_note(h.window, "");
+                h.note_until = Clock::time_point{};
+            }
+            next_frame += RETRACE_PERIOD;
+            if (next_frame < now) next_frame = now + RETRACE_PERIOD;
+        }
+    }
+    close_window(h.window);
+    if (h.sdl_started) SDL_Quit();
+    if (closed) {
+        script.abandon();
+        return status;
+    }
+    return script.finish();
+}

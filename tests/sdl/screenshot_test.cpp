@@ -1,0 +1,66 @@
+// F12's screenshots: numbered names, and the PC's picture as it holds it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pc/pc.h"
+#include "pc/sdl/screenshot.h"
+#include "pc/testing.h"
+#include "png_reader.h"
+
+namespace {
+
+struct ScreenshotDir : testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::path(testing::TempDir()) /
+              ("sdl_shots_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void touch(const char* name) { std::ofstream(dir / name) << "x"; }
+};
+
+TEST_F(ScreenshotDir, NamesCountFromOneAndFillGaps) {
+    EXPECT_EQ(next_screenshot_name(dir.string()), (dir / "vemi0001.png").string());
+    touch("vemi0001.png");
+    touch("vemi0002.png");
+    EXPECT_EQ(next_screenshot_name(dir.string()), (dir / "vemi0003.png").string());
+    touch("vemi0004.png");
+    std::filesystem::remove(dir / "vemi0001.png");
+    EXPECT_EQ(next_screenshot_name(dir.string() + "/"), (dir / "vemi0001.png").string());
+}
+
+TEST_F(ScreenshotDir, ShotHoldsThePixelsAndTheDacOfMode13h) {
+    pc_create_for_test();
+    Regs r;
+    r.ax = 0x0013;
+    pc_int10(r);
+    pc_pokeb(0xA000, 5 * 320 + 7, 200);
+    pc_outb(0x3C8, 200);
+    pc_outb(0x3C9, 63);
+    pc_outb(0x3C9, 0);
+    pc_outb(0x3C9, 21);
+    touch("vemi0001.png");
+    std::string error;
+    std::string name = save_screenshot(*pc_state(), dir.string(), error);
+    ASSERT_EQ(name, (dir / "vemi0002.png").string()) << error;
+    StoredPng png = read_stored_png(name);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 320u);
+    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ(png.at(7, 5), 200);
+    EXPECT_EQ(png.at(8, 5), 0);
+    EXPECT_EQ(png.colour(200), 0xFF0055u);
+}
+
+TEST_F(ScreenshotDir, ShotIntoAMissingDirectorySaysWhy) {
+    pc_create_for_test();
+    std::string error;
+    EXPECT_EQ(save_screenshot(*pc_state(), (dir / "gone").string(), error), "");
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+}  // namespace

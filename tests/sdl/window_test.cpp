@@ -1,0 +1,271 @@
+// The window of a whole run under Xvfb: start.exe of the magazine directory
+// with the demo issue, no intro and no sound, driven by xdotool as a person
+// would drive it, and looked at through window captures.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "pc/sdl/run_end.h"
+#include "png_reader.h"
+#include "xvfb_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int WAIT_S = 30;  // generous: the programs may be a debug or sanitizer build on a busy machine
+
+std::string read_file(const fs::path& p) {
+    std::stringstream s;
+    s << std::ifstream(p).rdbuf();
+    return s.str();
+}
+
+std::string process_name(pid_t pid) {
+    std::string name = read_file("/proc/" + std::to_string(pid) + "/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+bool wait_for(const std::function<bool()>& done, int seconds) {
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+fs::path copy_magazine(const std::string& name) {
+    fs::path dir = fs::path(testing::TempDir()) / ("sdl_window_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const fs::directory_entry& e : fs::directory_iterator(VEMI_MAGAZINE_DIR))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    // No intro ('1'), no sound ('5'), first piece.
+    std::ofstream(dir / "vemi8.cfg", std::ios::binary) << "151";
+    return dir;
+}
+
+bool magazine_built() {
+    for (const char* f : {"start.exe", "vemi8.exe", "vemi8.-1-", "vemi8txt.dat", "vemi8.-5-", "vemi8.-6-"})
+        if (!fs::exists(fs::path(VEMI_MAGAZINE_DIR) / f)) return false;
+    return true;
+}
+
+// start.exe in `dir` with the environment given (and nothing of ours),
+// in a process group of its own.
+pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environment) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> env;
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    const char* argv[] = {"start.exe", nullptr};
+    execve("./start.exe", const_cast<char* const*>(argv), env.data());
+    _exit(127);
+}
+
+std::vector<std::string> plain_environment() {
+    std::vector<std::string> env;
+    for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    return env;
+}
+
+struct WindowRun : testing::Test {
+    XvfbSession xvfb;
+    fs::path dir;
+    pid_t start = -1;
+    int start_status = -1;
+    std::string window;
+    int shots = 0;
+
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
+        if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
+        ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
+        dir = copy_magazine(testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::vector<std::string> env = plain_environment();
+        env.push_back("DISPLAY=" + xvfb.display);  // no VEMI_HOST: the window is the default
+        start = launch_start(dir, env);
+        ASSERT_GT(start, 0);
+        ASSERT_TRUE(wait_for([&] { return find_window(); }, WAIT_S)) << "no window; " << read_file(dir / "stderr.txt");
+        // Without a window manager the keyboard follows the pointer.
+        xdo("mousemove --window " + window + " 1200 900");
+    }
+
+    void TearDown() override {
+        if (start > 0 && start_status < 0) {
+            kill(-start, SIGKILL);
+            waitpid(start, nullptr, 0);
+        }
+        xvfb.stop();
+        if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+    }
+
+    bool find_window() {
+        int rc = 1;
+        std::string out = run_tool(xvfb.display, "xdotool search --name '^VEMi-MaGSYSTEM'", &rc, 5);
+        if (rc != 0 || out.empty()) return false;
+        window = out.substr(0, out.find('\n'));
+        return true;
+    }
+    std::string xdo(const std::string& args) { return run_tool(xvfb.display, "xdotool " + args); }
+    void key(const char* name) { xdo(std::string("key ") + name); }
+    void click_left() {
+        // A program polls the button: a real click lasts a while.
+        xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        xdo("mouseup 1");
+    }
+
+    Capture grab() {
+        Capture c;
+        std::string path = (dir / ("capture" + std::to_string(++shots) + ".png")).string();
+        EXPECT_TRUE(capture_window(xvfb.display, window, path, c)) << "import failed";
+        return c;
+    }
+    // A capture once two in a row agree and `wanted` holds for it.
+    Capture settled(const std::function<bool(const Capture&)>& wanted, const char* what) {
+        Capture last = grab();
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(WAIT_S);
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            Capture now = grab();
+            if (differing_pixels(now, last) == 0 && wanted(now)) return now;
+            last = now;
+        }
+        ADD_FAILURE() << "the window never settled on " << what;
+        return last;
+    }
+    std::vector<pid_t> readers() {
+        std::vector<pid_t> found;
+        for (pid_t p : processes_below(start, -1))
+            if (process_name(p) == "vemi8.-1-") found.push_back(p);
+        return found;
+    }
+    bool start_ended() {
+        int status = 0;
+        if (waitpid(start, &status, WNOHANG) != start) return false;
+        start_status = status;
+        return true;
+    }
+};
+
+long big_change(const Capture& c) { return static_cast<long>(c.width) * c.height / 10; }
+
+// The picture in the window is the PC's, twice as large: window pixel
+// (2x + 1, 2y + 1) has the colour of the PC's pixel (x, y).
+void expect_window_shows(const Capture& window, const StoredPng& pc) {
+    ASSERT_EQ(window.width, 1280);
+    ASSERT_EQ(window.height, 960);
+    ASSERT_EQ(pc.width, 640u);
+    ASSERT_EQ(pc.height, 480u);
+    int samples = 0, wrong = 0;
+    for (uint32_t y = 0; y < 480; y += 3)
+        for (uint32_t x = 0; x < 640; x += 3) {
+            ++samples;
+            wrong += window.at(static_cast<int>(2 * x + 1), static_cast<int>(2 * y + 1)) != pc.colour(pc.at(x, y));
+        }
+    EXPECT_LE(wrong, samples / 100) << wrong << " of " << samples << " samples differ";
+}
+
+TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
+    Capture title = settled([](const Capture& c) { return differing_pixels(c, Capture{}) != 0 && c.at(640, 480) != 0; },
+                            "the title screen");
+    key("F12");
+    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / "vemi0001.png"); }, 10)) << "F12 wrote no screenshot";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StoredPng shot = read_stored_png((dir / "vemi0001.png").string());
+    ASSERT_TRUE(shot.ok);
+    expect_window_shows(title, shot);
+
+    key("space");
+    Capture first = settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    key("Next");
+    Capture second = settled([&](const Capture& c) { return differing_pixels(c, first) > 5000; }, "the second page");
+
+    // The pointer onto the first title of the second page (list row 0, driver
+    // line 275 = picture line 84), then a click.
+    xdo("mousemove --window " + window + " 200 169");
+    Capture pointed = settled([&](const Capture& c) { return differing_pixels(c, second) > 0; }, "the moved pointer");
+    const std::string window_before = window;
+    click_left();
+    ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "the click started no reader";
+    settled([&](const Capture& c) { return differing_pixels(c, pointed) > big_change(c); }, "the article");
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(window, window_before) << "the reader got a window of its own";
+
+    key("Escape");
+    ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S)) << "the reader did not end";
+    settled([&](const Capture& c) { return differing_pixels(c, pointed) < c.width * c.height / 100; },
+            "the same page of the menu");
+    ASSERT_TRUE(find_window());
+    EXPECT_EQ(window, window_before);
+
+    // The menu's end is the run's end: the window goes with it.
+    key("Escape");
+    ASSERT_TRUE(wait_for([&] { return start_ended(); }, WAIT_S)) << "the run did not end";
+    EXPECT_TRUE(WIFEXITED(start_status) && WEXITSTATUS(start_status) == 0) << start_status;
+    EXPECT_FALSE(find_window());
+}
+
+TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
+    Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
+    key("space");
+    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    // The first article of the first page (list row 1, driver line 291).
+    xdo("mousemove --window " + window + " 200 201");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    click_left();
+    ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "the click started no reader";
+    std::vector<pid_t> programs = processes_below(start, -1);
+    ASSERT_GE(programs.size(), 3u) << "host, menu and reader";
+
+    int rc = 1;
+    run_tool(xvfb.display, std::string(SDL_CLOSE_WINDOW) + " " + window, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(wait_for([&] { return start_ended(); }, 10)) << "start.exe did not end";
+    EXPECT_TRUE(WIFEXITED(start_status) && WEXITSTATUS(start_status) == 0) << start_status;
+    for (pid_t p : programs) EXPECT_TRUE(wait_for([&] { return !process_alive(p); }, 5)) << "pid " << p << " lives on";
+    EXPECT_FALSE(find_window());
+}
+
+// Without a display and without VEMI_HOST there is no window to open: a hint
+// how to run headless, and status 1, before anything else happens.
+TEST(HostChoice, NoDisplayGivesTheHeadlessHint) {
+    if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
+    fs::path dir = copy_magazine("no_display");
+    pid_t pid = launch_start(dir, plain_environment());
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::string err = read_file(dir / "stderr.txt");
+    EXPECT_NE(err.find("No display found. Run without a window: VEMI_HOST=headless"), std::string::npos) << err;
+    EXPECT_EQ(read_file(dir / "stdout.txt"), "");
+    fs::remove_all(dir);
+}
+
+}  // namespace
