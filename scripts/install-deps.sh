@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-dev
   libpng-dev libsdl2-dev libopenmpt-dev
   kbd console-setup-linux fonts-dejavu-core
-  xvfb xdotool x11-utils python3
+  xvfb xdotool x11-utils imagemagick libx11-dev python3 zlib1g-dev
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
