@@ -2,13 +2,16 @@
 // tight loops, as they did on DOS. When such polls keep finding no new input,
 // the program naps on the input counter of the shared record (a futex, which
 // works across the processes of a run): the host's next key or mouse event
-// wakes it at once, and without one it looks again after 2 ms. So an idle
-// loop takes next to no CPU and still sees a key within microseconds. Not
-// with the virtual clock, where nobody sleeps.
+// wakes it at once, and without one it looks again after 5 ms. So an idle
+// loop takes next to no CPU. For a short while after each input the program
+// does not nap: a key's release or the next mouse move follows soon, and a
+// process woken from sleep can take milliseconds to run again on a busy or
+// virtual machine. Not with the virtual clock, where nobody sleeps.
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <ctime>
 
@@ -17,10 +20,12 @@
 namespace {
 
 constexpr int EMPTY_POLLS_BEFORE_NAP = 4;
-constexpr long NAP_NS = 2'000'000;
+constexpr long NAP_NS = 5'000'000;
+constexpr auto AWAKE_AFTER_INPUT = std::chrono::milliseconds(250);
 
 uint32_t g_seen_generation = 0;
 int g_empty_polls = 0;
+std::chrono::steady_clock::time_point g_last_input{};
 
 // The counter's address as the futex word; std::atomic<uint32_t> is a plain
 // 4-byte word, which static_assert keeps true.
@@ -42,10 +47,13 @@ void idle_after_input_poll(PcState& pc) {
     if (generation != g_seen_generation) {
         g_seen_generation = generation;
         g_empty_polls = 0;
+        g_last_input = std::chrono::steady_clock::now();
         return;
     }
     if (clock_is_virtual(pc)) return;
-    if (++g_empty_polls >= EMPTY_POLLS_BEFORE_NAP) nap_until_input(pc, generation);
+    if (++g_empty_polls < EMPTY_POLLS_BEFORE_NAP) return;
+    if (std::chrono::steady_clock::now() - g_last_input < AWAKE_AFTER_INPUT) return;
+    nap_until_input(pc, generation);
 }
 
 void announce_input(PcState& pc) {
@@ -56,4 +64,5 @@ void announce_input(PcState& pc) {
 void idle_forget() {
     g_seen_generation = 0;
     g_empty_polls = 0;
+    g_last_input = {};
 }
