@@ -66,6 +66,8 @@ void sleep_us(uint32_t us);
 void idle_after_input_poll(PcState& pc);
 // The host has delivered a key or a mouse event: wakes every program napping for input.
 void announce_input(PcState& pc);
+// The mouse driver's ranges and position as a reset leaves them.
+void mouse_driver_defaults(PcState& pc);
 void idle_forget();
 
 // Video.

@@ -60,13 +60,7 @@ void init_state(PcState& pc, const PcConfig& config) {
     init_irq_lock(&pc.irq_lock);
     init_bios_data_area(pc);
     set_bios_mode(pc, 3, false);
-    pc.mouse_min_x = 0;
-    pc.mouse_max_x = 639;
-    pc.mouse_min_y = 0;
-    pc.mouse_max_y = 199;
-    pc.mouse_x = 320;
-    pc.mouse_y = 100;
-    pc.mouse_visible_count = 1;
+    mouse_driver_defaults(pc);
 }
 
 void adopt_state(PcState* pc, int fd) {

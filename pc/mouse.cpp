@@ -33,13 +33,7 @@ void reset(PcState& pc, Regs& r) {
         r.ax = 0;
         return;
     }
-    pc.mouse_min_x = 0;
-    pc.mouse_max_x = 639;
-    pc.mouse_min_y = 0;
-    pc.mouse_max_y = 199;
-    pc.mouse_x = 320;
-    pc.mouse_y = 100;
-    pc.mouse_visible_count = 1;
+    mouse_driver_defaults(pc);
     moved_by_program(pc);
     r.ax = 0xFFFF;
     r.bx = 3;
@@ -105,4 +99,16 @@ void host_mouse_button(PcState* pc, int button, bool down) {
     pc->mouse_buttons = static_cast<uint16_t>(down ? pc->mouse_buttons | bit : pc->mouse_buttons & ~bit);
     announce_input(*pc);
     irq_unlock(*pc);
+}
+
+// The driver's state after a reset: the ranges of the 640 x 200 virtual screen
+// it assumes, the position in its middle, its own pointer hidden once.
+void mouse_driver_defaults(PcState& pc) {
+    pc.mouse_min_x = 0;
+    pc.mouse_max_x = 639;
+    pc.mouse_min_y = 0;
+    pc.mouse_max_y = 199;
+    pc.mouse_x = 320;
+    pc.mouse_y = 100;
+    pc.mouse_visible_count = 1;
 }
