@@ -1,0 +1,327 @@
+// Faults around the programs: a reader that crashes or hangs, a printer
+// that never gets ready, a full disk and a directory that takes no file,
+// and Ctrl-C in the middle of the launcher's dialogue.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "issue_fixture.h"
+#include "pc/host.h"
+#include "pc/pc.h"
+#include "pc/testing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string MENU_START =
+    "wait-mode 0x101 10000\n"
+    "wait-stable 300 10000\n"
+    "key 57\n"
+    "wait-stable 300 10000\n";
+// Row 0 of the list: the first entry, ARTIKEL1.
+const std::string OPEN_FIRST_ENTRY = "mouse 8 275\nsleep 30\nclick left\n";
+const std::string CLOSING = "System jetzt offline.";
+const std::string SETTINGS_NOT_SAVED = "Die Einstellungen konnten nicht in vemi8.cfg gespeichert werden.";
+
+// The stand-in's calls, one line each: "MODE pid=N argc=N [arg]".
+std::vector<std::string> standin_calls(const ScratchDir& dir)
+{
+    std::vector<std::string> calls;
+    std::string text = dir.read("standin_calls");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        calls.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return calls;
+}
+
+pid_t standin_pid(const std::string& call)
+{
+    const std::size_t at = call.find("pid=");
+    return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(call.substr(at + 4)));
+}
+
+void use_standin(const ScratchDir& dir, const std::string& program, const std::string& mode)
+{
+    fs::copy_file(STANDIN_PATH, dir.file(program), fs::copy_options::overwrite_existing);
+    dir.write("standin_mode", mode);
+}
+
+// A reader that dies of SIGSEGV with interrupts disabled, twice: the menu
+// rebuilds its screen each time, still reads keys, and ends as usual.
+TEST(robust_faults, CrashingReaderLeavesTheMenuWorking)
+{
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    use_standin(dir, "vemi8.-1-", "crash");
+    const ProgramRun run = run_menu(dir, MENU_START + OPEN_FIRST_ENTRY +
+                                             "sleep 300\nwait-mode 0x101 10000\nwait-stable 300 10000\n" +
+                                             OPEN_FIRST_ENTRY +
+                                             "sleep 300\nwait-mode 0x101 10000\nwait-stable 300 10000\n"
+                                             "key 1\nwait-mode 3 10000\n");
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_NE(run.out.find(CLOSING), std::string::npos) << run.describe();
+    const std::vector<std::string> calls = standin_calls(dir);
+    ASSERT_EQ(calls.size(), 2u) << dir.read("standin_calls");
+    EXPECT_NE(calls[0].find("argc=2 ARTIKEL1"), std::string::npos) << calls[0];
+}
+
+// A reader that never ends by itself: quitting the run ends it and the menu,
+// and no process of the run is left.
+TEST(robust_faults, HangingReaderEndsWithTheRun)
+{
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    use_standin(dir, "vemi8.-1-", "hang");
+    const ProgramRun run =
+        run_menu(dir, MENU_START + OPEN_FIRST_ENTRY + "wait-mode 0x13 10000\nsleep 300\nquit\n", 30000);
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    const std::vector<std::string> calls = standin_calls(dir);
+    ASSERT_EQ(calls.size(), 1u);
+    const pid_t reader = standin_pid(calls[0]);
+    ASSERT_GT(reader, 0);
+    // The reader was the menu's child: it is gone, not left running.
+    EXPECT_TRUE(kill(reader, 0) != 0 && errno == ESRCH) << "the hanging reader is still running";
+}
+
+// The real reader on a PC whose printer stays busy: printing gives up and
+// the reader still answers Escape. The PC's clock is virtual here, so the
+// printer's wait costs no real time.
+TEST(robust_faults, StuckPrinterDoesNotHoldTheReader)
+{
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    PcConfig config;
+    config.printer_mode = 2;
+    config.virtual_clock_step_us = 1000;
+    PcState* pc = pc_create_for_test(config);
+    ASSERT_NE(pc, nullptr);
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    int status = -1;
+    std::thread reader([&] {
+        const char* const argv[] = {"vemi8.-1-", "ARTIKEL1", nullptr};
+        status = pc_exec("vemi8.-1-", argv);
+    });
+
+    auto wait_until = [&](auto condition, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+        return condition();
+    };
+    const bool opened = wait_until([&] { return pc->video_mode.load() == 0x101; }, 10s);
+    std::this_thread::sleep_for(300ms);
+    host_key(pc, 25, true, 'p');  // print
+    std::this_thread::sleep_for(100ms);
+    host_key(pc, 25, false, 0);
+    std::this_thread::sleep_for(300ms);
+    // Escape stays down until the reader has seen it, however long the print takes.
+    host_key(pc, 1, true, 27);
+    const bool back_in_text_mode = wait_until([&] { return pc->video_mode.load() == 3; }, 20s);
+    host_key(pc, 1, false, 0);
+    if (!back_in_text_mode) host_quit(pc, 9);  // a reader that hangs ends with the run
+    reader.join();
+    fs::current_path(before);
+
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(back_in_text_mode) << "the reader did not end after a stuck print";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pc->printed_bytes.load(), 0u);
+}
+
+const std::string READER_PRINTS =
+    "wait-mode 0x101 10000\n"
+    "wait-stable 300 10000\n"
+    "key 25\n"
+    "wait-stable 300 10000\n"
+    "key 81\n"
+    "wait-stable 200 10000\n"
+    "key 1\n"
+    "wait-mode 3 10000\n";
+
+ProgramRun run_printing_reader(const ScratchDir& dir, const std::string& printer)
+{
+    RunOptions options;
+    options.script = READER_PRINTS;
+    options.environment = {"VEMI_PRINTER=" + printer};
+    return run_program(dir.path(), dir.file("vemi8.-1-"), {"vemi8.-1-", "ARTIKEL1"}, options);
+}
+
+// A print file on a full disk: every write fails, the reader goes on and
+// ends as usual.
+TEST(robust_faults, PrintFileOnAFullDiskLeavesTheReaderWorking)
+{
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    const ProgramRun run = run_printing_reader(dir, "/dev/full");
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+}
+
+// A print file where no file can be made: a message names it, nothing is
+// made, and the reader goes on.
+TEST(robust_faults, PrintFileThatCannotBeMadeIsNamedAndTheReaderGoesOn)
+{
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    const std::string printer = dir.file("no/such/dir/print.txt");
+    const ProgramRun run = run_printing_reader(dir, printer);
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_NE(run.err.find(printer), std::string::npos) << run.describe();
+    EXPECT_FALSE(fs::exists(dir.file("no")));
+}
+
+// The answers of the dialogue: no sound, no intro, and the key at the end.
+const std::string NO_SOUND_NO_INTRO = "5n ";
+
+enum class SettingsFault { full_disk, no_room_for_a_file };
+
+class robust_settings_fault : public testing::TestWithParam<SettingsFault> {
+protected:
+    void SetUp() override
+    {
+        use_standin(dir, "vemi8.exe", "exit");
+        fs::copy_file(START_EXE_PATH, dir.file("start.exe"));
+        if (GetParam() == SettingsFault::full_disk) {
+            fs::create_symlink("/dev/full", dir.file("vemi8.cfg.tmp"));
+        } else {
+            // Root may write into any directory: a directory in the file's way
+            // stops it for everybody.
+            fs::create_directory(dir.file("vemi8.cfg.tmp"));
+        }
+    }
+
+    ProgramRun run_start(const std::vector<std::string>& arguments) const
+    {
+        RunOptions options;
+        options.input = NO_SOUND_NO_INTRO;
+        std::vector<std::string> argv{"start.exe"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return run_program(dir.path(), dir.file("start.exe"), argv, options);
+    }
+
+    ScratchDir dir;
+};
+
+// The notice, the menu started all the same, and no new or half file.
+TEST_P(robust_settings_fault, SettingsThatCannotBeWrittenLeaveNothingBehind)
+{
+    const ProgramRun run = run_start({});
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_NE(run.out.find(SETTINGS_NOT_SAVED), std::string::npos) << run.describe();
+    EXPECT_FALSE(dir.exists("vemi8.cfg"));
+    ASSERT_EQ(standin_calls(dir).size(), 1u) << "the menu is started with the answers in memory";
+}
+
+TEST_P(robust_settings_fault, OldSettingsStayWhenTheNewOnesCannotBeWritten)
+{
+    dir.write("vemi8.cfg", "012");
+    const ProgramRun run = run_start({"/s"});
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_NE(run.out.find(SETTINGS_NOT_SAVED), std::string::npos) << run.describe();
+    EXPECT_EQ(dir.read("vemi8.cfg"), "012");
+}
+
+INSTANTIATE_TEST_SUITE_P(, robust_settings_fault,
+                         testing::Values(SettingsFault::full_disk, SettingsFault::no_room_for_a_file),
+                         [](const testing::TestParamInfo<SettingsFault>& param_info) {
+                             return param_info.param == SettingsFault::full_disk ? "full_disk" : "no_room_for_a_file";
+                         });
+
+bool same_terminal(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Ctrl-C in the middle of the dialogue, with the terminal switched to single
+// keys without echo: start.exe ends and the terminal is as it was.
+TEST(robust_faults, CtrlCInTheDialogueRestoresTheTerminal)
+{
+    ScratchDir dir;
+    use_standin(dir, "vemi8.exe", "exit");
+    fs::copy_file(START_EXE_PATH, dir.file("start.exe"));
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    ASSERT_NE(before.c_lflag & ECHO, 0u);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(master);
+        login_tty(slave);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        setenv("VEMI_HOST", "headless", 1);
+        unsetenv("VEMI_SCRIPT");
+        execl(dir.file("start.exe").c_str(), "start.exe", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::string seen;
+    auto read_until = [&](auto done, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            char buffer[512];
+            const ssize_t got = read(master, buffer, sizeof buffer);
+            if (got > 0) seen.append(buffer, static_cast<std::size_t>(got));
+            std::this_thread::sleep_for(5ms);
+        }
+        return done();
+    };
+    const bool asked = read_until([&] { return seen.find("5 kein Sound") != std::string::npos; }, 10s);
+    // The console switches to single keys when the program first reads.
+    const bool raw = read_until(
+        [&] {
+            termios now{};
+            return tcgetattr(slave, &now) == 0 && (now.c_lflag & ECHO) == 0;
+        },
+        5s);
+    ASSERT_EQ(write(master, "\x03", 1), 1);
+
+    int status = 0;
+    bool ended = false;
+    read_until([&] { return ended = ended || waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    close(master);
+    close(slave);
+
+    EXPECT_TRUE(asked) << seen;
+    EXPECT_TRUE(raw) << "the dialogue never switched the terminal";
+    ASSERT_TRUE(ended) << "Ctrl-C did not end start.exe";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_TRUE(same_terminal(before, after)) << "the terminal was left in single-key mode";
+    EXPECT_FALSE(dir.exists("vemi8.cfg"));
+    EXPECT_FALSE(dir.exists("standin_calls")) << "nothing is started after Ctrl-C";
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "robust_support.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_whole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_whole(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+bool ProgramRun::ended_cleanly() const
+{
+    const bool sanitizer = err.find("runtime error:") != std::string::npos ||
+                           err.find("AddressSanitizer") != std::string::npos ||
+                           err.find("LeakSanitizer") != std::string::npos;
+    return !timed_out && signal == 0 && !sanitizer;
+}
+
+std::string ProgramRun::describe() const
+{
+    std::ostringstream s;
+    s << "status " << status << ", signal " << signal << (timed_out ? ", TIMED OUT" : "")
+      << "\n--- stdout ---\n" << out << "\n--- stderr ---\n" << err;
+    return s.str();
+}
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "vemi_robust_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    // An unwritable directory of a test must not stay behind.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const
+{
+    write_whole(file(name), bytes);
+}
+
+std::string ScratchDir::read(const std::string& name) const
+{
+    return read_whole(file(name));
+}
+
+bool ScratchDir::exists(const std::string& name) const
+{
+    return fs::exists(file(name));
+}
+
+void ScratchDir::copy_from_magazine(const std::string& name) const
+{
+    fs::copy_file(magazine_path(name), file(name), fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> ScratchDir::names() const
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path_)) found.push_back(entry.path().filename().string());
+    return found;
+}
+
+std::string magazine_path(const std::string& name)
+{
+    return std::string(VEMI_MAGAZINE_DIR) + "/" + name;
+}
+
+std::string magazine_file(const std::string& name)
+{
+    const std::string bytes = read_whole(magazine_path(name));
+    if (bytes.empty()) throw std::runtime_error("the built magazine has no " + name);
+    return bytes;
+}
+
+std::string issue_tool_path()
+{
+    return VEMI_ISSUE_TOOL;
+}
+
+ProgramRun run_program(const std::string& dir, const std::string& program,
+                       const std::vector<std::string>& argv, const RunOptions& options)
+{
+    const std::string out_path = dir + "/.robust_stdout";
+    const std::string err_path = dir + "/.robust_stderr";
+    const std::string in_path = dir + "/.robust_stdin";
+    if (!options.script.empty()) write_whole(dir + "/.robust_script", options.script);
+    write_whole(in_path, options.input);
+
+    int master = -1;
+    pid_t pid;
+    if (options.use_pty) {
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+    } else {
+        pid = fork();
+    }
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (!options.use_pty) setpgid(0, 0);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        setenv("VEMI_HOST", "headless", 1);
+        if (!options.script.empty()) {
+            setenv("VEMI_SCRIPT", ".robust_script", 1);
+        } else {
+            unsetenv("VEMI_SCRIPT");
+        }
+        for (const std::string& assignment : options.environment) putenv(strdup(assignment.c_str()));
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        if (!options.use_pty) {
+            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int in = open(in_path.c_str(), O_RDONLY);
+            dup2(in, 0);
+            dup2(out, 1);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(program.c_str(), args.data());
+        _exit(127);
+    }
+    if (!options.use_pty) setpgid(pid, pid);
+
+    ProgramRun result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
+    for (;;) {
+        if (master >= 0) {
+            // Keep the terminal drained so that the program never blocks on it.
+            char buffer[4096];
+            const int flags = fcntl(master, F_GETFL);
+            fcntl(master, F_SETFL, flags | O_NONBLOCK);
+            ssize_t got;
+            while ((got = read(master, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
+        }
+        int status = 0;
+        struct rusage usage {};
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) {
+            if (WIFEXITED(status)) {
+                result.status = WEXITSTATUS(status);
+            } else if (WIFSIGNALED(status)) {
+                result.signal = WTERMSIG(status);
+            }
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.timed_out = true;
+            break;
+        }
+        if (options.while_running) options.while_running(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // What the program's children and the host still hold goes with it.
+    kill(-pid, SIGKILL);
+    if (master >= 0) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(master, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
+        close(master);
+    } else {
+        result.out = read_whole(out_path);
+    }
+    result.err = read_whole(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    std::remove((dir + "/.robust_script").c_str());
+    std::remove(in_path.c_str());
+    return result;
+}
