@@ -15,8 +15,14 @@ struct PcxHeader {
     uint16_t x_min, y_min, x_max, y_max;
 };
 
-// Where decoded pixels go: the screen at (x, y), or a buffer when `buffer` is set.
+// The largest side a picture may have: a whole screen of the largest mode the
+// VESA BIOS lists is 1024 x 768. Bounds claiming more (up to 65536 x 65536)
+// would keep the loader drawing for minutes.
+constexpr uint32_t MAX_PICTURE_SIDE = 1024;
+
+// Where decoded pixels go: the screen at (x, y), or the buffer.
 struct PixelTarget {
+    bool to_screen;
     int16_t x, y;
     uint8_t* buffer;
     std::size_t buffer_size;
@@ -43,8 +49,9 @@ uint16_t next_word(std::FILE* file)
     return static_cast<uint16_t>(low | (high << 8));
 }
 
-// Opens the picture at `start_offset` and reads its header. Bounds that wrap
-// would make a picture of billions of pixels: refused like a missing file.
+// Opens the picture at `start_offset` and reads its header. Bounds that wrap,
+// or that claim more than a screen, would make a picture of up to billions of
+// pixels: refused like a missing file.
 std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader& header, const char* message)
 {
     std::FILE* file = std::fopen(file_name, "rb");
@@ -58,7 +65,9 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader&
     header.x_max = next_word(file);
     header.y_max = next_word(file);
     for (int i = 0; i < 116; ++i) next_byte(file);
-    if (header.x_max < header.x_min || header.y_max < header.y_min) {
+    if (header.x_max < header.x_min || header.y_max < header.y_min ||
+        static_cast<uint32_t>(header.x_max - header.x_min) + 1 > MAX_PICTURE_SIDE ||
+        static_cast<uint32_t>(header.y_max - header.y_min) + 1 > MAX_PICTURE_SIDE) {
         std::fclose(file);
         fail(message);
     }
@@ -75,8 +84,9 @@ void decode_pixels(std::FILE* file, const PcxHeader& header, const PixelTarget& 
     uint16_t col = 0;
     uint16_t row = 0;
     uint8_t pending = 0;
-    // A run is written whole; only between codes is the end tested.
-    while (counter < n) {
+    // A run is written whole; only between codes is the end tested. Into a
+    // buffer, decoding stops once the buffer is full: nothing more can be kept.
+    while (counter < n && (target.to_screen || counter < target.buffer_size)) {
         uint8_t value;
         uint8_t times = 1;
         if (pending > 0) {
@@ -92,7 +102,7 @@ void decode_pixels(std::FILE* file, const PcxHeader& header, const PixelTarget& 
             value = b;
         }
         for (uint8_t i = 0; i < times; ++i) {
-            if (target.buffer != nullptr) {
+            if (!target.to_screen) {
                 // Into memory only the picture's own pixels, and only as far as the buffer goes.
                 if (counter < n && counter < target.buffer_size) {
                     target.buffer[counter] = value;
@@ -117,7 +127,7 @@ void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t 
 {
     PcxHeader header;
     std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Datei kann nicht geladen werden!\n");
-    decode_pixels(file, header, PixelTarget{x, y, nullptr, 0});
+    decode_pixels(file, header, PixelTarget{true, x, y, nullptr, 0});
     if (palette_option == 2) {
         std::fseek(file, static_cast<long>(static_cast<uint32_t>(end_offset - 768)), SEEK_SET);
         for (int i = 0; i < 768; ++i) {
@@ -131,7 +141,7 @@ void decode_gfx(const char* file_name, uint8_t* buffer, std::size_t buffer_size,
 {
     PcxHeader header;
     std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Sprite-Datei kann nicht geladen werden!");
-    decode_pixels(file, header, PixelTarget{0, 0, buffer, buffer_size});
+    decode_pixels(file, header, PixelTarget{false, 0, 0, buffer, buffer == nullptr ? 0 : buffer_size});
     std::fclose(file);
 }
 

@@ -8,7 +8,10 @@
 // (opened on the first byte, in append mode, written unbuffered so nothing is
 // lost when a program ends); without VEMI_PRINTER the bytes go nowhere.
 // PcConfig can make it absent (status reads FFh, as an empty port floats) or
-// stuck (busy for ever, nothing printed).
+// stuck (busy for ever, nothing printed). A print file that cannot be opened
+// or written (a full disk, a missing directory) is said once on standard
+// error, and from then on the printer stays busy, as one out of paper would:
+// the program's own wait for it gives up, instead of printing into nothing.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@ constexpr uint8_t STATUS_ABSENT = 0xFF;
 
 int g_print_file = -1;
 bool g_print_file_tried = false;
+bool g_print_file_failed = false;
 
 int print_file() {
     if (g_print_file_tried) return g_print_file;
@@ -34,14 +38,27 @@ int print_file() {
     const char* name = std::getenv("VEMI_PRINTER");
     if (name == nullptr || name[0] == '\0') return -1;
     g_print_file = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (g_print_file < 0) std::fprintf(stderr, "vemi: cannot open the print file '%s': %s\n", name, std::strerror(errno));
+    if (g_print_file < 0) {
+        std::fprintf(stderr, "vemi: cannot open the print file '%s': %s\n", name, std::strerror(errno));
+        g_print_file_failed = true;
+    }
     return g_print_file;
 }
 
 void print_byte(PcState& pc, uint8_t byte) {
     int fd = print_file();
+    if (g_print_file_failed) return;
     if (fd >= 0) {
-        while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+        ssize_t written;
+        while ((written = write(fd, &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (written != 1) {
+            std::fprintf(stderr, "vemi: cannot write the print file '%s': %s\n", std::getenv("VEMI_PRINTER"),
+                         written < 0 ? std::strerror(errno) : "nothing written");
+            close(fd);
+            g_print_file = -1;
+            g_print_file_failed = true;
+            return;
         }
     }
     pc.printed_bytes.fetch_add(1);
@@ -49,7 +66,7 @@ void print_byte(PcState& pc, uint8_t byte) {
 
 uint8_t status(const PcState& pc) {
     switch (pc.config.printer_mode) {
-        case 0: return STATUS_READY;
+        case 0: return g_print_file_failed ? STATUS_BUSY : STATUS_READY;
         case 1: return STATUS_ABSENT;
         default: return STATUS_BUSY;
     }
@@ -84,4 +101,5 @@ void printer_forget() {
     if (g_print_file >= 0) close(g_print_file);
     g_print_file = -1;
     g_print_file_tried = false;
+    g_print_file_failed = false;
 }

@@ -176,15 +176,51 @@ TEST_F(GfxPictureDeathTest, AMissingFileEndsInTextModeWithTheLoadersMessage)
                 "^GFX-Sprite-Datei kann nicht geladen werden!$");
 }
 
-TEST_F(GfxPictureDeathTest, WrappedBoundsAreRefusedLikeAMissingFile)
+TEST_F(GfxPictureDeathTest, WrappedOrOversizedBoundsAreRefusedLikeAMissingFile)
 {
-    const std::string x_wraps = write_file("x.pcx", make_pcx(10, 0, 9, 0, {1, 2, 3}));
-    const std::string y_wraps = write_file("y.pcx", make_pcx(0, 5, 3, 4, {1, 2, 3}));
+    struct Case {
+        const char* what;
+        uint16_t x_min, y_min, x_max, y_max;
+    };
+    const Case cases[] = {
+        {"x wraps", 10, 0, 9, 0},
+        {"y wraps", 0, 5, 3, 4},
+        {"1025 wide", 0, 0, 1024, 0},
+        {"1025 high", 0, 0, 0, 1024},
+        {"65536 square", 0, 0, 65535, 65535},
+    };
     uint8_t buffer[200];
-    EXPECT_EXIT((print_to_stderr(), show_gfx(x_wraps.c_str(), 0, 0, 0, 0, 0)), ExitedWithCode(1),
-                "^GFX-Datei kann nicht geladen werden!\n$");
-    EXPECT_EXIT((print_to_stderr(), decode_gfx(y_wraps.c_str(), buffer, sizeof buffer, 0)), ExitedWithCode(1),
-                "^GFX-Sprite-Datei kann nicht geladen werden!$");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write_file("bounds.pcx", make_pcx(c.x_min, c.y_min, c.x_max, c.y_max, {1, 2, 3}));
+        EXPECT_EXIT((print_to_stderr(), show_gfx(file.c_str(), 0, 0, 0, 0, 0)), ExitedWithCode(1),
+                    "^GFX-Datei kann nicht geladen werden!\n$");
+        EXPECT_EXIT((print_to_stderr(), decode_gfx(file.c_str(), buffer, sizeof buffer, 0)), ExitedWithCode(1),
+                    "^GFX-Sprite-Datei kann nicht geladen werden!$");
+    }
+}
+
+TEST_F(GfxPictureTest, APictureOfAWholeLargeScreenIsStillTaken)
+{
+    // 1024 x 2 pixels, all colour 7 in runs of 63 and the rest.
+    std::vector<uint8_t> data;
+    for (int left = 2048; left > 0; left -= 63) {
+        data.push_back(static_cast<uint8_t>(0xC0 | (left < 63 ? left : 63)));
+        data.push_back(7);
+    }
+    const std::string file = write_file("wide.pcx", make_pcx(0, 0, 1023, 1, data));
+    uint8_t buffer[200] = {};
+    decode_gfx(file.c_str(), buffer, sizeof buffer, 0);
+    EXPECT_EQ(buffer[0], 7);
+    EXPECT_EQ(buffer[199], 7);
+}
+
+TEST_F(GfxPictureTest, DecodingWithoutABufferDrawsNothing)
+{
+    const std::string file = write_file("p.pcx", make_pcx(0, 0, 2, 0, {5, 6, 7}));
+    std::memset(pc_->video_memory, 0xEE, 16);
+    decode_gfx(file.c_str(), nullptr, 3, 0);
+    EXPECT_EQ(row(0, 0, 3), (std::vector<int>{0xEE, 0xEE, 0xEE}));
 }
 
 namespace {

@@ -83,6 +83,22 @@ TEST_F(PrinterTest, AnAbsentPrinterFloatsAndPrintsNothing) {
     EXPECT_EQ(printed(), "");
 }
 
+TEST(Printer, APrintFileThatCannotBeWrittenMakesThePrinterBusy) {
+    for (const char* file : {"/dev/full", "/nonexistent-dir/print.txt"}) {
+        SCOPED_TRACE(file);
+        setenv("VEMI_PRINTER", file, 1);
+        PcState* pc = pc_create_for_test();
+        ASSERT_NE(pc_inb(0x379) & 0x80, 0) << "ready before the first byte";
+        testing::internal::CaptureStderr();
+        strobe_byte('x');
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(file), std::string::npos) << said;
+        EXPECT_EQ(pc_inb(0x379) & 0x80, 0) << "busy, as out of paper";
+        EXPECT_EQ(pc->printed_bytes.load(), 0u);
+        unsetenv("VEMI_PRINTER");
+    }
+}
+
 TEST(Printer, WithoutAPrintFileTheBytesGoNowhere) {
     unsetenv("VEMI_PRINTER");
     PcState* pc = pc_create_for_test();

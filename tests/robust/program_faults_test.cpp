@@ -151,6 +151,7 @@ const std::string READER_PRINTS =
     "wait-mode 0x101 10000\n"
     "wait-stable 300 10000\n"
     "key 25\n"
+    "sleep 3500\n"  // a printer that never gets ready is given up after 3 s
     "wait-stable 300 10000\n"
     "key 81\n"
     "wait-stable 200 10000\n"
@@ -165,8 +166,9 @@ ProgramRun run_printing_reader(const ScratchDir& dir, const std::string& printer
     return run_program(dir.path(), dir.file("vemi8.-1-"), {"vemi8.-1-", "ARTIKEL1"}, options);
 }
 
-// A print file on a full disk: every write fails, the reader goes on and
-// ends as usual.
+// A print file on a full disk: the failed write is named, the printer then
+// stays busy so the reader's bounded wait gives the print up, and the reader
+// goes on and ends as usual.
 TEST(robust_faults, PrintFileOnAFullDiskLeavesTheReaderWorking)
 {
     ScratchDir dir;
@@ -174,6 +176,7 @@ TEST(robust_faults, PrintFileOnAFullDiskLeavesTheReaderWorking)
     const ProgramRun run = run_printing_reader(dir, "/dev/full");
     ASSERT_TRUE(run.ended_cleanly()) << run.describe();
     EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_NE(run.err.find("cannot write the print file '/dev/full'"), std::string::npos) << run.describe();
 }
 
 // A print file where no file can be made: a message names it, nothing is
