@@ -57,6 +57,18 @@ void wrap_bounds(const ScratchDir& dir, std::size_t start)
     dir.write("vemi8.-6-", bytes);
 }
 
+// Bounds of 65001 x 65001 pixels: more than any screen, refused before drawing.
+void huge_bounds(const ScratchDir& dir, std::size_t start)
+{
+    std::string bytes = dir.read("vemi8.-6-");
+    for (std::size_t i = 4; i < 12; ++i) bytes[start + i] = 0;
+    for (std::size_t at : {start + 8, start + 10}) {
+        bytes[at] = static_cast<char>(65000 & 0xFF);
+        bytes[at + 1] = static_cast<char>(65000 >> 8);
+    }
+    dir.write("vemi8.-6-", bytes);
+}
+
 void none(IssueText&) {}
 void no_files(const ScratchDir&) {}
 
@@ -107,6 +119,10 @@ const BrokenIssue broken_issues[] = {
      "ARTIKEL1", {1, NO_POINTER}, {1, NO_POINTER}, {1, "vemi8.-6-"}},
     {"pictures_panel_with_wrapped_bounds", none, [](const ScratchDir& d) { wrap_bounds(d, 211126); },
      "ARTIKEL1", RUNS, {1, NO_PICTURES}, {1, "vemi8.-6-"}},
+    {"pictures_background_of_65001_square", none, [](const ScratchDir& d) { huge_bounds(d, 978); },
+     "ARTIKEL1", {1, NO_PICTURES}, RUNS, {1, "vemi8.-6-"}},
+    {"pictures_pointer_of_65001_square", none, [](const ScratchDir& d) { huge_bounds(d, 0); },
+     "ARTIKEL1", {1, NO_POINTER}, {1, NO_POINTER}, {1, "vemi8.-6-"}},
     {"font_missing", none, [](const ScratchDir& d) { std::remove(d.file("vemi8.-5-").c_str()); },
      "ARTIKEL1", {1, NO_FONT}, {1, NO_FONT}, {1, "vemi8.-5-"}},
     {"font_of_10_bytes", none, [](const ScratchDir& d) { truncate_file(d, "vemi8.-5-", 10); },
