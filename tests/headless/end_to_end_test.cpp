@@ -77,4 +77,25 @@ TEST(EndToEnd, BadScriptIsRefusedAtOnce) {
     EXPECT_EQ(run.err, "vemi: script line 3: unknown command 'frobnicate'\n");
 }
 
+
+
+// A host that dies while the program runs (its display gone, a crash) leaves
+// no screen and no keyboard: the run ends at once with status 1 and says why.
+TEST(EndToEnd, AHostThatDiesEndsTheRun) {
+    const std::string dir = testing::TempDir();
+    const std::string script_path = dir + "headless_e2e_host_dies.txt";
+    const std::string err_path = dir + "headless_e2e_host_dies.err";
+    std::ofstream(script_path) << "sleep 60000\n";
+    const std::string command =
+        "bash -c 'VEMI_HOST=headless VEMI_SCRIPT=\"" + script_path + "\" timeout 20 \"" HEADLESS_DEMO_PROGRAM
+        "\" >/dev/null 2>\"" + err_path + "\" & t=$!; sleep 1; demo=$(pgrep -P $t); host=$(pgrep -P $demo); "
+        "kill -KILL $host; wait $t'";
+    const int raw = std::system(command.c_str());
+    std::stringstream err;
+    err << std::ifstream(err_path).rdbuf();
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << "124 would mean the program went on without its host";
+    EXPECT_NE(err.str().find("ended unexpectedly"), std::string::npos) << err.str();
+}
+
 }  // namespace
