@@ -5,8 +5,9 @@
 //              (200 bytes as the pointer's, N, 0, or 1 byte)
 //   bytes 1-2  start offset    bytes 3-4  end offset
 //   bytes 5-6  x               bytes 7-8  y
-// The loaders end the program on pictures they refuse; the same test is made
-// here first, and such inputs are passed over. So are pictures of more than
+// The loaders end the program on pictures they refuse (bounds that wrap, a
+// side over 1024 pixels); the same test is made here first, and such inputs
+// are passed over. So are pictures of more than
 // 16384 pixels: decoding a larger one takes the same paths, only slower.
 #include <memory>
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr std::size_t PREFIX = 9;
 constexpr uint32_t MOST_PIXELS = 1u << 14;
+constexpr uint32_t MAX_PICTURE_SIDE = 1024;  // as the loaders refuse
 
-// The loader's refusal (bounds that wrap), and the number of pixels.
+// The loader's refusal, and the number of pixels.
 bool picture_wanted(const uint8_t* file, std::size_t size, uint32_t start, uint32_t& pixels)
 {
     // Past the end of the file the loader reads FFh.
@@ -31,6 +33,7 @@ bool picture_wanted(const uint8_t* file, std::size_t size, uint32_t start, uint3
     };
     const uint16_t x_min = word(4), y_min = word(6), x_max = word(8), y_max = word(10);
     if (x_max < x_min || y_max < y_min) return false;
+    if (uint32_t{x_max} - x_min + 1 > MAX_PICTURE_SIDE || uint32_t{y_max} - y_min + 1 > MAX_PICTURE_SIDE) return false;
     const uint64_t n = (uint64_t{x_max} - x_min + 1) * (uint64_t{y_max} - y_min + 1);
     if (n > MOST_PIXELS) return false;
     pixels = static_cast<uint32_t>(n);
