@@ -1,13 +1,12 @@
 // load_font on arbitrary font files: byte 0 is the height, the rest the file.
+#include "fuzz/fuzz_screen.h"
 #include "fuzz/fuzz_support.h"
 #include "gfx/gfx.h"
 #include "pc/testing.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    pc_create_for_test();
-    gfx_reset_state();
-    open_vesa_mode(640, 480);
+    fuzz_open_screen();
     remove_fuzz_file_at_exit();
     return 0;
 }

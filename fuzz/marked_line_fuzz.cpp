@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_screen.h"
 #include "fuzz/fuzz_support.h"
 #include "gfx/gfx.h"
 #include "magtext/markup.h"
@@ -45,9 +46,7 @@ void walk(const char* line, uint8_t colour, int16_t top_y)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    pc_create_for_test();
-    gfx_reset_state();
-    open_vesa_mode(640, 480);
+    fuzz_open_screen();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 // 16384 pixels: decoding a larger one takes the same paths, only slower.
 #include <memory>
 
+#include "fuzz/fuzz_screen.h"
 #include "fuzz/fuzz_support.h"
 #include "gfx/gfx.h"
 #include "pc/testing.h"
@@ -44,9 +45,7 @@ bool picture_wanted(const uint8_t* file, std::size_t size, uint32_t start, uint3
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    pc_create_for_test();
-    gfx_reset_state();
-    open_vesa_mode(640, 480);
+    fuzz_open_screen();
     remove_fuzz_file_at_exit();
     return 0;
 }

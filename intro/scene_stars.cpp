@@ -34,15 +34,22 @@ int star_field_step()
     return key_poll().length > 0;
 }
 
+// One turtle command: its letters followed by a number as number_text writes it.
+static void turtle(const char* letters, const char* number)
+{
+    char command[NUMBER_TEXT_SIZE + 8];
+    std::snprintf(command, sizeof command, "%s%s", letters, number);
+    turtle_run(command);
+}
+
 void draw_polygon(int n, int a, int c, int r, int x0, int y0)
 {
-    char command[4 * NUMBER_TEXT_SIZE + 16];
     char t1[NUMBER_TEXT_SIZE], t2[NUMBER_TEXT_SIZE];
     number_text(a, t1);
-    std::snprintf(command, sizeof command, "ta%s", t1);
-    turtle_run(command);
+    turtle("ta", t1);
     number_text(x0, t1);
     number_text(y0, t2);
+    char command[2 * NUMBER_TEXT_SIZE + 8];
     std::snprintf(command, sizeof command, "bm%s,%s", t1, t2);
     turtle_run(command);
     char tc[NUMBER_TEXT_SIZE], tg[NUMBER_TEXT_SIZE], tr[NUMBER_TEXT_SIZE], tt[NUMBER_TEXT_SIZE];
@@ -50,27 +57,18 @@ void draw_polygon(int n, int a, int c, int r, int x0, int y0)
     number_text(r, tr);
     number_text(floor_int(r / 10.0), tt);
     for (int e = 1; e <= n; e++) {
-        std::snprintf(command, sizeof command, "c%s", tc);
-        turtle_run(command);
+        turtle("c", tc);
         int g = nearest(a + (360.0 / n) * e);
         while (g > 360) g -= 360;
         number_text(g, tg);
-        std::snprintf(command, sizeof command, "ta%s", tg);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "u%s", tr);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "bd%s", tr);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "ta0 d%s", tt);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "ta%s", tg);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "u%s", tr);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "ta0 bu%s", tt);
-        turtle_run(command);
-        std::snprintf(command, sizeof command, "ta%s", tg);
-        turtle_run(command);
+        turtle("ta", tg);
+        turtle("u", tr);
+        turtle("bd", tr);
+        turtle("ta0 d", tt);
+        turtle("ta", tg);
+        turtle("u", tr);
+        turtle("ta0 bu", tt);
+        turtle("ta", tg);
     }
 }
 
