@@ -8,6 +8,9 @@ namespace {
 
 constexpr uint16_t BIOS_DATA = 0x0040;
 constexpr uint16_t BUFFER_TAIL = 0x001C;
+constexpr uint16_t KEYBOARD_DATA = 0x60;
+
+int is_make_code(uint8_t code) { return code != 0 && (code & 0x80) == 0; }
 
 }  // namespace
 
@@ -33,13 +36,21 @@ KeyText key_poll()
 
 // The BIOS stores every new keystroke at the buffer's tail, so a tail that
 // moves away from where it stood at the call is a key pressed during the wait.
+// A full buffer takes no keystroke (holding a key fills it by repeat), so the
+// keyboard's data port is watched as well: a make code that was not there
+// before is a key pressed, whether or not the BIOS could keep it. A key held
+// since before the call shows the same make code and does not count.
 void wait_key_or_seconds(double seconds)
 {
     uint16_t tail = pc_peekw(BIOS_DATA, BUFFER_TAIL);
+    uint8_t last_code = pc_inb(KEYBOARD_DATA);
     uint64_t start = pc_clock_ms();
     uint64_t length = seconds > 0 ? static_cast<uint64_t>(seconds * 1000.0) : 0;
     while (pc_clock_ms() - start < length) {
         if (pc_peekw(BIOS_DATA, BUFFER_TAIL) != tail) return;
+        uint8_t code = pc_inb(KEYBOARD_DATA);
+        if (code != last_code && is_make_code(code)) return;
+        last_code = code;
         pc_delay_ms(1);
     }
 }

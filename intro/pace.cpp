@@ -1,15 +1,33 @@
 #include "intro/pace.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "pc/pc.h"
 
 double intro_pace_ms_scale = 1.0;
-int pace_beam_step_ms = PACE_LINE_BEAM_STEP_MS;
+PaceRecord pace_record = {};
 
 void pace_pause(int ms)
 {
-    if (!(intro_pace_ms_scale > 0) || ms <= 0) return;
+    if (ms <= 0) return;
+    pace_record.pauses++;
+    pace_record.ms += static_cast<uint64_t>(ms);
+    if (!(intro_pace_ms_scale > 0)) return;
     double scaled = ms * intro_pace_ms_scale + 0.5;
     if (scaled >= 1.0) pc_delay_ms(scaled < 60000.0 ? static_cast<uint32_t>(scaled) : 60000u);
+}
+
+int pace_scale_from_text(const char* text, double* scale)
+{
+    if (text == nullptr) return 0;
+    while (*text == ' ' || *text == '\t') text++;
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text) return 0;
+    while (*end == ' ' || *end == '\t') end++;
+    if (*end != '\0' || !std::isfinite(value) || value < 0) return 0;
+    *scale = value;
+    return 1;
 }

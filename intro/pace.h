@@ -1,19 +1,33 @@
 // The pace of the intro: the old program had no frame timing and ran as fast
 // as a PC of its day could draw. A fixed pause per step gives that pace back.
-// The pauses are multiplied by intro_pace_ms_scale (0: no pauses, for tests;
-// 0.1: a tenth of them, for the end-to-end runs).
+// Each pause falls where the step's drawing is complete and still on the
+// screen: the stars between their drawing and their erasure, the beam with
+// its sparks before it is drawn over. The pauses are multiplied by
+// intro_pace_ms_scale (0: no pauses, for tests; 0.1: a tenth of them, for
+// the end-to-end runs).
 #pragma once
+
+#include <cstdint>
 
 extern double intro_pace_ms_scale;
 
 // The pauses of the steps, in milliseconds.
 constexpr int PACE_SQUARE_STEP_MS = 2;
-constexpr int PACE_POLYGON_FRAME_MS = 16;
+constexpr int PACE_STAR_FRAME_MS = 16;  // one polygon frame with its stars
 constexpr int PACE_TYPE_LETTER_MS = 30;
-constexpr int PACE_LINE_BEAM_STEP_MS = 10;
-constexpr int PACE_LOGO_BEAM_STEP_MS = 1;
+// Every step of every spark beam, the closing lines' and the logo's alike:
+// the logo's many short beams make it the slowest drawing of the intro.
+constexpr int PACE_BEAM_STEP_MS = 10;
 
-// The pause of one step of a spark beam: beam_picture's short beams go faster.
-extern int pace_beam_step_ms;
+// What the steps asked for since the last reset, before the scale.
+struct PaceRecord {
+    uint64_t pauses;
+    uint64_t ms;
+};
+extern PaceRecord pace_record;
 
 void pace_pause(int ms);
+
+// The scale a VEMI_INTRO_PACE text gives: a number of 0 or more, nothing
+// else around it. 1 and `scale` set when the text is one, 0 otherwise.
+int pace_scale_from_text(const char* text, double* scale);

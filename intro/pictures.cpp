@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "intro/numeric.h"
-#include "intro/pace.h"
 #include "intro/periodic_event.h"
 #include "intro/screen.h"
 #include "intro/spark_beam.h"
@@ -60,11 +59,10 @@ void draw_figure_twice(int x, int y)
 }
 
 // Only the logo's even rows and odd letters are used: each becomes two
-// pixels side by side, traced by a two-step beam from (260, 180).
+// pixels side by side, traced by a two-step beam from (260, 180). Its steps
+// take as long as those of the closing lines' beams.
 void beam_picture(double x, double y)
 {
-    int saved_pace = pace_beam_step_ms;
-    pace_beam_step_ms = PACE_LOGO_BEAM_STEP_MS;
     for (int row = 1; row <= LOGO_HEIGHT - 1; row += 2) {
         picture_read_row();
         const char* line = picture_read_row();
@@ -72,5 +70,4 @@ void beam_picture(double x, double y)
         for (int col = 1; col <= LOGO_WIDTH - 1 && col <= length; col += 2)
             if (line[col - 1] != TRANSPARENT) spark_beam(260, 180, x + col, y + row, 2, row + 120, 0);
     }
-    pace_beam_step_ms = saved_pace;
 }

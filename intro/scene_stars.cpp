@@ -21,10 +21,13 @@ void star_respawn(Star& star)
     star.speed = floor_int(rnd_next() * 15) + 6;
 }
 
+// The frame's pause falls here, with the stars (and the polygon) on the
+// screen, so that a viewer sees each star between its drawing and its erasure.
 int star_field_step()
 {
     for (Star& star : scene_state.stars) scr_plot(star.x, star.y, 15);
     event_point();
+    pace_pause(PACE_STAR_FRAME_MS);
     for (Star& star : scene_state.stars) {
         scr_plot(star.x, star.y, 0);
         star.x -= star.speed;
@@ -82,7 +85,6 @@ int polygon_frame(int s, int i)
     draw_polygon(s, i, 15, i, i + 100, yy);
     event_point();
     if (star_field_step()) return 1;
-    pace_pause(PACE_POLYGON_FRAME_MS);
     draw_polygon(s, i, 0, i, i + 100, yy);
     event_point();
     return 0;

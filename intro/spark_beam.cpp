@@ -12,7 +12,8 @@ constexpr int SPARKS = 20;
 
 // One step of the beam with its tip at (tx, ty). The square round the tip
 // is saved first and put back last, which takes away the sparks and the
-// beam's end; the erase line removes the rest of the beam.
+// beam's end; the erase line removes the rest of the beam. The step's pause
+// falls while the beam and its sparks are on the screen.
 void beam_step(double sx, double sy, double tx, double ty, double trace_colour, double erase_colour)
 {
     int c = floor_int(rnd_next() * 63) + 1;
@@ -29,6 +30,7 @@ void beam_step(double sx, double sy, double tx, double ty, double trace_colour, 
         scr_plot(ex + tx, ey + ty, nearest(ec + 100));
     }
     event_point();
+    pace_pause(PACE_BEAM_STEP_MS);
     scr_line(sx, sy, tx, ty, nearest(erase_colour));
     event_point();
     scr_restore_block(tx - 5, ty - 5, block);
@@ -49,8 +51,6 @@ void spark_beam(double sx, double sy, double bx, double by, double length,
     if (length > LONGEST) length = LONGEST;
     if (length < -LONGEST) length = -LONGEST;
     double d = length > 0 ? 1.0 : -1.0;
-    for (double t = 1; d > 0 ? t <= length : t >= length; t += d) {
+    for (double t = 1; d > 0 ? t <= length : t >= length; t += d)
         beam_step(sx, sy, bx + t, by, trace_colour, erase_colour);
-        pace_pause(pace_beam_step_ms);
-    }
 }

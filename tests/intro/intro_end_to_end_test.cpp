@@ -28,12 +28,12 @@ protected:
     }
 
     // Runs vemintro.exe under the headless host with the script; its exit status.
-    int run(const char* script)
+    int run(const std::string& script, const char* pace = "0.1")
     {
         std::ofstream(dir_ / "script.txt") << script;
         std::string command = "cd '" + dir_.string() +
-                              "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_INTRO_PACE=0.1 "
-                              "timeout 60 '" VEMINTRO_PATH "' > output.txt 2>&1";
+                              "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_INTRO_PACE=" + pace +
+                              " timeout 60 '" VEMINTRO_PATH "' > output.txt 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -163,7 +163,69 @@ void check_credits(const StoredPng& s)
     EXPECT_EQ(s.colour(101) >> 16, 255u);
 }
 
+// Stars are single white pixels in the star rows; the polygon's are joined
+// to other white pixels.
+int lone_white_pixels(const StoredPng& s)
+{
+    int lone = 0;
+    for (int y = 1; y <= 209; y++)
+        for (int x = 0; x < 640; x++) {
+            if (s.at(x, y) != 15) continue;
+            bool joined = false;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++)
+                    if ((dx != 0 || dy != 0) && x + dx >= 0 && x + dx < 640 && s.at(x + dx, y + dy) == 15)
+                        joined = true;
+            lone += !joined;
+        }
+    return lone;
+}
+
+// A beam of the closing lines on the screen: its line, of one colour of the
+// ramp, runs to the source point (260, 180), and sparks of the ramp lie in
+// the four rows below a beam row, where nothing else but the line is drawn.
+bool beam_with_sparks(const StoredPng& s)
+{
+    int line = s.at(260, 180);
+    if (line < 101 || line > 163) return false;
+    int sparks = 0;
+    for (const ClosingLine& closing : closing_lines)
+        for (int y = closing.beam_y + 1; y <= closing.beam_y + 4; y++)
+            for (int x = 0; x < 320; x++) {
+                int p = s.at(x, y);
+                sparks += p >= 101 && p <= 163 && p != line;
+            }
+    return sparks > 0;
+}
+
 }  // namespace
+
+// At the intro's own pace, as a viewer sees it: most moments of scene 3 show
+// the stars, and most moments of a closing line's beam show the beam with
+// its sparks.
+TEST_F(IntroEndToEnd, StarsAndSparksAreOnTheScreen)
+{
+    constexpr int SNAPS = 12;
+    std::string script = "wait-mode 0x13\nkey 28\nwait-mode 0x10\nsleep 300\n";
+    for (int i = 0; i < SNAPS; i++) script += "snap stars" + std::to_string(i) + ".png\nsleep 70\n";
+    // Scene 4 at pace 1: the first line is typed in 0.7 s, its beam runs for
+    // about 1.9 s after that.
+    script += "key 28\nwait-mode 0x13\nsleep 1000\n";
+    for (int i = 0; i < SNAPS; i++) script += "snap beam" + std::to_string(i) + ".png\nsleep 70\n";
+    script += "quit\n";
+    ASSERT_EQ(run(script, "1"), 0);
+    int with_stars = 0, with_sparks = 0;
+    for (int i = 0; i < SNAPS; i++) {
+        StoredPng stars = snap(("stars" + std::to_string(i) + ".png").c_str());
+        ASSERT_TRUE(stars.ok && stars.width == 640u) << i;
+        with_stars += lone_white_pixels(stars) >= 20;
+        StoredPng beam = snap(("beam" + std::to_string(i) + ".png").c_str());
+        ASSERT_TRUE(beam.ok && beam.width == 320u) << i;
+        with_sparks += beam_with_sparks(beam);
+    }
+    EXPECT_GT(with_stars, SNAPS / 2);
+    EXPECT_GT(with_sparks, SNAPS / 2);
+}
 
 TEST_F(IntroEndToEnd, FourScenesAndBackToTextMode)
 {

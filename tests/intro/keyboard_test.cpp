@@ -67,3 +67,36 @@ TEST_F(IntroKeyboardTest, KeyPressedDuringTheWaitEndsItAndStaysWaiting)
     EXPECT_EQ(key_poll().text[0], ' ');
     EXPECT_EQ(key_poll().text[0], 13);  // the key that ended the wait is still waiting
 }
+
+// Holding a key fills the BIOS buffer by repeat; a key pressed then is
+// dropped by the BIOS but still ends the wait. A key held since before the
+// wait, whose make code the port already shows, does not.
+TEST_F(IntroKeyboardTest, KeyEndsTheWaitAlsoWhenTheBufferIsFull)
+{
+    start_with_virtual_clock();
+    host_key(pc_, 0x1E, true, 'a');
+    for (int repeat = 0; repeat < 20; repeat++) host_key(pc_, 0x1E, true, 'a');  // held: 15 keystrokes fill the ring
+    uint64_t before = pc_clock_ms();
+    wait_key_or_seconds(10);
+    EXPECT_GE(pc_clock_ms() - before, 10000u);
+
+    const uint64_t start_us = pc_->virtual_us.load();
+    std::atomic<bool> pressed{false};
+    std::thread typist([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pc_->virtual_us.load() - start_us < 1000000 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        host_key(pc_, 0x1E, false, 0);
+        host_key(pc_, 0x1C, true, 13);  // held until the wait has ended
+        pressed = true;
+    });
+    wait_key_or_seconds(3600);
+    uint64_t waited_us = pc_->virtual_us.load() - start_us;
+    typist.join();
+    host_key(pc_, 0x1C, false, 0);
+    EXPECT_TRUE(pressed.load());
+    EXPECT_LT(waited_us, 3600ull * 1000000ull);
+    int waiting = 0;
+    while (key_poll().length > 0) waiting++;
+    EXPECT_EQ(waiting, 15);  // the ring was full: the Enter was dropped
+}
