@@ -1,12 +1,22 @@
 #include "player/device.h"
 
+namespace {
+
+// Four-channel modules pan their channels hard left, right, right, left. On
+// headphones that puts every voice in one ear only; at half the separation
+// each voice keeps its side and reaches both ears, as loudspeakers in a room
+// gave it.
+constexpr int SOUNDBLASTER_STEREO_SEPARATION = 50;
+
+}  // namespace
+
 DeviceSound device_sound(char device)
 {
     switch (device) {
-    case '2': return {18900, true, 6};
-    case '3': return {22050, true, 8};
-    case '4': return {7000, true, 8};
-    default: return {44100, false, 16};
+    case '2': return {18900, true, 6, 0};
+    case '3': return {22050, true, 8, 0};
+    case '4': return {7000, true, 8, 0};
+    default: return {44100, false, 16, SOUNDBLASTER_STEREO_SEPARATION};
     }
 }
 

@@ -74,6 +74,8 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
         return result;
     }
     openmpt_module_set_repeat_count(music->module, loop ? -1 : 0);
+    openmpt_module_set_render_param(music->module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,
+                                    sound.stereo_separation_percent);
 
     // The player's process must end on a signal as any other would.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -8,7 +8,10 @@ driving, with an echo of the lead). Every sample is synthesized here (sine,
 square, saw, triangle, noise), every note is written below; the output is the
 same on every run, so the committed files can be checked against it.
 
-Channels: 0 drums, 1 bass, 2 lead, 3 chords (Quelmira) or the lead's echo (.vorp).
+Channels, panned as the 4-channel trackers did (left, right, right, left):
+0 bass (left), 1 drums (right), 2 lead (right), 3 chords (Quelmira) or the
+lead's echo (.vorp) (left). Bass and lead thus sound from opposite sides, and
+over a whole piece the two sides are about as loud.
 """
 
 import math
@@ -19,6 +22,7 @@ from pathlib import Path
 
 ROWS = 64
 CHANNELS = 4
+BASS_CHANNEL, DRUM_CHANNEL, LEAD_CHANNEL, PAD_CHANNEL = 0, 1, 2, 3
 
 # Periods of the tracker's three octaves, finetune 0, C-1 to B-3.
 PERIODS = [
@@ -158,35 +162,35 @@ def drums(pattern, style, bars=4):
             row = base + step
             if style == "full":
                 if step in (0, 8) or (step == 10 and bar % 2):
-                    put(pattern, row, 0, "C-3", KICK)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", KICK)
                 elif step in (4, 12):
-                    put(pattern, row, 0, "C-3", SNARE)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", SNARE)
                 elif step % 2 == 0:
-                    put(pattern, row, 0, "C-3", HIHAT)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", HIHAT)
             elif style == "four":
                 if step % 4 == 0:
-                    put(pattern, row, 0, "C-3", KICK)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", KICK)
                 elif step in (6, 14) or (step == 15 and bar == bars - 1):
-                    put(pattern, row, 0, "C-3", SNARE)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", SNARE)
                 elif step % 2 == 0:
-                    put(pattern, row, 0, "C-3", HIHAT)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", HIHAT)
             elif style == "hats":
                 if step % 4 == 2:
-                    put(pattern, row, 0, "C-3", HIHAT)
+                    put(pattern, row, DRUM_CHANNEL, "C-3", HIHAT)
 
 
 def bass_calm(pattern, roots):
     for bar, root in enumerate(roots):
         base = bar * 16
         for step, interval in ((0, 0), (4, 0), (6, 12), (8, 0), (12, 7), (14, 0)):
-            put(pattern, base + step, 1, transpose(root, interval), BASS)
+            put(pattern, base + step, BASS_CHANNEL, transpose(root, interval), BASS)
 
 
 def bass_driving(pattern, roots):
     for bar, root in enumerate(roots):
         base = bar * 16
         for step in range(0, 16, 2):
-            put(pattern, base + step, 1, transpose(root, 12 if step % 4 == 2 else 0), BASS)
+            put(pattern, base + step, BASS_CHANNEL, transpose(root, 12 if step % 4 == 2 else 0), BASS)
 
 
 def melody(pattern, channel, phrase, start=0, volume=None, sample=LEAD):
@@ -215,15 +219,15 @@ def chords(pattern, progression):
         base = bar * 16
         for step in range(16):
             if step == 0:
-                put(pattern, base, 3, root, CHORD, 0x0, arpeggio)
+                put(pattern, base, PAD_CHANNEL, root, CHORD, 0x0, arpeggio)
             else:
-                pattern[base + step][3] = (0, 0, 0x0, arpeggio)
+                pattern[base + step][PAD_CHANNEL] = (0, 0, 0x0, arpeggio)
 
 
 def set_speed(pattern, speed, tempo):
-    # Both on the first row of channel 0 would collide with a drum, so the
-    # speed rides on channel 1's first row and the tempo on channel 2's.
-    for channel, value in ((1, speed), (2, tempo)):
+    # One cell holds one effect, so the speed rides on the bass channel's
+    # first row and the tempo on the lead channel's.
+    for channel, value in ((BASS_CHANNEL, speed), (LEAD_CHANNEL, tempo)):
         cell = pattern[0][channel]
         note, sample = (cell[0], cell[1]) if cell else (0, 0)
         pattern[0][channel] = (note, sample, 0xF, value)
@@ -282,19 +286,19 @@ def quelmira():
     verse = empty_pattern()
     drums(verse, "full")
     bass_calm(verse, roots)
-    melody(verse, 2, theme_a)
+    melody(verse, LEAD_CHANNEL, theme_a)
     chords(verse, progression)
 
     chorus = empty_pattern()
     drums(chorus, "full")
     bass_calm(chorus, roots)
-    melody(chorus, 2, theme_b)
+    melody(chorus, LEAD_CHANNEL, theme_b)
     chords(chorus, progression)
 
     bridge = empty_pattern()
     drums(bridge, "hats")
     bass_calm(bridge, ["F-1", "G-1", "E-1", "A-1"])
-    melody(bridge, 2, quiet)
+    melody(bridge, LEAD_CHANNEL, quiet)
     chords(bridge, [("F-2", 0x47), ("G-2", 0x47), ("E-2", 0x37), ("A-2", 0x37)])
 
     return [intro, verse, chorus, bridge], [0, 1, 2, 1, 3, 2, 2]
@@ -324,26 +328,26 @@ def vorp():
     start = empty_pattern()
     drums(start, "four")
     bass_driving(start, roots)
-    melody(start, 3, pulse_line, volume=24, sample=CHORD)
+    melody(start, PAD_CHANNEL, pulse_line, volume=24, sample=CHORD)
     set_speed(start, 5, 125)
 
     first = empty_pattern()
     drums(first, "four")
     bass_driving(first, roots)
-    melody(first, 2, riff_a)
-    melody(first, 3, riff_a, start=3, volume=14)
+    melody(first, LEAD_CHANNEL, riff_a)
+    melody(first, PAD_CHANNEL, riff_a, start=3, volume=14)
 
     second = empty_pattern()
     drums(second, "four")
     bass_driving(second, roots)
-    melody(second, 2, riff_b)
-    melody(second, 3, riff_b, start=3, volume=14)
+    melody(second, LEAD_CHANNEL, riff_b)
+    melody(second, PAD_CHANNEL, riff_b, start=3, volume=14)
 
     breath = empty_pattern()
     drums(breath, "hats")
     bass_driving(breath, ["A#1", "A#1", "A-1", "A-1"])
-    melody(breath, 2, [("F-3", 16), ("E-3", 16), ("C#3", 12), ("E-3", 4), (None, 16)])
-    melody(breath, 3, pulse_line, volume=20, sample=CHORD)
+    melody(breath, LEAD_CHANNEL, [("F-3", 16), ("E-3", 16), ("C#3", 12), ("E-3", 4), (None, 16)])
+    melody(breath, PAD_CHANNEL, pulse_line, volume=20, sample=CHORD)
 
     return [start, first, second, breath], [0, 1, 2, 1, 2, 3, 1, 2]
 

@@ -10,9 +10,9 @@ namespace {
 
 TEST(Device, EachDigitHasItsOwnSound)
 {
-    struct Case { char device; int rate; bool mono; int bits; };
+    struct Case { char device; int rate; bool mono; int bits; int separation; };
     const Case cases[] = {
-        {'1', 44100, false, 16}, {'2', 18900, true, 6}, {'3', 22050, true, 8}, {'4', 7000, true, 8},
+        {'1', 44100, false, 16, 50}, {'2', 18900, true, 6, 0}, {'3', 22050, true, 8, 0}, {'4', 7000, true, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
@@ -20,6 +20,7 @@ TEST(Device, EachDigitHasItsOwnSound)
         EXPECT_EQ(sound.rate, c.rate);
         EXPECT_EQ(sound.mono, c.mono);
         EXPECT_EQ(sound.bits, c.bits);
+        EXPECT_EQ(sound.stereo_separation_percent, c.separation);
     }
 }
 

@@ -3,7 +3,13 @@
 // program's status, with music or without.
 #include <gtest/gtest.h>
 
+#include <libopenmpt/libopenmpt.h>
+
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +98,55 @@ TEST_F(Player, BadArgumentsEndWithUsageAndStatus1)
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errors.find("Aufruf: vemi8.-2- MUSIKDATEI PROGRAMM"), std::string::npos) << result.errors;
         EXPECT_EQ(calls(), "") << "the program is not started";
+    }
+}
+
+// The whole piece as the Soundblaster plays it, recorded by SDL's disk
+// driver at many times its speed: neither side is more than 2 dB louder.
+TEST_F(Player, SoundblasterPlaysEachPieceBalancedLeftAndRight)
+{
+    for (const char* piece : {"quelmira.mod", "vorp.mod"}) {
+        SCOPED_TRACE(piece);
+        const std::string music = read_file(std::string(MUSIC_DIR) + "/" + piece);
+        openmpt_module* module = openmpt_module_create_from_memory2(
+            music.data(), music.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(module, nullptr);
+        const long whole_bytes = static_cast<long>(openmpt_module_get_duration_seconds(module) * 44100) * 4;
+        openmpt_module_destroy(module);
+
+        write_file(magazine.path + "/vemi8.-4-", music);
+        // The program waits until the recording holds the whole piece (at most 25 s).
+        const std::string waiter = magazine.path + "/waiter";
+        write_file(waiter, "#!/bin/sh\ni=0\nwhile [ \"$(stat -c %s \"$SDL_DISKAUDIOFILE\" 2>/dev/null || echo 0)\" -lt " +
+                               std::to_string(whole_bytes) +
+                               " ] && [ $i -lt 500 ]; do sleep 0.05; i=$((i+1)); done\n");
+        std::filesystem::permissions(waiter, std::filesystem::perms::owner_all);
+        std::filesystem::remove(records.path + "/audio.raw");
+        write_file(records.path + "/host.script", "sleep 90000\n");
+        ChildSetup s;
+        s.program = PLAYER_PATH;
+        s.arguments = {"vemi8.-4-", "waiter", "1"};
+        s.directory = magazine.path;
+        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=" + records.path + "/host.script",
+                         "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=1",
+                         "SDL_DISKAUDIOFILE=" + records.path + "/audio.raw"};
+        const PipedRun result = run_piped(s, "", std::chrono::seconds(40));
+        ASSERT_FALSE(result.timed_out);
+        ASSERT_EQ(result.status, 0) << result.output << result.errors;
+
+        const std::string raw = read_file(records.path + "/audio.raw");
+        ASSERT_GE(static_cast<long>(raw.size()), whole_bytes);
+        double left = 0, right = 0;
+        for (long i = 0; i + 3 < whole_bytes; i += 4) {
+            const auto l = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
+            const auto r = static_cast<int16_t>(static_cast<uint8_t>(raw[i + 2]) | static_cast<uint8_t>(raw[i + 3]) << 8);
+            left += double(l) * l;
+            right += double(r) * r;
+        }
+        ASSERT_GT(left, 0);
+        ASSERT_GT(right, 0);
+        const double difference_db = 10 * std::log10(left / right);
+        EXPECT_LE(std::fabs(difference_db), 2.0) << "left minus right: " << difference_db << " dB";
     }
 }
 
