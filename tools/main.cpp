@@ -12,22 +12,27 @@
 namespace {
 
 constexpr const char* usage_text =
-    "usage: vemi-issue build --source DIR --out DIR [--font PSF]\n"
+    "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
     "       vemi-issue check DIR | TEXTFILE PICTUREFILE FONTFILE\n"
     "       vemi-issue draw-pictures --out DIR [--font PSF]\n"
     "\n"
     "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
     "               directory from the sources: contents.txt, articles/NAME.txt,\n"
-    "               pictures/{pointer,background,buttons,panel}.png, and the\n"
-    "               8x16 console font (PSF1 or PSF2, may be gzip-compressed;\n"
-    "               default %s)\n"
+    "               pictures/{pointer,background,buttons,panel}.png, and 8x16\n"
+    "               console fonts (PSF1 or PSF2, may be gzip-compressed), each\n"
+    "               --font one, in order of preference: a character takes the\n"
+    "               glyph of the first font that has one of its own; default\n"
+    "%s"
     "check          checks the three files of an issue; exit status 0 when they\n"
     "               are sound (warnings allowed), 1 when they hold errors\n"
-    "draw-pictures  draws the demo issue's four pictures as PNG files\n"
+    "draw-pictures  draws the demo issue's four pictures as PNG files (font:\n"
+    "               the first --font, default %s)\n"
     "Exit status 2 for a wrong command line.\n";
 
 int usage(std::FILE* to, int status) {
-  std::fprintf(to, usage_text, tools::DEFAULT_CONSOLE_FONT);
+  std::string fonts;
+  for (const char* font : tools::DEFAULT_ISSUE_FONTS) fonts += std::string("                 ") + font + "\n";
+  std::fprintf(to, usage_text, fonts.c_str(), tools::DEFAULT_CONSOLE_FONT);
   return status;
 }
 
@@ -36,20 +41,24 @@ void print_findings(const tools::Findings& findings) {
 }
 
 struct Options {
-  std::string source, out, font = tools::DEFAULT_CONSOLE_FONT;
+  std::string source, out;
+  std::vector<std::string> fonts;  // as given; none: the defaults
   std::vector<std::string> rest;
 };
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    std::string* target = a == "--source" ? &o.source : a == "--out" ? &o.out : a == "--font" ? &o.font : nullptr;
-    if (target) {
+    std::string* target = a == "--source" ? &o.source : a == "--out" ? &o.out : nullptr;
+    if (target || a == "--font") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "vemi-issue: %s needs a value\n", a.c_str());
         return false;
       }
-      *target = argv[++i];
+      if (target)
+        *target = argv[++i];
+      else
+        o.fonts.push_back(argv[++i]);
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "vemi-issue: unknown option %s\n", a.c_str());
       return false;
@@ -63,7 +72,7 @@ bool parse(int argc, char** argv, Options& o) {
 int run_build(const Options& o) {
   if (o.source.empty() || o.out.empty() || !o.rest.empty()) return usage(stderr, 2);
   tools::Findings findings;
-  const bool built = tools::build_issue({o.source, o.out, o.font}, findings);
+  const bool built = tools::build_issue({o.source, o.out, o.fonts}, findings);
   // What was written is checked by the same rules as any issue.
   if (built) tools::check_issue(tools::issue_files_in(o.out), findings);
   print_findings(findings);
@@ -98,7 +107,7 @@ int run_check(const Options& o) {
 int run_draw(const Options& o) {
   if (o.out.empty() || !o.rest.empty() || !o.source.empty()) return usage(stderr, 2);
   std::string problem;
-  if (!tools::draw_demo_pictures(o.out, o.font, problem)) {
+  if (!tools::draw_demo_pictures(o.out, o.fonts.empty() ? tools::DEFAULT_CONSOLE_FONT : o.fonts[0], problem)) {
     std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
     return 1;
   }

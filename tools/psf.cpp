@@ -141,28 +141,114 @@ bool read_psf(const std::string& path, PsfFont& font, std::string& problem) {
   return true;
 }
 
-bool make_cp437_font(const PsfFont& font, std::vector<uint8_t>& out, std::vector<int>& missing,
+namespace {
+
+// Code page 437's characters that show blank, whatever a font has for them:
+// 00h ends a line and is never drawn, 20h and FFh are blanks.
+bool blank_code(int c) { return c == 0x00 || c == 0x20 || c == 0xFF; }
+
+// Where no font has a character, the one that looks the same on the PC.
+char32_t alias_of(char32_t ch) {
+  switch (ch) {
+    case 0x00DF: return 0x03B2;  // sharp s, beta
+    case 0x25BA: return 0x25B6;  // black right-pointing pointer, triangle
+    case 0x25C4: return 0x25C0;  // black left-pointing pointer, triangle
+    default: return 0;
+  }
+}
+
+using GlyphRows = std::string;  // the 16 rows of one glyph
+
+GlyphRows rows_of(const PsfFont& font, int glyph) {
+  GlyphRows rows(16, '\0');
+  for (int r = 0; r < 16; ++r) rows[r] = static_cast<char>(*font.row(glyph, r));
+  return rows;
+}
+
+// One font's glyphs for the characters of code page 437: the glyph each
+// character maps to, and whether it is the character's own (it serves no
+// other character of the code page in this font).
+struct FontCover {
+  std::map<char32_t, GlyphRows> own;
+  std::map<char32_t, GlyphRows> look_alike;
+};
+
+FontCover cover_of(const PsfFont& font) {
+  FontCover cover;
+  std::map<GlyphRows, int> users;
+  std::map<char32_t, GlyphRows> mapped;
+  for (int c = 0; c < 256; ++c) {
+    if (blank_code(c)) continue;
+    for (char32_t ch : {cp437_to_unicode(static_cast<uint8_t>(c)), alias_of(cp437_to_unicode(static_cast<uint8_t>(c)))}) {
+      if (ch == 0 || mapped.count(ch)) continue;
+      const int g = font.glyph_for(ch);
+      if (g < 0) continue;
+      mapped[ch] = rows_of(font, g);
+      if (ch == cp437_to_unicode(static_cast<uint8_t>(c))) ++users[mapped[ch]];
+    }
+  }
+  for (const auto& [ch, rows] : mapped) (users[rows] > 1 ? cover.look_alike : cover.own)[ch] = rows;
+  return cover;
+}
+
+bool find_in(const std::vector<FontCover>& covers, bool own, char32_t ch, GlyphRows& rows, int& font_index) {
+  for (std::size_t i = 0; i < covers.size(); ++i) {
+    const auto& glyphs = own ? covers[i].own : covers[i].look_alike;
+    const auto it = glyphs.find(ch);
+    if (it != glyphs.end()) {
+      rows = it->second;
+      font_index = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool make_cp437_font(const std::vector<PsfFont>& fonts, std::vector<uint8_t>& out, Cp437FontSources& sources,
                      std::string& problem) {
-  if (font.width != 8 || font.height != 16) {
-    problem = "font of " + std::to_string(font.width) + "x" + std::to_string(font.height) +
-              " pixels; the magazine needs 8x16";
-    return false;
+  std::vector<FontCover> covers;
+  for (const PsfFont& font : fonts) {
+    if (font.width != 8 || font.height != 16) {
+      problem = "font of " + std::to_string(font.width) + "x" + std::to_string(font.height) +
+                " pixels; the magazine needs 8x16";
+      return false;
+    }
+    covers.push_back(cover_of(font));
   }
   out.assign(4096, 0);
-  missing.clear();
+  sources = Cp437FontSources{};
+  sources.glyphs_from.assign(fonts.size(), 0);
   for (int c = 0; c < 256; ++c) {
-    char32_t ch = cp437_to_unicode(static_cast<uint8_t>(c));
     if (c == 0) continue;  // never drawn: it ends a line
-    int g = font.glyph_for(ch);
-    if (g < 0 && ch == 0x00DF) g = font.glyph_for(0x03B2);
-    if (g < 0 && ch == 0x00A0) g = font.glyph_for(0x0020);
-    if (g < 0 && block_element(ch, &out[c * 16])) continue;
-    if (g < 0) {
-      missing.push_back(c);
+    const char32_t ch = cp437_to_unicode(static_cast<uint8_t>(c));
+    uint8_t* glyph = &out[c * 16];
+    GlyphRows rows;
+    int from = -1;
+    // Its own glyph, then a look-alike's own glyph, the drawn geometry, a stand-in.
+    if (find_in(covers, true, ch, rows, from) || (alias_of(ch) && find_in(covers, true, alias_of(ch), rows, from))) {
+      ++sources.glyphs_from[from];
+    } else if (block_element(ch, glyph)) {
+      ++sources.drawn;
+      continue;
+    } else if (find_in(covers, false, ch, rows, from) ||
+               (alias_of(ch) && find_in(covers, false, alias_of(ch), rows, from))) {
+      sources.stand_ins.push_back(c);
+    } else {
+      if (!blank_code(c)) sources.missing.push_back(c);
       continue;
     }
-    for (int r = 0; r < 16; ++r) out[c * 16 + r] = *font.row(g, r);
+    for (int r = 0; r < 16; ++r) glyph[r] = static_cast<uint8_t>(rows[r]);
   }
+  return true;
+}
+
+bool make_cp437_font(const PsfFont& font, std::vector<uint8_t>& out, std::vector<int>& missing,
+                     std::string& problem) {
+  Cp437FontSources sources;
+  if (!make_cp437_font(std::vector<PsfFont>{font}, out, sources, problem)) return false;
+  missing = sources.missing;
   return true;
 }
 

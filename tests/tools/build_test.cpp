@@ -10,6 +10,7 @@
 #include "tools/issue_format.h"
 #include "tools/pcx.h"
 #include "tools/png_io.h"
+#include "tools/psf.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -28,10 +29,39 @@ bool has_error(const Findings& f, const std::string& file, const std::string& wh
 class BuildFromSources : public ::testing::Test {
  protected:
   void SetUp() override { tools_test::copy_demo_sources(src.path / "issue"); }
-  bool build(Findings& f) { return tools::build_issue({src.path / "issue", src.path / "out", VEMI_ISSUE_FONT}, f); }
+  bool build(Findings& f) { return tools::build_issue({src.path / "issue", src.path / "out", tools_test::issue_fonts()}, f); }
   fs::path issue() const { return src.path / "issue"; }
   tools_test::ScratchDir src;
 };
+
+// The demo issue's font: every character of code page 437 in a shape of its
+// own (only 00h, the blank 20h and FFh are empty), the double box lines as
+// double lines; the build of it warns of nothing. One font on its own warns
+// where a character shows a look-alike or stays blank.
+TEST_F(BuildFromSources, DemoFontHasEveryCharacterInItsOwnShape) {
+  const auto& font = tools_test::demo_issue().font;
+  ASSERT_EQ(font.size(), 4096u);
+  auto glyph = [&](int c) { return std::vector<uint8_t>(font.begin() + c * 16, font.begin() + c * 16 + 16); };
+  for (int c = 0x01; c <= 0xFE; ++c)
+    if (c != 0x20) {
+      EXPECT_NE(glyph(c), std::vector<uint8_t>(16, 0)) << std::hex << c << "h is blank";
+    }
+  EXPECT_NE(glyph(0xCD), glyph(0xC4));  // double and single horizontal
+  EXPECT_NE(glyph(0xBA), glyph(0xB3));  // vertical
+  EXPECT_NE(glyph(0xC9), glyph(0xDA));  // top left corner
+  for (int a = 0xB0; a <= 0xDF; ++a)
+    for (int b = a + 1; b <= 0xDF; ++b) EXPECT_NE(glyph(a), glyph(b)) << std::hex << a << "h, " << b << "h";
+
+  Findings whole;
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(tools::build_font_file(tools_test::issue_fonts(), out, whole));
+  EXPECT_EQ(whole.warnings(), 0) << describe(whole);
+  Findings alone;
+  ASSERT_TRUE(tools::build_font_file({tools::DEFAULT_CONSOLE_FONT}, out, alone));
+  const std::string warned = describe(alone);
+  EXPECT_NE(warned.find("show another character's: "), std::string::npos) << warned;
+  EXPECT_NE(warned.find("stay blank: 01h"), std::string::npos) << warned;
+}
 
 TEST_F(BuildFromSources, DemoIssueLaysOutTheFiles) {
   Findings f;

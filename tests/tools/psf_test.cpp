@@ -93,6 +93,38 @@ TEST(Psf, Psf2GzipMapsByUtf8Table) {
   EXPECT_EQ(out['Z' * 16], 253);
 }
 
+// Several fonts in order of preference: a glyph that a font gives two
+// characters of code page 437 is a look-alike and counts for neither while a
+// later font has the character's own; where none has, the look-alike stands in.
+TEST(Psf, FontsCombineByTheirOwnGlyphsInOrder) {
+  tools_test::ScratchDir dir;
+  std::vector<std::vector<uint16_t>> first(8), second(8);
+  first[1] = {'A'};
+  first[2] = {0x2500, 0x2550};  // single and double horizontal line: one glyph
+  first[3] = {0x2502, 0x2551};  // single and double vertical line: one glyph
+  second[4] = {'A'};
+  second[5] = {0x2550};         // the double line in its own shape
+  second[6] = {0x263A};         // the smiling face of 01h
+  tools_test::write_bytes(dir.path / "first.psf", psf1_with(first));
+  tools_test::write_bytes(dir.path / "second.psf", psf1_with(second));
+  std::vector<tools::PsfFont> fonts(2);
+  std::string problem;
+  ASSERT_TRUE(tools::read_psf((dir.path / "first.psf").string(), fonts[0], problem)) << problem;
+  ASSERT_TRUE(tools::read_psf((dir.path / "second.psf").string(), fonts[1], problem)) << problem;
+  std::vector<uint8_t> out;
+  tools::Cp437FontSources sources;
+  ASSERT_TRUE(tools::make_cp437_font(fonts, out, sources, problem)) << problem;
+  struct Case { int code; uint8_t glyph; };
+  for (const Case& c : {Case{'A', 1}, Case{0xCD, 5}, Case{0xC4, 2}, Case{0xB3, 3}, Case{0xBA, 3}, Case{0x01, 6},
+                        Case{'B', 0}, Case{0x20, 0}, Case{0xFF, 0}})
+    EXPECT_EQ(out[c.code * 16 + 7], c.glyph) << std::hex << c.code;
+  EXPECT_EQ(sources.glyphs_from, (std::vector<int>{1, 2}));  // A; the double line and the face
+  EXPECT_EQ(sources.stand_ins, (std::vector<int>{0xB3, 0xBA, 0xC4}));
+  EXPECT_NE(std::find(sources.missing.begin(), sources.missing.end(), 'B'), sources.missing.end());
+  EXPECT_EQ(std::find(sources.missing.begin(), sources.missing.end(), 0x20), sources.missing.end());
+  EXPECT_GT(sources.drawn, 0);  // the block elements neither font has
+}
+
 TEST(Psf, RefusesWhatCannotBecomeTheFont) {
   tools_test::ScratchDir dir;
   auto no_table = psf1_with({});

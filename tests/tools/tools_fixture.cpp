@@ -1,5 +1,7 @@
 #include "tools_fixture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,11 +40,22 @@ void write_text(const fs::path& path, const std::string& text) {
   write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+std::vector<std::string> issue_fonts() {
+  std::vector<std::string> fonts;
+  std::string list = VEMI_ISSUE_FONTS;  // separated by '|'
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = std::min(list.find('|', at), list.size());
+    if (end > at) fonts.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return fonts;
+}
+
 const DemoIssue& demo_issue() {
   static const DemoIssue issue = [] {
     ScratchDir dir;
     tools::Findings findings;
-    const bool ok = tools::build_issue({VEMI_ISSUE_SOURCE, dir.path, VEMI_ISSUE_FONT}, findings);
+    const bool ok = tools::build_issue({VEMI_ISSUE_SOURCE, dir.path, issue_fonts()}, findings);
     if (!ok) ADD_FAILURE() << "the demo issue does not build:\n" << describe(findings);
     return DemoIssue{read_bytes(dir.path / tools::TEXT_FILE), read_bytes(dir.path / tools::PICTURE_FILE),
                      read_bytes(dir.path / tools::FONT_FILE)};

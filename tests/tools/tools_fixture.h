@@ -24,6 +24,9 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& data);
 void write_text(const std::filesystem::path& path, const std::string& text);
 
+// The console fonts the build makes the demo issue's font from (VEMI_ISSUE_FONTS).
+std::vector<std::string> issue_fonts();
+
 // The demo issue's three files, built once per test program.
 struct DemoIssue {
   std::vector<uint8_t> text, pictures, font;
