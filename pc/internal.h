@@ -86,7 +86,7 @@ void vga_outb(PcState& pc, uint16_t port, uint8_t value);
 uint8_t keyboard_inb(PcState& pc);
 uint8_t printer_inb(PcState& pc, uint16_t port);
 void printer_outb(PcState& pc, uint16_t port, uint8_t value);
-void printer_forget();  // closes the print file, so the next byte opens VEMI_PRINTER anew
+void printer_forget();  // finishes the open print job; the next byte reads the printer setting anew
 
 // Console.
 void console_restore_terminal();

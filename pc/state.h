@@ -89,6 +89,12 @@ struct PcState {
     // Interrupt calls, most recent last (ring of PC_CALL_LOG).
     std::atomic<uint32_t> call_count;
     PcCall calls[PC_CALL_LOG];
+
+    // Printer notices (pc/print/spooler.cpp): where the last print went or why
+    // it failed, for the window to show a few seconds. The generation is odd
+    // while the text is being written and bumped to even once it is whole.
+    std::atomic<uint32_t> printer_notice_generation;
+    char printer_notice[200];
 };
 
 // The PC of this process (after pc_boot or pc_create_for_test); nullptr before.

@@ -66,6 +66,7 @@ struct Host {
     uint32_t seen_generation = 0;
     uint16_t seen_mode = 0xFFFF;
     Clock::time_point note_until{};
+    uint32_t seen_printer_notice = 0;
     VisiblePicture frame;
 };
 
@@ -192,6 +193,13 @@ int run_sdl_host(PcState* pc, const char* script_path) {
         if (now >= next_frame) {
             refresh(h);
             follow_program_pointer(pc, h.window, h.input);
+            // Where a print went, or why it failed, for a few seconds.
+            const uint32_t notice = pc->printer_notice_generation.load();
+            if (notice != h.seen_printer_notice && notice % 2 == 0) {
+                h.seen_printer_notice = notice;
+                set_title_note(h.window, pc->printer_notice);
+                h.note_until = now + 2 * NOTE_TIME;
+            }
             if (h.note_until != Clock::time_point{} && now >= h.note_until) {
                 set_title_note(h.window, "");
                 h.note_until = Clock::time_point{};

@@ -99,11 +99,12 @@ TEST(Printer, APrintFileThatCannotBeWrittenMakesThePrinterBusy) {
     }
 }
 
-TEST(Printer, WithoutAPrintFileTheBytesGoNowhere) {
-    unsetenv("VEMI_PRINTER");
+TEST(Printer, ThePrinterNoneTakesTheBytesAndKeepsNothing) {
+    setenv("VEMI_PRINTER", "none", 1);
     PcState* pc = pc_create_for_test();
     strobe_byte('x');
     EXPECT_EQ(pc->printed_bytes.load(), 1u);
+    unsetenv("VEMI_PRINTER");
 }
 
 }  // namespace

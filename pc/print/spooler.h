@@ -1,0 +1,37 @@
+// Print jobs behind LPT1. A job is the bytes from the first one after an idle
+// port up to a form feed, or up to a pause of JOB_PAUSE_MS, or up to the end
+// of the program that prints; a worker thread of that program turns each
+// job into a PDF, a text file or a job of the print server, so the port never
+// waits for it. A program that ends (the window closed included) finishes its
+// open job first. Where a print went, or why it failed, is said on standard
+// error and put into the PC's record for the window's title.
+//
+// A fault (a folder that cannot be written, a full disk, a missing queue, no
+// print server) makes the port report the printer busy and out of paper for
+// FAULT_HOLD_MS, longer than any program's wait for it, so the print being
+// sent is given up; after that the next print tries again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/state.h"
+
+constexpr int JOB_PAUSE_MS = 4000;
+constexpr int FAULT_HOLD_MS = 5000;
+// How long a program's end waits for the print server to take its last jobs.
+constexpr int END_WAIT_MS = 40000;
+
+// One byte the printer took (a rising strobe while it was ready); false when
+// it was lost to a fault.
+bool spool_byte(uint8_t byte);
+
+// Whether a fault keeps the printer busy now.
+bool spool_fault_now();
+
+// Ends the open job and waits until every job is out (or END_WAIT_MS);
+// then forgets the printer, so the next byte reads the setting anew.
+void spool_finish();
+
+// A notice for the user: standard error and the record's printer notice.
+void printer_notice(const std::string& text);
