@@ -3,8 +3,8 @@
 namespace {
 
 constexpr const char line0[] = "Vemi - das ultimative Diskmag !";
-constexpr const char line1[] = "    Gemacht hat es f\x81r Euch    ";
-constexpr const char line2[] = "         das Vemi-Team         ";
+constexpr const char line1[] = "        von Kommafuchs         ";
+constexpr const char line2[] = "        und Nachtkrabbe        ";
 constexpr const char line3[] = "     Der Lesespa\xE1 f\x81r ...      ";
 constexpr const char line4[] = "    ...die ganze Familie ;-)   ";
 constexpr const char line5[] = "    Mitmachen kann jeder !!    ";
