@@ -13,7 +13,7 @@ jobs=${VEMI_FUZZ_JOBS:-1}
 build=build-fuzz
 
 CXX=clang++ CC=clang cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEMI_FUZZ=ON -DBUILD_TESTING=OFF -DVEMI_BENCHMARKS=OFF >/dev/null
+  -DVEMI_FUZZ=ON -DBUILD_TESTING=OFF -DVEMI_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(read_contents article_sections marked_line pictures load_font settings script check_issue)
