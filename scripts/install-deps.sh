@@ -9,6 +9,7 @@ packages=(
   kbd console-setup-linux fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick libx11-dev python3 zlib1g-dev
   libcairo2-dev libpango1.0-dev libcups2-dev cups cups-client poppler-utils
+  chromium tidy python3-fonttools
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

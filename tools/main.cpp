@@ -7,6 +7,7 @@
 #include "tools/build_issue.h"
 #include "tools/check_issue.h"
 #include "tools/draw_pictures.h"
+#include "tools/export_html.h"
 #include "tools/psf.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr const char* usage_text =
     "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
     "       vemi-issue check DIR | TEXTFILE PICTUREFILE FONTFILE\n"
     "       vemi-issue draw-pictures --out DIR [--font PSF]\n"
+    "       vemi-issue export-html ISSUE_DIR OUT_DIR\n"
     "\n"
     "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
     "               directory from the sources: contents.txt, articles/NAME.txt,\n"
@@ -27,6 +29,9 @@ constexpr const char* usage_text =
     "               are sound (warnings allowed), 1 when they hold errors\n"
     "draw-pictures  draws the demo issue's four pictures as PNG files (font:\n"
     "               the first --font, default %s)\n"
+    "export-html    writes the issue as a static web site into OUT_DIR: the\n"
+    "               contents page (index.html) and a page per article, in the\n"
+    "               issue's colours and font; an issue with errors is refused\n"
     "Exit status 2 for a wrong command line.\n";
 
 int usage(std::FILE* to, int status) {
@@ -115,6 +120,20 @@ int run_draw(const Options& o) {
   return 0;
 }
 
+int run_export(const Options& o) {
+  if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty()) return usage(stderr, 2);
+  tools::Findings findings;
+  std::string problem;
+  const bool exported = tools::export_html(o.rest[0], o.rest[1], findings, problem);
+  print_findings(findings);
+  if (!exported) {
+    std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());
+    return 1;
+  }
+  for (const auto& note : findings.notes) std::printf("vemi-issue: %s\n", note.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +147,7 @@ int main(int argc, char** argv) {
   if (command == "build") return run_build(o);
   if (command == "check") return run_check(o);
   if (command == "draw-pictures") return run_draw(o);
+  if (command == "export-html") return run_export(o);
   std::fprintf(stderr, "vemi-issue: unknown command '%s'\n", command.c_str());
   return usage(stderr, 2);
 }

@@ -1,0 +1,200 @@
+// vemi-issue export-html without a browser: the site's files, its links,
+// its HTML, its font, and what a broken issue or a foreign folder gets.
+#include <cctype>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "tools/html_pages.h"
+#include "tools/web_font.h"
+#include "web_fixture.h"
+
+namespace fs = std::filesystem;
+using web_test::quoted;
+
+namespace {
+
+const fs::path MAGAZINE = VEMI_MAGAZINE_DIR;
+
+std::vector<fs::path> html_pages(const fs::path& site) {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(site))
+        if (entry.path().extension() == ".html") pages.push_back(entry.path());
+    return pages;
+}
+
+// Article names of the demo's contents that are not headings, each once.
+std::set<std::string> demo_article_names() {
+    std::set<std::string> names;
+    const std::string contents = web_test::read_text(fs::path(VEMI_ISSUE_SOURCE) / "contents.txt");
+    const std::regex entry(R"(^([^#@\s][^\s|]*)\s*\|)", std::regex::multiline);
+    for (auto it = std::sregex_iterator(contents.begin(), contents.end(), entry); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1]);
+    return names;
+}
+
+TEST(ExportHtml, DemoIssueHasEveryArticleEveryLinkResolvesAndTheHtmlIsValid) {
+    web_test::ScratchDir dir;
+    const fs::path site = dir.path / "site";
+    const auto result = web_test::export_issue(MAGAZINE, site);
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    std::set<std::string> pages;
+    for (const auto& page : html_pages(site)) pages.insert(page.filename().string());
+    EXPECT_TRUE(pages.count("index.html"));
+    for (const auto& name : demo_article_names()) EXPECT_TRUE(pages.count(name + ".html")) << name;
+    EXPECT_EQ(pages.size(), demo_article_names().size() + 1);
+
+    const std::regex reference(R"((?:href|src)="([^"]*)\")");
+    for (const auto& page : html_pages(site)) {
+        const std::string html = web_test::read_text(page);
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), reference); it != std::sregex_iterator(); ++it) {
+            const std::string target = (*it)[1];
+            EXPECT_TRUE(fs::is_regular_file(site / target)) << page.filename() << " links to " << target;
+        }
+        EXPECT_NE(html.find("<html lang=\"de\">"), std::string::npos) << page;
+        const auto tidy = web_test::run_command("tidy -q -e " + quoted(page.string()));
+        EXPECT_EQ(tidy.status, 0) << page.filename() << ":\n" << tidy.output;
+    }
+    // Every article links back to the contents; the chain of next links visits all of them.
+    std::set<std::string> visited;
+    std::string page = "VORWORT0.html";
+    const std::regex next(R"(rel="next" href="([^"]*)\")");
+    while (!page.empty() && visited.insert(page).second) {
+        const std::string html = web_test::read_text(site / page);
+        EXPECT_NE(html.find("href=\"index.html\""), std::string::npos) << page;
+        std::smatch m;
+        page = std::regex_search(html, m, next) ? std::string(m[1]) : "";
+    }
+    EXPECT_EQ(visited.size(), demo_article_names().size());
+}
+
+void copy_issue(const fs::path& to) {
+    fs::create_directories(to);
+    for (const char* name : {"vemi8txt.dat", "vemi8.-6-", "vemi8.-5-"}) fs::copy_file(MAGAZINE / name, to / name);
+}
+
+struct BrokenIssue {
+    const char* file;
+    std::uintmax_t size;  // the file is cut to this many bytes
+};
+
+std::string broken_issue_name(const ::testing::TestParamInfo<BrokenIssue>& cut) {
+    std::string name;
+    for (const char* c = cut.param.file; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+class ExportHtmlBroken : public ::testing::TestWithParam<BrokenIssue> {};
+
+TEST_P(ExportHtmlBroken, GivesTheCheckersFindingsAndWritesNothing) {
+    web_test::ScratchDir dir;
+    copy_issue(dir.path / "issue");
+    fs::resize_file(dir.path / "issue" / GetParam().file, GetParam().size);
+    const auto result = web_test::export_issue(dir.path / "issue", dir.path / "site");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find(std::string(GetParam().file) + ":"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("error"), std::string::npos) << result.output;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"issue"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cut, ExportHtmlBroken,
+                         ::testing::Values(BrokenIssue{"vemi8txt.dat", 200}, BrokenIssue{"vemi8.-6-", 100000},
+                                           BrokenIssue{"vemi8.-5-", 1000}),
+                         broken_issue_name);
+
+TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder) {
+    web_test::ScratchDir dir;
+    const fs::path site = dir.path / "site";
+    ASSERT_EQ(web_test::export_issue(MAGAZINE, site).status, 0);
+    web_test::write_text(site / "stale.html", "old");
+    const auto again = web_test::export_issue(MAGAZINE, site);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(fs::exists(site / "index.html"));
+    EXPECT_FALSE(fs::exists(site / "stale.html"));
+
+    const fs::path mine = dir.path / "mine";
+    fs::create_directories(mine);
+    web_test::write_text(mine / "letter.txt", "keep me");
+    const auto refused = web_test::export_issue(MAGAZINE, mine);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("not an earlier export"), std::string::npos) << refused.output;
+    EXPECT_EQ(web_test::read_text(mine / "letter.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(mine / "index.html"));
+}
+
+TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"VORWORT0", "VORWORT0.html"},
+        {"../x/..", "_2E_2E_2Fx_2F_2E_2E.html"},
+        {"a b\"c", "a_20b_22c.html"},
+        {"\x84rger", "_84rger.html"},
+    };
+    for (const auto& [name, page] : cases) EXPECT_EQ(tools::article_page_name(name), page) << name;
+}
+
+TEST(ExportHtml, LinesShowTheirCellsInTheirColours) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Hallo", "<span class=\"r255\">Hallo</span>"},
+        {"^3Farbe\xF8" "5x", "<span class=\"r253\">Farbe</span><span class=\"r53\">x</span>"},
+        {"^01^5^00^2", "<span class=\"r255\">^5</span>"},
+        {"<&>\x84\xE1\xCD", "<span class=\"r255\">&lt;&amp;&gt;\xC3\xA4\xC3\x9F\xE2\x95\x90</span>"},
+        {std::string(85, 'x'), "<span class=\"r255\">" + std::string(80, 'x') + "</span>"},
+        {"ab^", "<span class=\"r255\">ab</span>"},
+    };
+    for (const auto& [line, html] : cases) EXPECT_EQ(tools::marked_line_html(line, 255, "r"), html) << line;
+    EXPECT_EQ(tools::stripped_line_utf8("^2Titel^01 ^5 ^00Ende"), "Titel ^5 Ende");
+}
+
+// fontTools (an independent reader of font files) turns every glyph back
+// into the pixels its outlines cover; they must be the font's own.
+TEST(WebFont, EveryGlyphCoversExactlyTheSetPixelsOfItsCharacter) {
+    web_test::ScratchDir dir;
+    const std::string font_bytes = web_test::read_text(MAGAZINE / "vemi8.-5-");
+    ASSERT_GE(font_bytes.size(), 4096u);
+    const auto font = tools::make_web_font(reinterpret_cast<const uint8_t*>(font_bytes.data()), "Test");
+    web_test::write_text(dir.path / "font.ttf", std::string(font.begin(), font.end()));
+    web_test::write_text(dir.path / "pixels.py", R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+glyf, cmap = font['glyf'], font.getBestCmap()
+order = font.getGlyphOrder()
+for gid in range(1, 257):
+    rows = [0] * 16
+    g = glyf[order[gid]]
+    if g.numberOfContours > 0:
+        coords, ends, _ = g.getCoordinates(glyf)
+        start = 0
+        for end in ends:
+            xs = [p[0] for p in coords[start:end + 1]]
+            ys = [p[1] for p in coords[start:end + 1]]
+            start = end + 1
+            for y in range(min(ys), max(ys), 64):
+                for x in range(min(xs), max(xs), 64):
+                    rows[(768 - 64 - y) // 64] |= 0x80 >> (x // 64)
+    print(''.join('%02x' % r for r in rows))
+print(len(cmap), font['head'].unitsPerEm)
+)");
+    const auto result = web_test::run_command("/usr/bin/python3 " + quoted((dir.path / "pixels.py").string()) + " " +
+                                              quoted((dir.path / "font.ttf").string()));
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::string expected;
+    for (int c = 0; c < 256; ++c) {
+        char hex[3];
+        for (int r = 0; r < 16; ++r) {
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(font_bytes[16 * c + r]));
+            expected += hex;
+        }
+        expected += '\n';
+    }
+    EXPECT_EQ(result.output, expected + "255 1024\n");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// What the tests of the web export share: a scratch folder, the demo issue
+// exported into it, programs run through the shell, Chromium run headless.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace web_test {
+
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+struct CommandResult {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+CommandResult run_command(const std::string& command);
+
+// 'text' with every ' escaped, for a shell command line.
+std::string quoted(const std::string& text);
+
+std::string read_text(const std::filesystem::path& path);
+void write_text(const std::filesystem::path& path, const std::string& text);
+
+// vemi-issue export-html of `issue_dir` into `out_dir`.
+CommandResult export_issue(const std::filesystem::path& issue_dir, const std::filesystem::path& out_dir);
+
+// Chromium's serialised DOM of a page, after loading it from file://.
+std::string dump_dom(const std::filesystem::path& page, const std::filesystem::path& profile);
+// A screenshot of the page in a window of the given size, as 0xRRGGBB pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Picture screenshot(const std::filesystem::path& page, int width, int height, const std::filesystem::path& profile);
+
+// An RGB picture from any PNG (the headless host's indexed snapshots included).
+Picture read_png_rgb(const std::filesystem::path& file);
+
+}  // namespace web_test
