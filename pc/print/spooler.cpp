@@ -1,6 +1,8 @@
 #include "pc/print/spooler.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,6 +27,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr unsigned CHILD_LIMIT_S = 120;
+
+void record_notice(const std::string& text);
 
 struct Job {
     std::string bytes;
@@ -85,6 +91,15 @@ std::string job_title() {
     return title;
 }
 
+// A child that sends to the print server says its outcome with plain
+// writes: the stdio locks of the program it was copied from may be held.
+void notice_from_child(const std::string& text) {
+    const std::string line = text + "\n";
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+    record_notice(text);
+}
+
 void set_fault(Spooler& s, const std::string& text) {
     s.fault_until = Clock::now() + std::chrono::milliseconds(FAULT_HOLD_MS);
     printer_notice(text);
@@ -138,6 +153,69 @@ std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& pa
     return pdf;
 }
 
+// The print server may be slow or hang; a child process of its own talks to
+// it, so that neither this program nor its end waits for the server. The
+// child says the outcome itself (this program may be gone by then) and
+// hands back one byte: 1 sent, 0 failed. Only this thread uses libcups,
+// cairo and pango, so the child, a copy of this thread, may use them.
+void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const Paper& paper,
+                        const PrinterChoice& choice, const std::string& title, const std::string& pages_said) {
+    int result_pipe[2];
+    if (pipe2(result_pipe, O_CLOEXEC) != 0) {
+        std::lock_guard<std::mutex> hold(s.lock);
+        set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
+        return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(result_pipe[0]);
+        alarm(CHILD_LIMIT_S);  // a server that never lets go: the child ends anyway
+        CupsDocument document;
+        document.title = title;
+        document.text = text_of_pages(pages);
+        std::string failure;
+        document.pdf = pdf_in_memory(pages, paper, title, &failure);
+        CupsResult result;
+        if (failure.empty()) result = send_to_cups(choice.target, document);
+        const char sent = failure.empty() && result.sent ? 1 : 0;
+        if (!failure.empty())
+            notice_from_child("vemi: the print was lost: cannot make its PDF: " + failure);
+        else if (result.sent)
+            notice_from_child("vemi: printed " + pages_said + " on the printer '" + result.queue + "', job " + result.message);
+        else
+            notice_from_child("vemi: the print was lost: " + result.message);
+        ssize_t ignored = write(result_pipe[1], &sent, 1);
+        (void)ignored;
+        _exit(0);
+    }
+    close(result_pipe[1]);
+    if (child < 0) {
+        close(result_pipe[0]);
+        std::lock_guard<std::mutex> hold(s.lock);
+        set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
+        return;
+    }
+    char sent = 0;
+    bool answered = false;
+    for (;;) {
+        pollfd p{result_pipe[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            answered = read(result_pipe[0], &sent, 1) == 1;
+            break;
+        }
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.stopping) break;  // the program ends: the child goes on alone
+    }
+    close(result_pipe[0]);
+    if (answered || waitpid(child, nullptr, WNOHANG) == child) {
+        waitpid(child, nullptr, 0);
+        if (sent == 0) {
+            std::lock_guard<std::mutex> hold(s.lock);
+            s.fault_until = Clock::now() + std::chrono::milliseconds(FAULT_HOLD_MS);
+        }
+    }
+}
+
 // Runs on the worker, without the lock.
 void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& title) {
     const Paper& paper = chosen_paper();
@@ -164,21 +242,7 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
         }
         return;
     }
-    CupsDocument document;
-    document.title = title;
-    document.text = text_of_pages(pages);
-    std::string failure;
-    document.pdf = pdf_in_memory(pages, paper, title, &failure);
-    CupsResult result;
-    if (failure.empty()) result = send_to_cups(choice.target, document);
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (!failure.empty()) {
-        set_fault(s, "vemi: the print was lost: cannot make its PDF: " + failure);
-    } else if (result.sent) {
-        printer_notice("vemi: printed " + pages_said + " on the printer '" + result.queue + "', job " + result.message);
-    } else {
-        set_fault(s, "vemi: the print was lost: " + result.message);
-    }
+    send_through_child(s, pages, paper, choice, title, pages_said);
 }
 
 void work(Spooler* s) {
@@ -330,6 +394,12 @@ void spool_finish() {
 void printer_notice(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
+    record_notice(text);
+}
+
+namespace {
+
+void record_notice(const std::string& text) {
     PcState* pc = pc_state();
     if (pc == nullptr) return;
     // The window shows it without the program's prefix.
@@ -338,3 +408,5 @@ void printer_notice(const std::string& text) {
     std::snprintf(pc->printer_notice, sizeof pc->printer_notice, "%s", shown.c_str());
     pc->printer_notice_generation.fetch_add(1);
 }
+
+}  // namespace

@@ -3,8 +3,10 @@
 // of the program that prints; a worker thread of that program turns each
 // job into a PDF, a text file or a job of the print server, so the port never
 // waits for it. A program that ends (the window closed included) finishes its
-// open job first. Where a print went, or why it failed, is said on standard
-// error and put into the PC's record for the window's title.
+// open job first; a job for the print server is sent by a child process of
+// its own, which outlives the program when the server is slow. Where a print
+// went, or why it failed, is said on standard error and put into the PC's
+// record for the window's title.
 //
 // A fault (a folder that cannot be written, a full disk, a missing queue, no
 // print server) makes the port report the printer busy and out of paper for
@@ -19,7 +21,7 @@
 
 constexpr int JOB_PAUSE_MS = 4000;
 constexpr int FAULT_HOLD_MS = 5000;
-// How long a program's end waits for the print server to take its last jobs.
+// How long a program's end waits at most for its last jobs to be written.
 constexpr int END_WAIT_MS = 40000;
 
 // One byte the printer took (a rising strobe while it was ready); false when
