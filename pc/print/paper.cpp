@@ -8,11 +8,13 @@
 namespace {
 
 // 66 lines fill the 11 inches; A4's 11.7 inches take 70 lines. The 8 inches
-// of a line are centred on the sheet (on fanfold, between the strips).
+// of a line sit near the middle of the sheet (on fanfold, between the
+// strips), a whole number of columns from its left edge, where the head
+// stepped from.
 constexpr Paper PAPERS[] = {
-    {"fanfold", 9.5 * 72, 11 * 72, 66, (9.5 * 72 - 80 * POINTS_PER_COLUMN) / 2, 0, true},
-    {"a4", 595.28, 841.89, 70, (595.28 - 80 * POINTS_PER_COLUMN) / 2, (841.89 - 70 * POINTS_PER_LINE) / 2, false},
-    {"letter", 8.5 * 72, 11 * 72, 66, (8.5 * 72 - 80 * POINTS_PER_COLUMN) / 2, 0, false},
+    {"fanfold", 9.5 * 72, 11 * 72, 66, 7 * POINTS_PER_COLUMN, 0, true},
+    {"a4", 595.28, 841.89, 70, 1 * POINTS_PER_COLUMN, (841.89 - 70 * POINTS_PER_LINE) / 2, false},
+    {"letter", 8.5 * 72, 11 * 72, 66, 2 * POINTS_PER_COLUMN, 0, false},
 };
 
 }  // namespace

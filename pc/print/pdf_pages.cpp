@@ -132,6 +132,9 @@ std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
     cairo_font_options_destroy(options);
+    // Whole points would make a column 7 points wide, not 7.2: the line
+    // would shrink by two columns across the page.
+    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
     pango_layout_context_changed(layout);
     PangoFontDescription* font = column_font(layout);
 

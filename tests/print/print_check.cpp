@@ -1,0 +1,126 @@
+#include "print_check.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string right_trimmed(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+std::string info_field(const std::string& pdf, const std::string& field)
+{
+    std::istringstream info(command_output("pdfinfo " + quoted(pdf) + " 2>/dev/null"));
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind(field + ":", 0) != 0) continue;
+        const std::size_t value = line.find_first_not_of(' ', field.size() + 1);
+        return value == std::string::npos ? "" : line.substr(value);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string command_output(const std::string& command, int* status)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int raw = pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int pdf_page_count(const std::string& pdf)
+{
+    const std::string pages = info_field(pdf, "Pages");
+    return pages.empty() ? 0 : std::stoi(pages);
+}
+
+std::string pdf_title(const std::string& pdf) { return info_field(pdf, "Title"); }
+
+std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf)
+{
+    // The print's columns are 1/10 inch wide: 7.2 points.
+    const std::string text =
+        command_output("pdftotext -layout -fixed 7.2 -enc UTF-8 " + quoted(pdf) + " - 2>/dev/null");
+    std::vector<std::vector<std::string>> pages;
+    std::size_t start = 0;
+    for (std::size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
+        std::vector<std::string> lines;
+        std::istringstream page(text.substr(start, ff - start));
+        std::string line;
+        while (std::getline(page, line)) lines.push_back(line);
+        pages.push_back(non_empty_lines(lines));
+        start = ff + 1;
+    }
+    // The left margin of the sheet is no part of the lines.
+    std::size_t margin = std::string::npos;
+    for (const auto& page : pages)
+        for (const std::string& line : page) margin = std::min(margin, line.find_first_not_of(' '));
+    for (auto& page : pages)
+        for (std::string& line : page) line.erase(0, margin);
+    return pages;
+}
+
+std::vector<bool> inked_lines(const std::string& pdf, int page, double top_pt, int lines, double x0_pt, double x1_pt)
+{
+    constexpr int DPI = 120;  // a printed line is 20 pixels high
+    const std::string number = std::to_string(page);
+    const std::string pgm = command_output("pdftoppm -gray -r " + std::to_string(DPI) + " -f " + number + " -l " +
+                                           number + " " + quoted(pdf) + " 2>/dev/null");
+    std::istringstream in(pgm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    std::vector<bool> inked(static_cast<std::size_t>(lines), false);
+    if (magic != "P5" || width <= 0 || height <= 0) return inked;
+    const std::string pixels = pgm.substr(static_cast<std::size_t>(in.tellg()));
+    const auto px = [](double pt) { return static_cast<int>(pt * DPI / 72.0); };
+    for (int line = 0; line < lines; ++line) {
+        // The middle of the line's rows: ascenders and descenders of the
+        // neighbours stay out.
+        const int top = px(top_pt + line * 12.0);
+        for (int y = top + 6; y < top + 15 && y < height; ++y)
+            for (int x = px(x0_pt); x < px(x1_pt) && x < width; ++x)
+                if (static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]) < 160)
+                    inked[static_cast<std::size_t>(line)] = true;
+    }
+    return inked;
+}
+
+std::vector<std::string> non_empty_lines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string trimmed = right_trimmed(line);
+        if (!trimmed.empty()) out.push_back(trimmed);
+    }
+    return out;
+}
