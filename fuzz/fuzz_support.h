@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 // A broken promise of the code under test is a finding like a crash.
@@ -20,30 +21,33 @@
         }                                                                              \
     } while (0)
 
-// One file per process (parallel workers must not share it), in memory when
-// /dev/shm is there.
+// One file per process (parallel workers must not share it), held in a memfd:
+// it has a name the loaders can open (/proc/self/fd/N) but no place on any
+// file system, so however the fuzzer ends (a crash, a time-out, libFuzzer's
+// own _exit) nothing is left behind.
+inline int fuzz_file_descriptor()
+{
+    static const int fd = memfd_create("vemi_fuzz", MFD_CLOEXEC);
+    FUZZ_REQUIRE(fd >= 0);
+    return fd;
+}
+
 inline const std::string& fuzz_file_path()
 {
-    static const std::string path = [] {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(dir) + "/vemi_fuzz_" + std::to_string(getpid());
-    }();
+    static const std::string path = "/proc/self/fd/" + std::to_string(fuzz_file_descriptor());
     return path;
 }
 
 inline const char* write_fuzz_file(const uint8_t* data, std::size_t size)
 {
-    const std::string& path = fuzz_file_path();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_REQUIRE(file != nullptr);
-    if (size > 0) FUZZ_REQUIRE(std::fwrite(data, 1, size, file) == size);
-    FUZZ_REQUIRE(std::fclose(file) == 0);
-    return path.c_str();
-}
-
-inline void remove_fuzz_file_at_exit()
-{
-    std::atexit([] { std::remove(fuzz_file_path().c_str()); });
+    const int fd = fuzz_file_descriptor();
+    FUZZ_REQUIRE(ftruncate(fd, 0) == 0);
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t n = pwrite(fd, data + at, size - at, static_cast<off_t>(at));
+        FUZZ_REQUIRE(n > 0);
+        at += static_cast<std::size_t>(n);
+    }
+    return fuzz_file_path().c_str();
 }
 
 // Little-endian fields of a parameter prefix; missing bytes read as 0.

@@ -7,7 +7,6 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_open_screen();
-    remove_fuzz_file_at_exit();
     return 0;
 }
 

@@ -46,7 +46,6 @@ bool picture_wanted(const uint8_t* file, std::size_t size, uint32_t start, uint3
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_open_screen();
-    remove_fuzz_file_at_exit();
     return 0;
 }
 

@@ -2,12 +2,6 @@
 #include "fuzz/fuzz_support.h"
 #include "launcher/settings.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    remove_fuzz_file_at_exit();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const char* path = write_fuzz_file(data, size);

@@ -16,7 +16,7 @@ CXX=clang++ CC=clang cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DVEMI_FUZZ=ON -DBUILD_TESTING=OFF -DVEMI_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(read_contents article_sections marked_line pictures load_font settings script check_issue)
+  targets=(read_contents article_sections marked_line pictures load_font settings script check_issue psf png)
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 

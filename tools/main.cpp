@@ -1,6 +1,7 @@
 // vemi-issue: builds an issue's data files from its sources and checks them.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ int run_export(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return usage(stderr, 2);
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") return usage(stdout, 0);
@@ -150,4 +151,15 @@ int main(int argc, char** argv) {
   if (command == "export-html") return run_export(o);
   std::fprintf(stderr, "vemi-issue: unknown command '%s'\n", command.c_str());
   return usage(stderr, 2);
+}
+
+int main(int argc, char** argv) {
+  // The readers turn every fault of a source into a message; should one slip
+  // through as an exception, it still ends as one, with status 1.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vemi-issue: %s\n", e.what());
+    return 1;
+  }
 }

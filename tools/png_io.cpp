@@ -3,12 +3,16 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 namespace tools {
 namespace {
+
+// The largest side of a picture the programs draw.
+constexpr unsigned MAX_PNG_SIDE = 1024;
 
 struct RawPng {
   png_uint_32 width = 0;
@@ -43,6 +47,15 @@ bool read_raw(std::FILE* f, RawPng& raw) {
   png_read_info(png, info);
   int bit_depth = 0;
   png_get_IHDR(png, info, &raw.width, &raw.height, &bit_depth, &raw.color_type, nullptr, nullptr, nullptr);
+  // The rows are allocated from the header's claim: a picture no screen of
+  // the magazine could show is refused before that.
+  if (raw.width > MAX_PNG_SIDE || raw.height > MAX_PNG_SIDE) {
+    std::snprintf(raw.message, sizeof raw.message, "%lu x %lu pixels; the magazine shows at most %u x %u",
+                  static_cast<unsigned long>(raw.width), static_cast<unsigned long>(raw.height), MAX_PNG_SIDE,
+                  MAX_PNG_SIDE);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   if (raw.color_type == PNG_COLOR_TYPE_PALETTE) {
     if (bit_depth < 8) png_set_packing(png);
     png_colorp colors = nullptr;
@@ -102,7 +115,9 @@ bool write_raw(std::FILE* f, const IndexedImage& image, std::vector<png_bytep>& 
 }  // namespace
 
 bool read_png(const std::string& path, IndexedImage& image, std::string& problem) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a plain file: a FIFO would block, a device never end.
+  std::error_code error;
+  std::FILE* f = std::filesystem::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb") : nullptr;
   if (!f) {
     problem = "cannot be opened";
     return false;

@@ -2,19 +2,28 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include "tools/cp437.h"
 
 namespace tools {
 namespace {
 
+// Far more than any console font (65536 glyphs of 32 x 32 are 8 MB).
+constexpr std::size_t MAX_FONT_BYTES = 16u << 20;
+
 bool read_all(const std::string& path, std::vector<uint8_t>& data) {
+  // Only a plain file: a FIFO would block, a device never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   // gzread passes files that are not compressed through unchanged.
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) return false;
   uint8_t buf[65536];
   int n = 0;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
-  const bool ok = n == 0;
+  while ((n = gzread(f, buf, sizeof buf)) > 0 && data.size() <= MAX_FONT_BYTES) data.insert(data.end(), buf, buf + n);
+  const bool ok = n >= 0 && data.size() <= MAX_FONT_BYTES;
   gzclose(f);
   return ok;
 }
@@ -97,7 +106,7 @@ bool PsfFont::pixel(int glyph, int x, int y) const {
 bool read_psf(const std::string& path, PsfFont& font, std::string& problem) {
   std::vector<uint8_t> d;
   if (!read_all(path, d)) {
-    problem = "cannot be read";
+    problem = "cannot be read (no plain file of at most 16 MB)";
     return false;
   }
   std::size_t glyphs_at = 0;
@@ -110,16 +119,21 @@ bool read_psf(const std::string& path, PsfFont& font, std::string& problem) {
     has_table = (d[2] & 2) != 0;
     glyphs_at = 4;
   } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
-    glyphs_at = le32(d, 8);
-    has_table = (le32(d, 12) & 1) != 0;
-    font.glyph_count = static_cast<int>(le32(d, 16));
-    font.height = static_cast<int>(le32(d, 24));
-    font.width = static_cast<int>(le32(d, 28));
-    font.bytes_per_row = (font.width + 7) / 8;
-    if (le32(d, 20) != static_cast<uint32_t>(font.height * font.bytes_per_row) || font.glyph_count > 65536) {
+    // Every field is checked as the 32-bit number it is before it is used:
+    // a count of FFFFFFFFh must not turn into a size.
+    const uint32_t offset = le32(d, 8), count = le32(d, 16), glyph_size = le32(d, 20);
+    const uint32_t height = le32(d, 24), width = le32(d, 28);
+    if (count == 0 || count > 65536 || height == 0 || height > 64 || width == 0 || width > 64 ||
+        glyph_size != height * ((width + 7) / 8) || offset < 32 || offset > d.size()) {
       problem = "PSF2 header with inconsistent sizes";
       return false;
     }
+    glyphs_at = offset;
+    has_table = (le32(d, 12) & 1) != 0;
+    font.glyph_count = static_cast<int>(count);
+    font.height = static_cast<int>(height);
+    font.width = static_cast<int>(width);
+    font.bytes_per_row = static_cast<int>((width + 7) / 8);
   } else {
     problem = "not a PSF1 or PSF2 console font";
     return false;

@@ -2,6 +2,9 @@
 // exactly or refused.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "tools/png_io.h"
 #include "tools_fixture.h"
@@ -15,6 +18,30 @@ bool write_rgb(const std::string& path, int w, int h, const std::vector<uint8_t>
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB;
   return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+void put_chunk(std::vector<uint8_t>& f, const char* type, const std::vector<uint8_t>& data) {
+  for (int i = 3; i >= 0; --i) f.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
+  const std::size_t at = f.size();
+  f.insert(f.end(), type, type + 4);
+  f.insert(f.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, f.data() + at, static_cast<uInt>(4 + data.size()));
+  for (int i = 3; i >= 0; --i) f.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+}
+
+// A palette PNG whose header claims w x h pixels, with a palette of one
+// colour and the start of its data: enough to be read up to the rows.
+std::vector<uint8_t> png_claiming(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> header;
+  for (uint32_t v : {w, h})
+    for (int i = 3; i >= 0; --i) header.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette
+  put_chunk(f, "IHDR", header);
+  put_chunk(f, "PLTE", {1, 2, 3});
+  put_chunk(f, "IDAT", {0x78, 0x9C, 0x03, 0x00});
+  put_chunk(f, "IEND", {});
+  return f;
 }
 
 TEST(PngIo, IndexedRoundTripKeepsIndicesAndPalette) {
@@ -54,6 +81,31 @@ TEST(PngIo, TrueColourIsNumberedExactlyOrRefused) {
   tools_test::write_text(dir.path / "not.png", "kein Bild");
   EXPECT_FALSE(tools::read_png((dir.path / "not.png").string(), img, problem));
   EXPECT_FALSE(tools::read_png((dir.path / "none.png").string(), img, problem));
+}
+
+// The rows are allocated from the header's claim: a picture larger than any
+// screen is refused before that (it once ended the tool in std::bad_alloc),
+// and a FIFO or a directory is refused before it is opened.
+TEST(PngIo, RefusesHugeClaimsAndWhatIsNoPlainFile) {
+  tools_test::ScratchDir dir;
+  tools::IndexedImage img;
+  std::string problem;
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{1000000, 1000000}, {1025, 1}, {1, 1025}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const auto path = dir.path / "huge.png";
+    tools_test::write_bytes(path, png_claiming(w, h));
+    problem.clear();
+    EXPECT_FALSE(tools::read_png(path.string(), img, problem));
+    EXPECT_NE(problem.find("at most 1024 x 1024"), std::string::npos) << problem;
+  }
+  const std::string fifo = (dir.path / "fifo.png").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);
+  for (const std::string& path : {fifo, dir.path.string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(tools::read_png(path, img, problem));
+  }
+  alarm(0);
 }
 
 }  // namespace

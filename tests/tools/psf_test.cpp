@@ -1,5 +1,7 @@
 // Console fonts: PSF1 and PSF2 with their Unicode tables, mapped to code page 437.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "tools/psf.h"
@@ -145,6 +147,42 @@ TEST(Psf, RefusesWhatCannotBecomeTheFont) {
   EXPECT_NE(problem.find("needs 8x16"), std::string::npos);
   EXPECT_FALSE(tools::read_psf((dir.path / "c.psf").string(), font, problem));
   EXPECT_FALSE(tools::read_psf((dir.path / "missing.psf").string(), font, problem));
+}
+
+// Header fields are numbers of 32 bits that must not become sizes unchecked:
+// each of these once ended the tool in std::length_error or std::bad_alloc.
+// No plain file (a FIFO would block, a directory read as nothing) is refused
+// before it is opened; the alarm turns a blocked open into a failure.
+TEST(Psf, RefusesHeadersOutOfRangeAndWhatIsNoPlainFile) {
+  tools_test::ScratchDir dir;
+  struct Case { const char* name; std::size_t field; uint32_t value; };
+  const Case cases[] = {
+      {"count_ffffffff", 16, 0xFFFFFFFFu}, {"count_0", 16, 0},     {"count_65537", 16, 65537},
+      {"height_0", 24, 0},                 {"width_ffffffff", 28, 0xFFFFFFFFu},
+      {"glyph_size_huge", 20, 0x80000000u}, {"offset_beyond", 8, 0x7FFFFFFFu}, {"offset_inside_header", 8, 4},
+  };
+  tools::PsfFont font;
+  std::string problem;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = psf2_with({"A"});
+    for (int i = 0; i < 4; ++i) bytes[c.field + i] = static_cast<uint8_t>(c.value >> (8 * i));
+    const auto path = dir.path / (std::string(c.name) + ".psf");
+    tools_test::write_bytes(path, bytes);
+    problem.clear();
+    EXPECT_FALSE(tools::read_psf(path.string(), font, problem));
+    EXPECT_NE(problem.find("inconsistent"), std::string::npos) << problem;
+  }
+  const std::string fifo = (dir.path / "fifo.psf").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);
+  for (const std::string& path : {fifo, (dir.path).string()}) {
+    SCOPED_TRACE(path);
+    problem.clear();
+    EXPECT_FALSE(tools::read_psf(path, font, problem));
+    EXPECT_FALSE(problem.empty());
+  }
+  alarm(0);
 }
 
 }  // namespace
