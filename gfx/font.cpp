@@ -1,6 +1,7 @@
 // The bitmap font of the font file and single characters.
 #include "gfx/font.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +12,8 @@ uint8_t font_data[4096];
 
 void load_font(const char* file_name, uint8_t height)
 {
-    std::FILE* file = std::fopen(file_name, "rb");
+    // Only a plain file: a FIFO or a device would hang or feed anything.
+    std::FILE* file = pc_open_data_file(file_name, UINT64_MAX);
     if (file == nullptr) {
         set_bios_video_mode(3);
         pc_print("Font-Datei kann nicht geladen werden!\n");

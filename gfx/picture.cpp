@@ -1,6 +1,7 @@
 // PCX pictures of the picture container, and blocks of pixels.
 #include "gfx/picture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,7 +55,8 @@ uint16_t next_word(std::FILE* file)
 // pixels: refused like a missing file.
 std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader& header, const char* message)
 {
-    std::FILE* file = std::fopen(file_name, "rb");
+    // Only a plain file: a directory would read as garbage, a FIFO would hang.
+    std::FILE* file = pc_open_data_file(file_name, UINT64_MAX);
     if (file == nullptr) {
         fail(message);
     }

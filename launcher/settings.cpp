@@ -1,7 +1,10 @@
 // Reading and writing vemi8.cfg.
 #include "launcher/settings.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "pc/pc.h"
 
 int settings_usable(const SettingsFile& settings)
 {
@@ -14,7 +17,8 @@ int settings_usable(const SettingsFile& settings)
 
 int read_settings(const char* path, SettingsFile& settings)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    // Only a plain file counts; a FIFO, a device or a directory is missing.
+    std::FILE* file = pc_open_data_file(path, UINT64_MAX);
     if (file == nullptr)
         return 0;
     unsigned char bytes[3];
@@ -35,23 +39,8 @@ int read_settings(const char* path, SettingsFile& settings)
 int write_settings(const char* path, const SettingsFile& settings)
 {
     // A write cut short must never leave a file of fewer than three bytes
-    // behind, nor damage the one that was there: the bytes go to a file of
-    // their own, which takes the old one's place only once it is complete.
-    char temporary[256];
-    const int length = std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof temporary)
-        return 0;
-
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (file == nullptr)
-        return 0;
+    // behind, nor damage the one that was there, and two runs writing at once
+    // must not mix their bytes: the PC writes the file whole or not at all.
     const char bytes[3] = {settings.intro_flag, settings.sound_device, settings.music_piece};
-    const std::size_t written = std::fwrite(bytes, 1, sizeof bytes, file);
-    const int flushed = std::fflush(file);
-    const int closed = std::fclose(file);
-    if (written != sizeof bytes || flushed != 0 || closed != 0 || std::rename(temporary, path) != 0) {
-        std::remove(temporary);
-        return 0;
-    }
-    return 1;
+    return pc_write_file_whole(path, bytes, sizeof bytes);
 }

@@ -16,6 +16,7 @@ int settings_usable(const SettingsFile& settings);
 // missing, short or holds values outside the table, so that the dialogue runs.
 int read_settings(const char* path, SettingsFile& settings);
 
-// Writes the three bytes whole or not at all: into a temporary file beside
-// `path`, which then replaces it. 0 when that failed; `path` is then as before.
+// Writes the three bytes whole or not at all: into a file of its own made
+// beside `path` under a fresh name, which then replaces it. 0 when that
+// failed; `path` is then as before and no other file is left.
 int write_settings(const char* path, const SettingsFile& settings);

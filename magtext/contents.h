@@ -6,6 +6,11 @@
 
 constexpr int CONTENTS_MAX_ENTRIES = 200;
 
+// The largest text file the menu and the reader open: far more than any
+// issue holds (the demo's is 60 KB, a whole floppy 1.4 MB), small enough
+// that no file, however it was made, keeps a program reading for long.
+constexpr uint64_t TEXT_FILE_LIMIT = 64u << 20;
+
 struct ContentsList {
     char titles[CONTENTS_MAX_ENTRIES][91];
     char names[CONTENTS_MAX_ENTRIES][13];

@@ -55,7 +55,7 @@ int run_menu_program()
 void run_contents_menu(const char* file_name)
 {
     MenuState& s = menu_state;
-    s.text_file = std::fopen(file_name, "rb");
+    s.text_file = pc_open_data_file(file_name, TEXT_FILE_LIMIT);
     if (s.text_file == nullptr) {
         end_with_message(NO_TEXT_FILE_MESSAGE);
     }

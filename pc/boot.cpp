@@ -126,6 +126,7 @@ void pc_boot() {
     int fd = -1;
     if (PcState* inherited = attach_inherited_state(&fd)) {
         adopt_state(inherited, fd);
+        watch_parent(getppid());
         exit_if_quit(*inherited);
         return;
     }

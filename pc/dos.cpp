@@ -2,12 +2,16 @@
 // the program file of the current directory runs as a child process on this
 // same PC and the caller waits for it. The child finds the PC through
 // VEMI_PC_FD, the inherited memfd. No shell is involved, so the arguments
-// reach the child exactly as given.
+// reach the child exactly as given. A child never outlives the program
+// that started it: it gets SIGTERM when its parent ends, however that ended,
+// so a whole run goes down with its creator.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +21,18 @@
 namespace {
 
 constexpr int CANNOT_START = 255;
+
+int g_exec_error = 0;
+
+int dos_error(int error) {
+    switch (error) {
+        case 0: return 0;
+        case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 2;
+        case EACCES: case EPERM: case EISDIR: return 5;
+        case ENOMEM: case EAGAIN: case E2BIG: case ETXTBSY: return 8;
+        default: return 11;
+    }
+}
 
 // A name without a directory is a file of the current directory, as on DOS.
 std::string program_path(const char* program) {
@@ -47,6 +63,7 @@ void inherit_pc_descriptor() {
 
 int pc_exec(const char* program, const char* const argv[]) {
     PcState& pc = pc_running();
+    g_exec_error = 2;
     if (program == nullptr || program[0] == '\0') return CANNOT_START;
     std::string path = program_path(program);
     const char* fallback_argv[] = {program, nullptr};
@@ -54,20 +71,32 @@ int pc_exec(const char* program, const char* const argv[]) {
 
     // The child writes execv's errno here; end of file means it started.
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return CANNOT_START;
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        g_exec_error = 8;
+        return CANNOT_START;
+    }
     std::fflush(nullptr);
     console_restore_terminal();
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
+        g_exec_error = 8;
         close(report[0]);
         close(report[1]);
         return CANNOT_START;
     }
     if (pid == 0) {
         close(report[0]);
-        inherit_pc_descriptor();
-        execv(path.c_str(), const_cast<char* const*>(argv));
-        int error = errno;
+        // A parent that ended before prctl took effect is seen in getppid().
+        int error = 0;
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) {
+            error = errno;
+        } else {
+            if (getppid() != parent) _exit(CANNOT_START);
+            inherit_pc_descriptor();
+            execv(path.c_str(), const_cast<char* const*>(argv));
+            error = errno;
+        }
         ssize_t ignored = write(report[1], &error, sizeof error);
         (void)ignored;
         _exit(CANNOT_START);
@@ -80,5 +109,12 @@ int pc_exec(const char* program, const char* const argv[]) {
     close(report[0]);
     int status = wait_for(pid);
     exit_if_quit(pc);
-    return n > 0 ? CANNOT_START : status;
+    if (n > 0) {
+        g_exec_error = dos_error(error != 0 ? error : ENOEXEC);
+        return CANNOT_START;
+    }
+    g_exec_error = 0;
+    return status;
 }
+
+int pc_exec_error() { return g_exec_error; }

@@ -22,6 +22,9 @@ constexpr uint32_t VIDEO_ROM_SIZE = 0x8000;
 // exits here (with quit_status). Every entry point of pc/pc.h starts with it.
 PcState& pc_running();
 void exit_if_quit(PcState& pc);
+// A program attached to an inherited PC ends (status 1) once `parent`, the
+// program that started it, is gone; 0 watches nobody.
+void watch_parent(int parent);
 
 // One line in the interrupt log.
 void log_call(PcState& pc, uint8_t vector, const Regs& r);

@@ -20,6 +20,20 @@ namespace {
 PcState* g_pc = nullptr;
 int g_pc_fd = -1;
 std::atomic<bool> g_exiting{false};
+int g_parent = 0;  // the program that started this one; 0 for the run's creator
+uint32_t g_polls_since_parent_check = 0;
+
+// Behind the parent-death signal that pc_exec gives every child: a program
+// whose parent is gone (it now has another) ends with the run it belonged to.
+// Looked at every few hundred polls, so a program that polls pays nothing.
+void exit_if_orphaned() {
+    if (g_parent == 0 || ++g_polls_since_parent_check < 256) return;
+    g_polls_since_parent_check = 0;
+    if (getppid() == g_parent) return;
+    if (g_exiting.exchange(true)) return;
+    std::fflush(nullptr);
+    std::exit(1);
+}
 
 uint64_t monotonic_us() {
     timespec ts{};
@@ -122,7 +136,13 @@ PcState* pc_create_for_test(const PcConfig& config) {
     return pc;
 }
 
+void watch_parent(int parent) {
+    g_parent = parent;
+    g_polls_since_parent_check = 0;
+}
+
 void exit_if_quit(PcState& pc) {
+    exit_if_orphaned();
     if (pc.quit.load(std::memory_order_relaxed) == 0) return;
     // exit() runs the atexit handlers, which may call into the PC again.
     if (g_exiting.exchange(true)) return;

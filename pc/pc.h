@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Registers of a software interrupt. `buffer` stands for ES:DI where a BIOS
 // function fills a buffer of the caller (VBE functions 00h and 01h, 256 bytes).
@@ -60,6 +61,23 @@ void pc_poked(uint16_t seg, uint16_t off, uint32_t value);  // one 32-bit store
 // for it and return its exit status; 255 when it cannot be started. The child
 // runs on this same PC.
 int pc_exec(const char* program, const char* const argv[]);
+// After pc_exec, as DOS reports a failed start (carry set, AX = error): 0 when
+// the program ran (whatever its status), 2 file not found, 5 access denied,
+// 8 not enough memory, 11 not a program.
+int pc_exec_error();
+
+// Opens a data file of the program for reading ("rb") only when it is a
+// plain file of at most `max_bytes` bytes: a FIFO, a device or a directory is
+// refused at once, as a missing file would be (nullptr, errno says why). No
+// open ever waits for another process.
+std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes);
+
+// Writes `size` bytes as the whole new content of the file `name`: into a
+// file of its own, created beside it under a fresh name (nothing there is
+// ever followed or reused), flushed to the disk and then renamed over the
+// old one. 1 when done; 0 when not, `name` is then as it was and nothing is
+// left behind. Readers and other writers only ever see a whole file.
+int pc_write_file_whole(const char* name, const void* bytes, std::size_t size);
 
 // DOS console input of one character without echo and without a break check.
 // Returns 0-255, or -1 when the console input has ended.

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <vector>
+
+#include "pc/pc.h"
 
 struct Music {
     openmpt_module* module = nullptr;
@@ -16,6 +18,10 @@ struct Music {
 };
 
 namespace {
+
+// Far beyond any module of the magazine (the pieces are 11 KB); a larger
+// file is taken for what it is: no music.
+constexpr std::size_t MUSIC_FILE_LIMIT = 64u << 20;
 
 // Runs on SDL's audio thread; the main thread touches the module only before
 // the device starts and after it is closed.
@@ -61,12 +67,25 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
     MusicPtr music(new Music);
     music->sound = sound;
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        result.notice = without_music("Musikdatei " + path + " nicht gefunden");
+    // Only a plain file, and none larger than any module is: a FIFO would
+    // hang the player, a device like /dev/zero fill its memory.
+    std::FILE* file = pc_open_data_file(path.c_str(), MUSIC_FILE_LIMIT);
+    if (file == nullptr) {
+        const bool too_large = errno == EFBIG;
+        result.notice = without_music("Musikdatei " + path + (too_large ? " ist nicht abspielbar" : " nicht gefunden"));
         return result;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes;
+    char chunk[65536];
+    std::size_t got;
+    while (bytes.size() <= MUSIC_FILE_LIMIT && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool read_failed = std::ferror(file) != 0 || bytes.size() > MUSIC_FILE_LIMIT;
+    std::fclose(file);
+    if (read_failed) {
+        result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
+        return result;
+    }
     music->module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (music->module == nullptr) {

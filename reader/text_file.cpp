@@ -1,5 +1,8 @@
 #include "reader/text_file.h"
 
+#include "magtext/contents.h"
+#include "pc/pc.h"
+
 namespace {
 
 constexpr int CARRIAGE_RETURN = 0x0D;
@@ -9,7 +12,7 @@ constexpr int DOS_END_OF_FILE = 0x1A;
 
 int open_text_file(TextFile& text, const char* file_name)
 {
-    text.file = std::fopen(file_name, "rb");
+    text.file = pc_open_data_file(file_name, TEXT_FILE_LIMIT);
     text.ended = 0;
     text.pushed_back = -1;
     return text.file != nullptr ? 1 : 0;

@@ -300,7 +300,10 @@ void start_worker(Spooler& s) {
 void raw_byte(Spooler& s, uint8_t byte) {
     const std::string& path = s.choice.target;
     if (s.raw_fd < 0) {
-        s.raw_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        // Without blocking: a FIFO nobody reads fails at once (ENXIO) instead
+        // of freezing the program in open(), and a reader that stops reading
+        // or a stuck device fails the write instead of holding it.
+        s.raw_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (s.raw_fd < 0) {
             set_fault(s, "vemi: the print was lost: cannot open the print file '" + path + "': " + std::strerror(errno));
             return;
@@ -310,8 +313,10 @@ void raw_byte(Spooler& s, uint8_t byte) {
     while ((written = write(s.raw_fd, &byte, 1)) < 0 && errno == EINTR) {
     }
     if (written != 1) {
-        set_fault(s, "vemi: the print was lost: cannot write the print file '" + path +
-                         "': " + (written < 0 ? std::strerror(errno) : "nothing written"));
+        const char* why = written >= 0             ? "nothing written"
+                          : errno == EAGAIN        ? "it takes no more bytes"
+                                                   : std::strerror(errno);
+        set_fault(s, "vemi: the print was lost: cannot write the print file '" + path + "': " + why);
         close(s.raw_fd);
         s.raw_fd = -1;
     }

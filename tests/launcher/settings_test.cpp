@@ -2,8 +2,13 @@
 // write that fails leaves the file that was there.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "launcher/programs.h"
@@ -65,6 +70,81 @@ TEST(SettingsFileBytes, FailedWriteLeavesNeitherATemporaryFileNorDamage)
     // A directory that does not exist.
     const std::string nowhere = dir.path + "/missing/vemi8.cfg";
     EXPECT_EQ(write_settings(nowhere.c_str(), SettingsFile{'0', '1', '1'}), 0);
+}
+
+// Names that someone put beside the file beforehand are never followed: a
+// symlink where the old program made its temporary file points at a file
+// outside, which must stay as it was.
+TEST(SettingsFileBytes, WriteFollowsNoNameThatWasThereBefore)
+{
+    TempDir dir;
+    TempDir outside;
+    const std::string path = dir.path + "/vemi8.cfg";
+    const std::string victim = outside.path + "/victim";
+    write_file(victim, "precious");
+    std::filesystem::create_symlink(victim, path + ".tmp");
+    ASSERT_EQ(write_settings(path.c_str(), SettingsFile{'1', '5', '1'}), 1);
+    EXPECT_EQ(read_file(path), "151");
+    EXPECT_EQ(read_file(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp")) << "a foreign name is left alone";
+}
+
+// A FIFO, a device or a directory as vemi8.cfg counts as missing, at once:
+// opening a FIFO must not wait for a writer. The child keeps a hang from
+// stopping the test binary.
+TEST(SettingsFileBytes, OnlyAPlainFileIsRead)
+{
+    TempDir dir;
+    const std::string fifo = dir.path + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path + "/directory");
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path + "/directory"}) {
+        SCOPED_TRACE(path);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(10);
+            SettingsFile settings{};
+            _exit(read_settings(path.c_str(), settings) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
+// Writers at once, each writing its own answers over and over while another
+// process reads: every read sees one whole file of one writer, and the
+// directory holds nothing else at the end.
+TEST(SettingsFileBytes, ParallelWritersNeverShowAPartialFile)
+{
+    TempDir dir;
+    const std::string path = dir.path + "/vemi8.cfg";
+    ASSERT_EQ(write_settings(path.c_str(), SettingsFile{'0', '1', '1'}), 1);
+    std::vector<pid_t> writers;
+    for (char device : {'1', '2', '3', '4'}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0; i < 200; ++i) {
+                if (write_settings(path.c_str(), SettingsFile{'0', device, '2'}) != 1) _exit(1);
+            }
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    int bad_reads = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string bytes = read_file(path);
+        if (bytes.size() != 3 || (bytes != "011" && bytes.substr(0, 1) != "0")) ++bad_reads;
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    EXPECT_EQ(bad_reads, 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "no temporary file is left";
 }
 
 TEST(SettingsFileBytes, OnlyTheTwoPiecesHaveAMusicFile)

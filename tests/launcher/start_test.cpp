@@ -98,12 +98,12 @@ TEST_F(StartExe, OtherKeysAreIgnoredWithoutOutput)
 
 TEST_F(StartExe, ExitStatusIsTheLastProgramsOr255WhenItCannotStart)
 {
-    struct Case { std::string settings; std::string missing; int status; Calls calls; };
+    struct Case { std::string settings; std::string missing; int status; Calls calls; std::string said; };
     const Case cases[] = {
-        {"051", "vemi8.exe", 255, {INTRO_CALL}},
-        {"012", "vemi8.-2-", 255, {INTRO_CALL}},
-        {"051", "vemintro.exe", 9, {MENU_CALL}},
-        {"012", "vemintro.exe", 9, {player_call("vemi8.-4-", '1')}},
+        {"051", "vemi8.exe", 255, {INTRO_CALL}, "vemi8.exe kann nicht gestartet werden - start.exe wird beendet.\n"},
+        {"012", "vemi8.-2-", 255, {INTRO_CALL}, "vemi8.-2- kann nicht gestartet werden - start.exe wird beendet.\n"},
+        {"051", "vemintro.exe", 9, {MENU_CALL}, ""},
+        {"012", "vemintro.exe", 9, {player_call("vemi8.-4-", '1')}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings + " without " + c.missing);
@@ -116,9 +116,15 @@ TEST_F(StartExe, ExitStatusIsTheLastProgramsOr255WhenItCannotStart)
         const PipedRun result = run("");
         std::filesystem::rename(kept, magazine.path + "/" + c.missing);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.output, "") << "nothing is printed for a program that cannot start";
+        EXPECT_EQ(result.output, c.said) << "the menu or the player is named, the intro is skipped silently";
         EXPECT_EQ(take_calls(), c.calls);
     }
+    // A menu that ran and ended with 255 itself is no failed start.
+    write_settings("151");
+    set_status("vemi8.exe", 255);
+    const PipedRun result = run("");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.output, "");
 }
 
 TEST_F(StartExe, InputEndingBeforeTheLastAnswerEndsWithAMessageAndNoFile)

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +100,36 @@ TEST(Printer, APrintFileThatCannotBeWrittenMakesThePrinterBusy) {
         EXPECT_EQ(pc->printed_bytes.load(), 0u);
         unsetenv("VEMI_PRINTER");
     }
+}
+
+// A FIFO that nobody reads, and one whose reader has stopped reading: the
+// strobe returns at once and the printer is busy, so the program's bounded
+// wait gives the print up. The alarm turns a blocked open or write into a
+// failure instead of a hung test.
+TEST_F(PrinterTest, AFifoThatNobodyReadsNeverBlocksTheProgram) {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    alarm(20);
+    pc_create_for_test();
+    testing::internal::CaptureStderr();
+    strobe_byte('x');
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path_), std::string::npos) << said;
+    EXPECT_EQ(pc_inb(0x379) & 0x80, 0) << "busy without a reader";
+
+    int reader = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    pc_create_for_test();
+    testing::internal::CaptureStderr();
+    int strobes = 0;
+    while ((pc_inb(0x379) & 0x80) != 0 && strobes < 10'000'000) {
+        strobe_byte('y');
+        ++strobes;
+    }
+    const std::string full = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pc_inb(0x379) & 0x80, 0) << "busy once the pipe is full";
+    EXPECT_NE(full.find(path_), std::string::npos) << full;
+    alarm(0);
+    close(reader);
 }
 
 TEST(Printer, ThePrinterNoneTakesTheBytesAndKeepsNothing) {

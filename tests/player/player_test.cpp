@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <libopenmpt/libopenmpt.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -72,7 +73,14 @@ TEST_F(Player, WithoutMusicTheProgramStillRunsAfterANotice)
         {{"vemi8.-4-", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei vemi8.-4- nicht gefunden"},
         {{"broken", "vemi8.exe", "2", "-m"}, "disk", "Musikdatei broken ist nicht abspielbar"},
         {{"vemi8.-3-", "vemi8.exe", "3", "-m"}, "no-such-driver", "Keine Soundausgabe m\u00f6glich"},
+        // No plain file: read whole, /dev/zero would fill the memory, a FIFO never open.
+        {{"endless", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei endless nicht gefunden"},
+        {{"fifo", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei fifo nicht gefunden"},
+        {{"folder", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei folder nicht gefunden"},
     };
+    std::filesystem::create_symlink("/dev/zero", magazine.path + "/endless");
+    ASSERT_EQ(mkfifo((magazine.path + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(magazine.path + "/folder");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);
         const PipedRun result = run(c.arguments, c.driver);

@@ -3,6 +3,10 @@
 // a crash, a sanitizer report or a hang.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -69,6 +73,24 @@ void huge_bounds(const ScratchDir& dir, std::size_t start)
     dir.write("vemi8.-6-", bytes);
 }
 
+// The data file replaced by something that is no plain file: a FIFO nobody
+// writes (opening it would wait for ever), a directory, or /dev/zero (which
+// never ends).
+enum class NotAFile { fifo, directory, endless_device };
+
+std::function<void(const ScratchDir&)> replace_with(const char* name, NotAFile what)
+{
+    return [name, what](const ScratchDir& d) {
+        const std::string path = d.file(name);
+        std::remove(path.c_str());
+        switch (what) {
+        case NotAFile::fifo: mkfifo(path.c_str(), 0600); break;
+        case NotAFile::directory: std::filesystem::create_directory(path); break;
+        case NotAFile::endless_device: std::filesystem::create_symlink("/dev/zero", path); break;
+        }
+    };
+}
+
 void none(IssueText&) {}
 void no_files(const ScratchDir&) {}
 
@@ -124,6 +146,24 @@ const BrokenIssue broken_issues[] = {
     {"pictures_pointer_of_65001_square", none, [](const ScratchDir& d) { huge_bounds(d, 0); },
      "ARTIKEL1", {1, NO_POINTER}, {1, NO_POINTER}, {1, "vemi8.-6-"}},
     {"font_missing", none, [](const ScratchDir& d) { std::remove(d.file("vemi8.-5-").c_str()); },
+     "ARTIKEL1", {1, NO_FONT}, {1, NO_FONT}, {1, "vemi8.-5-"}},
+    {"text_a_fifo", none, replace_with("vemi8txt.dat", NotAFile::fifo),
+     "ARTIKEL1", {1, NO_TEXT}, {1, NO_TEXT}, {1, "vemi8txt.dat"}},
+    {"text_a_directory", none, replace_with("vemi8txt.dat", NotAFile::directory),
+     "ARTIKEL1", {1, NO_TEXT}, {1, NO_TEXT}, {1, "vemi8txt.dat"}},
+    {"text_dev_zero", none, replace_with("vemi8txt.dat", NotAFile::endless_device),
+     "ARTIKEL1", {1, NO_TEXT}, {1, NO_TEXT}, {1, "vemi8txt.dat"}},
+    {"pictures_a_fifo", none, replace_with("vemi8.-6-", NotAFile::fifo),
+     "ARTIKEL1", {1, NO_POINTER}, {1, NO_POINTER}, {1, "vemi8.-6-"}},
+    {"pictures_a_directory", none, replace_with("vemi8.-6-", NotAFile::directory),
+     "ARTIKEL1", {1, NO_POINTER}, {1, NO_POINTER}, {1, "vemi8.-6-"}},
+    {"pictures_dev_zero", none, replace_with("vemi8.-6-", NotAFile::endless_device),
+     "ARTIKEL1", {1, NO_POINTER}, {1, NO_POINTER}, {1, "vemi8.-6-"}},
+    {"font_a_fifo", none, replace_with("vemi8.-5-", NotAFile::fifo),
+     "ARTIKEL1", {1, NO_FONT}, {1, NO_FONT}, {1, "vemi8.-5-"}},
+    {"font_a_directory", none, replace_with("vemi8.-5-", NotAFile::directory),
+     "ARTIKEL1", {1, NO_FONT}, {1, NO_FONT}, {1, "vemi8.-5-"}},
+    {"font_dev_zero", none, replace_with("vemi8.-5-", NotAFile::endless_device),
      "ARTIKEL1", {1, NO_FONT}, {1, NO_FONT}, {1, "vemi8.-5-"}},
     {"font_of_10_bytes", none, [](const ScratchDir& d) { truncate_file(d, "vemi8.-5-", 10); },
      "ARTIKEL1", RUNS, RUNS, {1, "vemi8.-5-"}},

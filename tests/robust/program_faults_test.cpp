@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -193,24 +195,100 @@ TEST(robust_faults, PrintFileThatCannotBeMadeIsNamedAndTheReaderGoesOn)
     EXPECT_FALSE(fs::exists(dir.file("no")));
 }
 
+// A FIFO that nobody reads as the print file: opening it is given up at once,
+// the print with it, and the reader answers its keys as before.
+TEST(robust_faults, PrintFileThatIsAFifoDoesNotFreezeTheReader)
+{
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    const std::string printer = dir.file("printer.fifo");
+    ASSERT_EQ(mkfifo(printer.c_str(), 0600), 0);
+    const ProgramRun run = run_printing_reader(dir, printer);
+    ASSERT_TRUE(run.ended_cleanly()) << run.describe();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_NE(run.err.find(printer), std::string::npos) << run.describe();
+}
+
+bool process_gone(pid_t pid)
+{
+    // A zombie waiting for a reaper that never comes counts as gone.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+struct OrphanCase {
+    const char* name;
+    const char* program;  // the program that is killed: start.exe or the menu
+    int signal;
+};
+
+class robust_orphans : public testing::TestWithParam<OrphanCase> {};
+
+// The program below the killed one hangs; it must go when its parent goes,
+// however that ended, and take nothing of the run with it left behind.
+TEST_P(robust_orphans, NoProgramOutlivesTheOneThatStartedIt)
+{
+    const OrphanCase& c = GetParam();
+    ScratchDir dir;
+    lay_out_issue(dir, small_issue_text());
+    RunOptions options;
+    std::vector<std::string> argv;
+    if (std::string(c.program) == "start.exe") {
+        use_standin(dir, "vemi8.exe", "hang");
+        fs::copy_file(START_EXE_PATH, dir.file("start.exe"));
+        dir.write("vemi8.cfg", "151");  // no intro, no sound: the menu at once
+        argv = {"start.exe"};
+    } else {
+        use_standin(dir, "vemi8.-1-", "hang");
+        options.script = MENU_START + OPEN_FIRST_ENTRY + "sleep 60000\n";
+        argv = {"vemi8.exe"};
+    }
+    pid_t orphan = 0;
+    bool killed = false;
+    bool orphan_gone = false;
+    options.timeout_ms = 60000;
+    options.while_running = [&](pid_t pid) {
+        if (killed || !dir.exists("standin_calls")) return;
+        if (dir.read("standin_calls").find('\n') == std::string::npos) return;  // the line is still being written
+        orphan = standin_pid(standin_calls(dir)[0]);
+        if (orphan <= 0) return;
+        kill(pid, c.signal);
+        killed = true;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!(orphan_gone = process_gone(orphan)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+    };
+    const ProgramRun run = run_program(dir.path(), dir.file(argv[0]), argv, options);
+    ASSERT_TRUE(killed) << "the hanging program never started: " << run.describe();
+    if (!orphan_gone) kill(orphan, SIGKILL);
+    EXPECT_TRUE(orphan_gone) << "pid " << orphan << " outlived the program that started it";
+}
+
+INSTANTIATE_TEST_SUITE_P(, robust_orphans,
+                         testing::Values(OrphanCase{"start_killed", "start.exe", SIGKILL},
+                                         OrphanCase{"start_terminated", "start.exe", SIGTERM},
+                                         OrphanCase{"start_interrupted", "start.exe", SIGINT},
+                                         OrphanCase{"menu_killed", "vemi8.exe", SIGKILL}),
+                         [](const testing::TestParamInfo<OrphanCase>& param_info) { return std::string(param_info.param.name); });
+
 // The answers of the dialogue: no sound, no intro, and the key at the end.
 const std::string NO_SOUND_NO_INTRO = "5n ";
 
-enum class SettingsFault { full_disk, no_room_for_a_file };
+enum class SettingsFault { directory_in_the_way, read_only_directory };
 
+// Where no new file can take vemi8.cfg's place: a directory stands there, or
+// the magazine directory takes no file (for root, who may write anywhere,
+// start.exe then runs as nobody).
 class robust_settings_fault : public testing::TestWithParam<SettingsFault> {
 protected:
     void SetUp() override
     {
         use_standin(dir, "vemi8.exe", "exit");
         fs::copy_file(START_EXE_PATH, dir.file("start.exe"));
-        if (GetParam() == SettingsFault::full_disk) {
-            fs::create_symlink("/dev/full", dir.file("vemi8.cfg.tmp"));
-        } else {
-            // Root may write into any directory: a directory in the file's way
-            // stops it for everybody.
-            fs::create_directory(dir.file("vemi8.cfg.tmp"));
-        }
+        if (GetParam() == SettingsFault::directory_in_the_way) fs::create_directory(dir.file("vemi8.cfg"));
     }
 
     ProgramRun run_start(const std::vector<std::string>& arguments) const
@@ -219,7 +297,24 @@ protected:
         options.input = NO_SOUND_NO_INTRO;
         std::vector<std::string> argv{"start.exe"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return run_program(dir.path(), dir.file("start.exe"), argv, options);
+        if (GetParam() == SettingsFault::read_only_directory) {
+            options.unprivileged = true;
+            fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        }
+        const ProgramRun run = run_program(dir.path(), dir.file("start.exe"), argv, options);
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+        return run;
+    }
+
+    // Names in the directory apart from the files the run itself makes.
+    std::vector<std::string> settings_files() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : dir.names())
+            if (name.rfind("vemi8.cfg", 0) == 0) found.push_back(name);
+        return found;
     }
 
     ScratchDir dir;
@@ -232,11 +327,26 @@ TEST_P(robust_settings_fault, SettingsThatCannotBeWrittenLeaveNothingBehind)
     ASSERT_TRUE(run.ended_cleanly()) << run.describe();
     EXPECT_EQ(run.status, 0) << run.describe();
     EXPECT_NE(run.out.find(SETTINGS_NOT_SAVED), std::string::npos) << run.describe();
-    EXPECT_FALSE(dir.exists("vemi8.cfg"));
-    ASSERT_EQ(standin_calls(dir).size(), 1u) << "the menu is started with the answers in memory";
+    if (GetParam() == SettingsFault::directory_in_the_way) {
+        EXPECT_TRUE(fs::is_directory(dir.file("vemi8.cfg")));
+        EXPECT_EQ(settings_files(), std::vector<std::string>{"vemi8.cfg"});
+        // The stand-in notes its start in the directory, which only here takes a file.
+        ASSERT_EQ(standin_calls(dir).size(), 1u) << "the menu is started with the answers in memory";
+    } else {
+        EXPECT_TRUE(settings_files().empty());
+    }
 }
 
-TEST_P(robust_settings_fault, OldSettingsStayWhenTheNewOnesCannotBeWritten)
+INSTANTIATE_TEST_SUITE_P(, robust_settings_fault,
+                         testing::Values(SettingsFault::directory_in_the_way, SettingsFault::read_only_directory),
+                         [](const testing::TestParamInfo<SettingsFault>& param_info) {
+                             return param_info.param == SettingsFault::directory_in_the_way ? "directory_in_the_way"
+                                                                                           : "read_only_directory";
+                         });
+
+class robust_settings_kept : public robust_settings_fault {};
+
+TEST_P(robust_settings_kept, OldSettingsStayWhenTheNewOnesCannotBeWritten)
 {
     dir.write("vemi8.cfg", "012");
     const ProgramRun run = run_start({"/s"});
@@ -244,13 +354,11 @@ TEST_P(robust_settings_fault, OldSettingsStayWhenTheNewOnesCannotBeWritten)
     EXPECT_EQ(run.status, 0) << run.describe();
     EXPECT_NE(run.out.find(SETTINGS_NOT_SAVED), std::string::npos) << run.describe();
     EXPECT_EQ(dir.read("vemi8.cfg"), "012");
+    EXPECT_EQ(settings_files(), std::vector<std::string>{"vemi8.cfg"});
 }
 
-INSTANTIATE_TEST_SUITE_P(, robust_settings_fault,
-                         testing::Values(SettingsFault::full_disk, SettingsFault::no_room_for_a_file),
-                         [](const testing::TestParamInfo<SettingsFault>& param_info) {
-                             return param_info.param == SettingsFault::full_disk ? "full_disk" : "no_room_for_a_file";
-                         });
+INSTANTIATE_TEST_SUITE_P(, robust_settings_kept, testing::Values(SettingsFault::read_only_directory),
+                         [](const testing::TestParamInfo<SettingsFault>&) { return "read_only_directory"; });
 
 bool same_terminal(const termios& a, const termios& b)
 {

@@ -29,6 +29,7 @@ struct RunOptions {
     std::vector<std::string> environment;          // extra NAME=value
     int timeout_ms = 30000;
     bool use_pty = false;                          // standard input and output on a terminal
+    bool unprivileged = false;                     // started by root: run as nobody
     // Called about every 5 ms while the program runs, with its process id.
     std::function<void(pid_t)> while_running;
 };
