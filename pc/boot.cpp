@@ -19,6 +19,7 @@
 #include "pc/host.h"
 #include "pc/hosts.h"
 #include "pc/internal.h"
+#include "pc/port_settings.h"
 
 PcState* attach_inherited_state(int* fd);
 
@@ -84,6 +85,7 @@ void end_run() {
     PcState* pc = pc_state();
     if (pc == nullptr) return;
     pid_t host = pc->host_pid.load();
+    if (host > 0 && host != getpid()) console_hold(*pc);
     pc->run_ended.store(1);
     if (host <= 0 || host == getpid()) return;
     int status = 0;
@@ -133,6 +135,7 @@ void pc_boot() {
     HostKind kind = chosen_host();
     PcState* pc = create_shared_state(PcConfig{}, &fd);
     adopt_state(pc, fd);
+    pc->console_in_window.store(console_wanted_in_window() ? 1 : 0);
     std::fflush(nullptr);
     // SIGCHLD waits until the host's pid is known and its handler is in place.
     sigset_t child_signal, before;
@@ -150,6 +153,10 @@ void pc_boot() {
     watch_host();
     sigprocmask(SIG_SETMASK, &before, nullptr);
     std::atexit(end_run);
+}
+
+bool console_wanted_in_window() {
+    return port_setting_choice("console", "auto", {"auto", "terminal", "window"}) == "window";
 }
 
 void host_quit(PcState* pc, int status) {

@@ -6,7 +6,8 @@
 //   CR  column 0
 //   BS  one column back, TAB to the next multiple of 8, BEL nothing
 // Any other byte is a character with attribute 07h; at column 80 the cursor
-// wraps, and below row 25 the screen scrolls up one row.
+// wraps, and below row 25 the screen scrolls up one row. A printed character
+// (not a space or a control) counts as unread until a key is taken.
 #include <cstdio>
 #include <cstring>
 
@@ -104,7 +105,11 @@ void pc_write(const char* text, std::size_t length) {
         std::size_t chunk = length - done < 256 ? length - done : 256;
         std::size_t n = cp437_to_utf8(text + done, chunk, out, sizeof out);
         std::fwrite(out, 1, n, stdout);
-        for (std::size_t i = 0; i < chunk; ++i) put_on_screen(pc, static_cast<uint8_t>(text[done + i]));
+        for (std::size_t i = 0; i < chunk; ++i) {
+            const uint8_t byte = static_cast<uint8_t>(text[done + i]);
+            put_on_screen(pc, byte);
+            if (byte > 0x20) pc.console_unread.store(1, std::memory_order_relaxed);
+        }
         done += chunk;
     }
     pc.video_generation.fetch_add(1, std::memory_order_relaxed);

@@ -4,6 +4,11 @@
 // way out: at exit, on SIGINT, SIGTERM and SIGHUP (restore, then die of the
 // signal as before), and before a child program starts. From a pipe or file
 // the bytes come as they are; once the input has ended, every call returns -1.
+//
+// With the console in the window (no terminal to talk to) the keys come from
+// the PC's keyboard instead, as DOS took them from the BIOS: the character,
+// or 0 and then the scan code for a key that types none. That input never
+// ends; closing the window ends the run.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,12 +68,51 @@ void enter_raw_mode() {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = 1;
 }
 
+// The next keystroke of the BIOS ring, taken; false when there is none.
+bool take_keystroke(uint16_t* keystroke) {
+    Regs r;
+    r.ax = 0x0100;
+    pc_int16(r);
+    if (r.zf) return false;
+    r.ax = 0x0000;
+    pc_int16(r);
+    *keystroke = r.ax;
+    return true;
+}
+
+int g_scan_code_next = -1;
+
+int getch_from_keyboard(PcState& pc) {
+    if (g_scan_code_next >= 0) {
+        const int scan = g_scan_code_next;
+        g_scan_code_next = -1;
+        return scan;
+    }
+    uint16_t keystroke = 0;
+    while (!take_keystroke(&keystroke)) {
+        exit_if_quit(pc);
+        sleep_us(5000);
+    }
+    pc.console_unread.store(0);
+    const int character = keystroke & 0xFF;
+    if (character == 0 || character == 0xE0) g_scan_code_next = keystroke >> 8;
+    return character == 0xE0 ? 0 : character;
+}
+
 }  // namespace
 
 void console_restore_terminal() { restore_now(); }
 
+void console_hold(PcState& pc) {
+    if (pc.console_in_window.load() == 0 || pc.console_unread.load() == 0) return;
+    uint16_t keystroke = 0;
+    while (pc.quit.load() == 0 && !take_keystroke(&keystroke)) sleep_us(5000);
+    pc.console_unread.store(0);
+}
+
 int pc_getch() {
     PcState& pc = pc_running();
+    if (pc.console_in_window.load() != 0) return getch_from_keyboard(pc);
     if (g_input_ended) return -1;
     std::fflush(stdout);
     enter_raw_mode();

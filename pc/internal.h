@@ -93,6 +93,13 @@ void printer_forget();  // finishes the open print job; the next byte reads the 
 
 // Console.
 void console_restore_terminal();
+// With the console in the window: text printed that no key has answered
+// yet stays on the screen until a key comes (taken) or the run is closed.
+void console_hold(PcState& pc);
+// Whether the run about to be created keeps its console in the window
+// (setting `console`: window; auto, the default, and terminal keep it
+// on the terminal here, the vemi8 command decides auto).
+bool console_wanted_in_window();
 
 // The VESA modes the video BIOS knows (whether it lists them is PcConfig's
 // mode list).

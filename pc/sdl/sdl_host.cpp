@@ -1,7 +1,8 @@
 // The SDL host: one window for the whole run. It runs in the host process
 // that pc_boot forks off the program that created the PC, and lives as long
 // as the run: the window opens when the first graphics mode is set (before
-// that the dialogue is on the terminal), shows every mode the programs use
+// that the dialogue is on the terminal), or at once, in text mode 3, when the
+// console is in the window (no terminal), and shows every mode the programs use
 // from then on, and closes when the run ends. A script (VEMI_SCRIPT) plays
 // beside the window on a thread of its own, exactly as the headless host
 // plays it, so the run ends by itself as there once the script has run out.
@@ -170,7 +171,7 @@ int run_sdl_host(PcState* pc, const char* script_path) {
             break;
         }
         if (h.window.window == nullptr) {
-            if (!graphics_mode(pc->video_mode.load())) {
+            if (!graphics_mode(pc->video_mode.load()) && pc->console_in_window.load() == 0) {
                 usleep(5000);
                 continue;
             }
