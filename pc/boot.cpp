@@ -85,7 +85,7 @@ void end_run() {
     PcState* pc = pc_state();
     if (pc == nullptr) return;
     pid_t host = pc->host_pid.load();
-    if (host > 0 && host != getpid()) console_hold(*pc);
+    if (host > 0 && host != getpid()) console_hold(*pc, false);
     pc->run_ended.store(1);
     if (host <= 0 || host == getpid()) return;
     int status = 0;

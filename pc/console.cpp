@@ -7,7 +7,10 @@
 //   BS  one column back, TAB to the next multiple of 8, BEL nothing
 // Any other byte is a character with attribute 07h; at column 80 the cursor
 // wraps, and below row 25 the screen scrolls up one row. A printed character
-// (not a space or a control) counts as unread until a key is taken.
+// (not a space or a control) counts as unread until a key is taken or a mode
+// is set; the first program that left text unread is noted.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -108,7 +111,8 @@ void pc_write(const char* text, std::size_t length) {
         for (std::size_t i = 0; i < chunk; ++i) {
             const uint8_t byte = static_cast<uint8_t>(text[done + i]);
             put_on_screen(pc, byte);
-            if (byte > 0x20) pc.console_unread.store(1, std::memory_order_relaxed);
+            int32_t none = 0;
+            if (byte > 0x20) pc.console_unread.compare_exchange_strong(none, static_cast<int32_t>(getpid()));
         }
         done += chunk;
     }

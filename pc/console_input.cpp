@@ -103,8 +103,10 @@ int getch_from_keyboard(PcState& pc) {
 
 void console_restore_terminal() { restore_now(); }
 
-void console_hold(PcState& pc) {
-    if (pc.console_in_window.load() == 0 || pc.console_unread.load() == 0) return;
+void console_hold(PcState& pc, bool of_others) {
+    const int32_t unread = pc.console_unread.load();
+    if (pc.console_in_window.load() == 0 || unread == 0) return;
+    if (of_others && unread == static_cast<int32_t>(getpid())) return;
     uint16_t keystroke = 0;
     while (pc.quit.load() == 0 && !take_keystroke(&keystroke)) sleep_us(5000);
     pc.console_unread.store(0);

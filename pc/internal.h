@@ -95,7 +95,9 @@ void printer_forget();  // finishes the open print job; the next byte reads the 
 void console_restore_terminal();
 // With the console in the window: text printed that no key has answered
 // yet stays on the screen until a key comes (taken) or the run is closed.
-void console_hold(PcState& pc);
+// `of_others`: only text that another program left (a program's own
+// "loading..." before its own graphics mode is not held).
+void console_hold(PcState& pc, bool of_others);
 // Whether the run about to be created keeps its console in the window
 // (setting `console`: window; auto, the default, and terminal keep it
 // on the terminal here, the vemi8 command decides auto).

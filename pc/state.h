@@ -98,10 +98,10 @@ struct PcState {
     // The console in the window (set by the program that creates the PC,
     // when the run has no terminal to talk to): pc_getch takes its keys from
     // the keyboard, the host shows text mode 3 from the start, and text
-    // printed that no key has answered yet is held on the screen before a
-    // graphics mode replaces it and before the run ends.
+    // printed that no key has answered yet is held on the screen before
+    // another program's graphics mode replaces it and before the run ends.
     std::atomic<int32_t> console_in_window;
-    std::atomic<int32_t> console_unread;
+    std::atomic<int32_t> console_unread;  // pid of the first program whose text is unread, 0 none
 };
 
 // The PC of this process (after pc_boot or pc_create_for_test); nullptr before.

@@ -131,10 +131,13 @@ bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory) {
 void pc_int10(Regs& r) {
     PcState& pc = pc_running();
     log_call(pc, 0x10, r);
-    // A graphics mode would wipe text that nobody could read yet.
+    // A graphics mode would wipe what another program printed before anybody
+    // could read it; any mode set clears the text screen's unread text.
+    const bool set_mode_call = (r.ax >> 8) == 0x00 || r.ax == 0x4F02;
     const bool to_graphics = ((r.ax >> 8) == 0x00 && (r.ax & 0x7F) != 0x03) ||
                              (r.ax == 0x4F02 && (r.bx & 0x3FFF) != 0x03);
-    if (to_graphics) console_hold(pc);
+    if (to_graphics) console_hold(pc, true);
+    if (set_mode_call) pc.console_unread.store(0);
     switch (r.ax >> 8) {
         case 0x00: set_mode(pc, r); break;
         case 0x0C: write_pixel(pc, r); break;

@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libx11-dev python3 zlib1g-dev
   libcairo2-dev libpango1.0-dev libcups2-dev cups cups-client poppler-utils
   chromium tidy python3-fonttools
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

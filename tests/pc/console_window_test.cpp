@@ -1,6 +1,7 @@
 // The console in the window: keys from the PC's keyboard instead of standard
 // input, and printed text held on the screen until a key answers it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "pc/host.h"
 #include "pc/pc.h"
@@ -37,7 +38,7 @@ TEST_F(ConsoleInWindow, GetchTakesTheKeyboardsCharactersAndExtendedKeysAsTwoByte
     EXPECT_FALSE(key_waiting());
 }
 
-TEST_F(ConsoleInWindow, PrintedTextIsHeldBeforeAGraphicsModeUntilAKey) {
+TEST_F(ConsoleInWindow, AnotherProgramsTextIsHeldBeforeAGraphicsModeUntilAKey) {
     // Only characters count: the blank lines after an answered prompt do not.
     pc_print("\r\n\n");
     EXPECT_EQ(pc->console_unread.load(), 0);
@@ -46,12 +47,26 @@ TEST_F(ConsoleInWindow, PrintedTextIsHeldBeforeAGraphicsModeUntilAKey) {
     mode.ax = 0x0013;
     pc_int10(mode);
     EXPECT_TRUE(key_waiting()) << "nothing was unread, so no key may be taken";
+
+    // A program's own "loading..." before its own graphics mode is not held.
+    mode.ax = 0x0003;
+    pc_int10(mode);
+    pc_print("loading...\n");
+    EXPECT_EQ(pc->console_unread.load(), static_cast<int32_t>(getpid()));
+    mode.ax = 0x4F02;
+    mode.bx = 0x0101;
+    pc_int10(mode);
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(pc->console_unread.load(), 0) << "the mode's clear screen took the text";
     pc_getch();
 
+    // The text of a program that has ended (here: one of another pid).
     mode.ax = 0x0003;
     pc_int10(mode);
     pc_print("Kritischer Fehler: Datei nicht gefunden.\n");
-    EXPECT_EQ(pc->console_unread.load(), 1);
+    pc->console_unread.store(static_cast<int32_t>(getpid()) + 1);
+    pc_print("loading...\n");  // the first unread text's program stays noted
+    EXPECT_EQ(pc->console_unread.load(), static_cast<int32_t>(getpid()) + 1);
     press(0x1C, 0x0D);
     mode.ax = 0x0013;
     pc_int10(mode);  // returns once the key is there, and takes it
@@ -70,6 +85,7 @@ TEST_F(ConsoleInWindow, AKeyReadWithGetchAnswersWhatWasPrinted) {
 TEST(ConsoleOnTerminal, PrintedTextIsNeverHeld) {
     PcState* pc = pc_create_for_test();
     pc_print("Kritischer Fehler\n");
+    pc->console_unread.store(static_cast<int32_t>(getpid()) + 1);
     Regs mode;
     mode.ax = 0x4F02;
     mode.bx = 0x0101;
