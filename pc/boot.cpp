@@ -1,8 +1,11 @@
 // Start of every program: attach to the PC of the run (VEMI_PC_FD, left by
 // the program that started this one), or, started on its own, create the PC
-// and fork off its host. The creator waits for the host when it ends, so the
-// host can take its last snapshots, and ends with the host's status when the
-// host failed (a script that timed out, for example). A host that dies while
+// and start its host: fork and exec `vemi-host-sdl` or `vemi-host-headless`
+// from the directory of this program's executable. The hosts are executables
+// of their own so that a program loads nothing of SDL or libpng. The creator
+// waits for the host when it ends, so the host can take its last snapshots,
+// and ends with the host's status when the host failed (a script that timed
+// out, for example). A host that dies while
 // the run goes on (its display went away, it crashed) leaves a PC without
 // screen or keyboard: the creator learns it from SIGCHLD and ends the whole
 // run, as a closed window would, but with status 1 and a message.
@@ -16,8 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <climits>
+#include <string>
+
 #include "pc/host.h"
-#include "pc/hosts.h"
 #include "pc/internal.h"
 #include "pc/port_settings.h"
 
@@ -112,13 +117,43 @@ void end_run() {
     }
 }
 
-[[noreturn]] void run_host(PcState* pc, HostKind kind) {
+bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+std::string own_directory() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    path[n] = '\0';
+    std::string dir(path);
+    std::size_t slash = dir.rfind('/');
+    return slash == std::string::npos ? std::string(".") : dir.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The host beside this program's executable; a program of the build tree
+// that lives elsewhere (a test's own program, a copy in a scratch folder)
+// takes the one of the build's magazine directory.
+std::string host_path(HostKind kind) {
+    const char* name = kind == HostKind::sdl ? "vemi-host-sdl" : "vemi-host-headless";
+    std::string beside = own_directory() + "/" + name;
+    if (executable(beside)) return beside;
+#ifdef VEMI_BUILD_HOST_DIR
+    std::string built = std::string(VEMI_BUILD_HOST_DIR) + "/" + name;
+    if (executable(built)) return built;
+#endif
+    std::fprintf(stderr, "vemi: cannot start the host: %s is missing\n", beside.c_str());
+    std::exit(1);
+}
+
+// In the forked child: only what is safe between fork and exec.
+[[noreturn]] void exec_host(const std::string& path) {
     // Should the program die without ending the run, the host goes too.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const char* script = std::getenv("VEMI_SCRIPT");
-    int status = kind == HostKind::sdl ? run_sdl_host(pc, script) : run_headless_host(pc, script);
-    std::fflush(nullptr);
-    _exit(status);
+    const char* name = std::strrchr(path.c_str(), '/') + 1;
+    char* const args[] = {const_cast<char*>(name), nullptr};
+    execv(path.c_str(), args);
+    static const char message[] = "vemi: cannot start the host\n";
+    [[maybe_unused]] ssize_t ignored = write(2, message, sizeof message - 1);
+    _exit(1);
 }
 
 }  // namespace
@@ -132,7 +167,7 @@ void pc_boot() {
         exit_if_quit(*inherited);
         return;
     }
-    HostKind kind = chosen_host();
+    const std::string host_file = host_path(chosen_host());
     PcState* pc = create_shared_state(PcConfig{}, &fd);
     adopt_state(pc, fd);
     pc->console_in_window.store(console_wanted_in_window() ? 1 : 0);
@@ -148,7 +183,7 @@ void pc_boot() {
         std::fprintf(stderr, "vemi: cannot start the host: %s\n", std::strerror(errno));
         std::exit(1);
     }
-    if (host == 0) run_host(pc, kind);
+    if (host == 0) exec_host(host_file);
     pc->host_pid.store(host);
     watch_host();
     sigprocmask(SIG_SETMASK, &before, nullptr);

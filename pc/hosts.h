@@ -1,7 +1,9 @@
-// The hosts: each runs in the host process that pc_boot forks off the program
-// that created the PC, plays the script (VEMI_SCRIPT, may be null) and shows
-// the PC. It returns when the run is over, with the status the run ends with
-// (non-zero when the script failed, for example a wait that timed out).
+// The hosts: each is an executable of its own (`vemi-host-headless`,
+// `vemi-host-sdl`, beside the programs in the magazine directory) that
+// pc_boot forks and execs off the program that created the PC. It plays the
+// script (VEMI_SCRIPT, may be null) and shows the PC, and returns when the
+// run is over, with the status the run ends with (non-zero when the script
+// failed, for example a wait that timed out).
 //
 // The protocol with the PC core:
 // - The creating program sets `run_ended` when it ends and waits for the host.
@@ -12,6 +14,10 @@
 #pragma once
 
 #include "pc/state.h"
+
+// The PC that the creating program handed to this host process (VEMI_PC_FD);
+// without one, a message and exit status 1.
+PcState* host_attach(const char* host_name);
 
 int run_headless_host(PcState* pc, const char* script_path);
 int run_sdl_host(PcState* pc, const char* script_path);
