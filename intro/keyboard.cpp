@@ -46,11 +46,11 @@ void wait_key_or_seconds(double seconds)
     uint8_t last_code = pc_inb(KEYBOARD_DATA);
     uint64_t start = pc_clock_ms();
     uint64_t length = seconds > 0 ? static_cast<uint64_t>(seconds * 1000.0) : 0;
-    while (pc_clock_ms() - start < length) {
+    for (uint64_t waited = 0; waited < length; waited = pc_clock_ms() - start) {
         if (pc_peekw(BIOS_DATA, BUFFER_TAIL) != tail) return;
         uint8_t code = pc_inb(KEYBOARD_DATA);
         if (code != last_code && is_make_code(code)) return;
         last_code = code;
-        pc_delay_ms(1);
+        pc_delay_or_input_ms(static_cast<uint32_t>(length - waited));
     }
 }

@@ -5,10 +5,10 @@
 // of their own so that a program loads nothing of SDL or libpng. The creator
 // waits for the host when it ends, so the host can take its last snapshots,
 // and ends with the host's status when the host failed (a script that timed
-// out, for example). A host that dies while
-// the run goes on (its display went away, it crashed) leaves a PC without
-// screen or keyboard: the creator learns it from SIGCHLD and ends the whole
-// run, as a closed window would, but with status 1 and a message.
+// out, for example). A host that dies while the run goes on (its display
+// went away, it crashed) leaves a PC without screen or keyboard: the creator
+// learns it from SIGCHLD and ends the whole run, as a closed window would,
+// but with status 1 and a message.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,12 +86,19 @@ HostKind chosen_host() {
     std::exit(1);
 }
 
+// A program that ends shows what it drew last.
+void publish_at_exit() {
+    if (PcState* pc = pc_state()) publish_video(*pc);
+}
+
 void end_run() {
     PcState* pc = pc_state();
     if (pc == nullptr) return;
+    publish_video(*pc);
     pid_t host = pc->host_pid.load();
     if (host > 0 && host != getpid()) console_hold(*pc, false);
     pc->run_ended.store(1);
+    wake_host(*pc);  // a host asleep until the next picture sees the end at once
     if (host <= 0 || host == getpid()) return;
     int status = 0;
     if (g_host_reaped != 0) {
@@ -165,6 +172,7 @@ void pc_boot() {
         adopt_state(inherited, fd);
         watch_parent(getppid());
         exit_if_quit(*inherited);
+        std::atexit(publish_at_exit);
         return;
     }
     const std::string host_file = host_path(chosen_host());
@@ -199,4 +207,5 @@ void host_quit(PcState* pc, int status) {
     pc->quit_status.store(status);
     pc->quit.store(1);
     announce_input(*pc);  // programs napping for input see the quit at once
+    wake_host(*pc);       // and so does a host asleep until the next picture
 }

@@ -51,19 +51,35 @@ uint32_t pc_ticks_since_midnight() {
 
 uint64_t pc_clock_ms() { return clock_now_us(pc_running()) / 1000u; }
 
+void pc_delay_or_input_ms(uint32_t ms) {
+    PcState& pc = pc_running();
+    if (clock_is_virtual(pc)) {
+        // In steps of a millisecond, so that input from another thread of a
+        // test ends the pause as the host's input would.
+        pc.virtual_us.fetch_add(ms < 1 ? 0u : 1000u);
+        return;
+    }
+    publish_video(pc);
+    wait_for_input(pc, input_seen(pc), static_cast<uint64_t>(ms) * 1000u);
+    exit_if_quit(pc);
+}
+
 void pc_delay_ms(uint32_t ms) {
     PcState& pc = pc_running();
     if (clock_is_virtual(pc)) {
         pc.virtual_us.fetch_add(static_cast<uint64_t>(ms) * 1000u);
         return;
     }
-    // In slices, so that a run closed meanwhile ends the program soon.
+    // A pause is a wait: what the program drew is shown now. It sleeps to
+    // its end in one go; the run's quit wakes it (as input does, after which
+    // it sleeps on).
+    publish_video(pc);
     uint64_t end = clock_now_us(pc) + static_cast<uint64_t>(ms) * 1000u;
     for (;;) {
+        uint32_t seen = input_seen(pc);
         exit_if_quit(pc);
         uint64_t now = clock_now_us(pc);
         if (now >= end) return;
-        uint64_t left = end - now;
-        sleep_us(static_cast<uint32_t>(left < 10'000 ? left : 10'000));
+        wait_for_input(pc, seen, end - now);
     }
 }

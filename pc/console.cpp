@@ -116,7 +116,7 @@ void pc_write(const char* text, std::size_t length) {
         }
         done += chunk;
     }
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 void pc_print(const char* text) { pc_write(text, std::strlen(text)); }

@@ -89,9 +89,11 @@ int getch_from_keyboard(PcState& pc) {
         return scan;
     }
     uint16_t keystroke = 0;
-    while (!take_keystroke(&keystroke)) {
+    for (;;) {
+        uint32_t seen = input_seen(pc);
+        if (take_keystroke(&keystroke)) break;
         exit_if_quit(pc);
-        sleep_us(5000);
+        wait_for_input(pc, seen, 1'000'000);  // the host's next key or the quit wakes it
     }
     pc.console_unread.store(0);
     const int character = keystroke & 0xFF;
@@ -107,13 +109,19 @@ void console_hold(PcState& pc, bool of_others) {
     const int32_t unread = pc.console_unread.load();
     if (pc.console_in_window.load() == 0 || unread == 0) return;
     if (of_others && unread == static_cast<int32_t>(getpid())) return;
+    publish_video(pc);  // the text waiting for its key is shown
     uint16_t keystroke = 0;
-    while (pc.quit.load() == 0 && !take_keystroke(&keystroke)) sleep_us(5000);
+    for (;;) {
+        uint32_t seen = input_seen(pc);
+        if (pc.quit.load() != 0 || take_keystroke(&keystroke)) break;
+        wait_for_input(pc, seen, 1'000'000);
+    }
     pc.console_unread.store(0);
 }
 
 int pc_getch() {
     PcState& pc = pc_running();
+    publish_video(pc);
     if (pc.console_in_window.load() != 0) return getch_from_keyboard(pc);
     if (g_input_ended) return -1;
     std::fflush(stdout);

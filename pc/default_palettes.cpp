@@ -49,7 +49,7 @@ void load_ega_dac(PcState& pc) {
         pc.dac[c][1] = ega_component(c, 1, 4);
         pc.dac[c][2] = ega_component(c, 0, 3);
     }
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 void load_default_dac_256(PcState& pc) {
@@ -64,5 +64,5 @@ void load_default_dac_256(PcState& pc) {
             for (int c = 0; c < 3; ++c) entry[c] = HUE_BLOCKS[block][HUE_WHEEL[hue][c]];
         }
     }
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }

@@ -64,6 +64,7 @@ void inherit_pc_descriptor() {
 int pc_exec(const char* program, const char* const argv[]) {
     PcState& pc = pc_running();
     g_exec_error = 2;
+    publish_video(pc);  // the next program may show something else at once
     if (program == nullptr || program[0] == '\0') return CANNOT_START;
     std::string path = program_path(program);
     const char* fallback_argv[] = {program, nullptr};

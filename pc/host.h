@@ -18,3 +18,7 @@ void host_mouse_move(PcState* pc, int x, int y);
 void host_mouse_button(PcState* pc, int button, bool down);
 // The whole run ends: every program of it exits with `status`.
 void host_quit(PcState* pc, int status);
+// Sleeps until video_generation differs from `seen` (a program published a
+// changed picture, set a mode, the run ended or was quit), at most
+// `timeout_ms` (for ever when negative); returns video_generation.
+uint32_t host_wait_for_picture(PcState* pc, uint32_t seen, int timeout_ms);

@@ -1,17 +1,17 @@
-// Polling costs nothing: the programs poll the keyboard port and the mouse in
-// tight loops, as they did on DOS. When such polls keep finding no new input,
-// the program naps on the input counter of the shared record (a futex, which
-// works across the processes of a run): the host's next key or mouse event
-// wakes it at once, and without one it looks again after 5 ms. So an idle
-// loop takes next to no CPU. For a short while after each input the program
-// does not nap: a key's release or the next mouse move follows soon, and a
-// process woken from sleep can take milliseconds to run again on a busy or
-// virtual machine. Not with the virtual clock, where nobody sleeps.
+// Waiting costs nothing: the programs poll the keyboard port and the mouse in
+// tight loops, as they did on DOS, wait for the retrace by reading 3DAh, and
+// sleep for their own pauses. Every such wait first publishes what the
+// program drew (video_publish.cpp), then sleeps on the input counter of the
+// shared record (a futex, which works across the processes of a run) until
+// the next thing the program can see: the host's next key or mouse event
+// (which wakes it at once), the next retrace edge, or its own deadline. An
+// input poll that keeps finding nothing new naps until input, or 5 ms at the
+// most, for a program may also be watching a clock it does not tell the PC
+// about. Not with the virtual clock, where nobody sleeps.
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <ctime>
 
@@ -20,12 +20,10 @@
 namespace {
 
 constexpr int EMPTY_POLLS_BEFORE_NAP = 4;
-constexpr long NAP_NS = 5'000'000;
-constexpr auto AWAKE_AFTER_INPUT = std::chrono::milliseconds(250);
+constexpr uint32_t NAP_US = 5'000;
 
 uint32_t g_seen_generation = 0;
 int g_empty_polls = 0;
-std::chrono::steady_clock::time_point g_last_input{};
 
 // The counter's address as the futex word; std::atomic<uint32_t> is a plain
 // 4-byte word, which static_assert keeps true.
@@ -34,26 +32,28 @@ uint32_t* futex_word(PcState& pc) {
     return reinterpret_cast<uint32_t*>(&pc.input_generation);
 }
 
-void nap_until_input(PcState& pc, uint32_t seen) {
-    timespec timeout{0, NAP_NS};
+}  // namespace
+
+uint32_t input_seen(PcState& pc) { return pc.input_generation.load(std::memory_order_acquire); }
+
+void wait_for_input(PcState& pc, uint32_t seen, uint64_t us) {
+    if (us == 0) return;
+    timespec timeout{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000L};
     // Not FUTEX_PRIVATE: the host that wakes us is another process.
     syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, &timeout, nullptr, 0);
 }
 
-}  // namespace
-
 void idle_after_input_poll(PcState& pc) {
-    uint32_t generation = pc.input_generation.load(std::memory_order_acquire);
+    publish_video(pc);
+    uint32_t generation = input_seen(pc);
     if (generation != g_seen_generation) {
         g_seen_generation = generation;
         g_empty_polls = 0;
-        g_last_input = std::chrono::steady_clock::now();
         return;
     }
     if (clock_is_virtual(pc)) return;
     if (++g_empty_polls < EMPTY_POLLS_BEFORE_NAP) return;
-    if (std::chrono::steady_clock::now() - g_last_input < AWAKE_AFTER_INPUT) return;
-    nap_until_input(pc, generation);
+    wait_for_input(pc, generation, NAP_US);
 }
 
 void announce_input(PcState& pc) {
@@ -64,5 +64,4 @@ void announce_input(PcState& pc) {
 void idle_forget() {
     g_seen_generation = 0;
     g_empty_polls = 0;
-    g_last_input = {};
 }

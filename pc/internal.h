@@ -25,6 +25,8 @@ void exit_if_quit(PcState& pc);
 // A program attached to an inherited PC ends (status 1) once `parent`, the
 // program that started it, is gone; 0 watches nobody.
 void watch_parent(int parent);
+// The PC of this process without the quit check, for the memory accesses.
+PcState& pc_attached();
 
 // One line in the interrupt log.
 void log_call(PcState& pc, uint8_t vector, const Regs& r);
@@ -69,11 +71,24 @@ void sleep_us(uint32_t us);
 void idle_after_input_poll(PcState& pc);
 // The host has delivered a key or a mouse event: wakes every program napping for input.
 void announce_input(PcState& pc);
+// The input counter now, and a sleep until it moves away from `seen` (a key,
+// a mouse event, the run's quit) or `us` have passed.
+uint32_t input_seen(PcState& pc);
+void wait_for_input(PcState& pc, uint32_t seen, uint64_t us);
 // The mouse driver's ranges and position as a reset leaves them.
 void mouse_driver_defaults(PcState& pc);
 void idle_forget();
 
-// Video.
+// Video. A change of the picture is noted per write (video_changed, a plain
+// store) and published to the host when the program waits (publish_video,
+// video_publish.cpp); a mode set publishes at once.
+void video_changed();
+void publish_video(PcState& pc);
+void publish_video_now(PcState& pc);
+// Moves video_generation and wakes a host sleeping on it: a picture, the
+// run's end or its quit is there to be seen.
+void wake_host(PcState& pc);
+void video_publish_forget();
 void load_default_dac_256(PcState& pc);
 void load_ega_dac(PcState& pc);
 void clear_video_memory(PcState& pc);

@@ -75,11 +75,15 @@ bool next_keystroke(PcState& pc, bool take, uint16_t* keystroke) {
     return true;
 }
 
+// Sleeps until the host's next input (or the run's quit) wakes it.
 void wait_for_key(PcState& pc, Regs& r) {
+    publish_video(pc);
     uint16_t keystroke = 0;
-    while (!next_keystroke(pc, true, &keystroke)) {
+    for (;;) {
+        uint32_t seen = input_seen(pc);
+        if (next_keystroke(pc, true, &keystroke)) break;
         exit_if_quit(pc);
-        sleep_us(200);
+        wait_for_input(pc, seen, 1'000'000);
     }
     r.ax = keystroke;
 }
@@ -88,6 +92,7 @@ void peek_key(PcState& pc, Regs& r) {
     uint16_t keystroke = 0;
     r.zf = !next_keystroke(pc, false, &keystroke);
     if (!r.zf) r.ax = keystroke;
+    else idle_after_input_poll(pc);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ void adopt_state(PcState* pc, int fd) {
     g_pc_fd = fd;
     irq_forget();
     idle_forget();
+    video_publish_forget();
     printer_forget();
     setenv("VEMI_PC_FD", std::to_string(fd).c_str(), 1);
 }
@@ -148,6 +149,14 @@ void exit_if_quit(PcState& pc) {
     if (g_exiting.exchange(true)) return;
     std::fflush(nullptr);
     std::exit(pc.quit_status.load());
+}
+
+PcState& pc_attached() {
+    if (g_pc == nullptr) [[unlikely]] {
+        std::fprintf(stderr, "vemi: the PC was used before pc_boot()\n");
+        std::exit(1);
+    }
+    return *g_pc;
 }
 
 PcState& pc_running() {

@@ -9,6 +9,10 @@
 //   C0000h-C7FFFh  the video BIOS ROM (video_rom.cpp)
 // Anything else reads 0 and drops writes, and so does the window beyond the
 // end of video memory: nothing ever lands outside the record.
+//
+// A peek or poke is a plain load or store: it does not look whether the run
+// was quit (the program learns that when it next waits) and a change is
+// published to the host only when the program waits (video_publish.cpp).
 #include "pc/internal.h"
 
 namespace {
@@ -52,16 +56,16 @@ uint8_t read_byte(PcState& pc, uint32_t a) {
 }
 
 void write_byte(PcState& pc, uint32_t a, uint8_t value) {
-    if (a >= BDA && a < BDA + 0x100) {
-        pc.bios_data_area[a - BDA] = value;
-    } else if (a >= WINDOW && a < WINDOW + 0x10000) {
+    if (a >= WINDOW && a < WINDOW + 0x10000) {
         if (uint8_t* p = window_byte(pc, a - WINDOW)) *p = value;
+    } else if (a >= BDA && a < BDA + 0x100) {
+        pc.bios_data_area[a - BDA] = value;
     } else if (a >= TEXT && a < TEXT + TEXT_SIZE) {
         *text_byte(pc, a - TEXT) = value;
     } else {
         return;
     }
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 bool in_bda(uint32_t a) { return a >= BDA && a < BDA + 0x100; }
@@ -69,14 +73,14 @@ bool in_bda(uint32_t a) { return a >= BDA && a < BDA + 0x100; }
 }  // namespace
 
 uint8_t pc_peekb(uint16_t seg, uint16_t off) {
-    PcState& pc = pc_running();
+    PcState& pc = pc_attached();
     return read_byte(pc, linear(seg, off));
 }
 
 // A word of the BIOS data area is read and written whole under the interrupt
 // lock, as the keyboard interrupt could not split a word access either.
 uint16_t pc_peekw(uint16_t seg, uint16_t off) {
-    PcState& pc = pc_running();
+    PcState& pc = pc_attached();
     uint32_t a = linear(seg, off);
     if (in_bda(a)) {
         IrqSection irq(pc);
@@ -86,12 +90,12 @@ uint16_t pc_peekw(uint16_t seg, uint16_t off) {
 }
 
 void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value) {
-    PcState& pc = pc_running();
+    PcState& pc = pc_attached();
     write_byte(pc, linear(seg, off), value);
 }
 
 void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
-    PcState& pc = pc_running();
+    PcState& pc = pc_attached();
     uint32_t a = linear(seg, off);
     if (in_bda(a)) {
         IrqSection irq(pc);
@@ -104,7 +108,7 @@ void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
 }
 
 void pc_poked(uint16_t seg, uint16_t off, uint32_t value) {
-    PcState& pc = pc_running();
+    PcState& pc = pc_attached();
     for (uint16_t i = 0; i < 4; ++i)
         write_byte(pc, linear(seg, static_cast<uint16_t>(off + i)), static_cast<uint8_t>(value >> (8 * i)));
 }

@@ -94,6 +94,9 @@ uint32_t pc_ticks_since_midnight();
 uint64_t pc_clock_ms();
 // A pause of the given length that still ends the program when the run is closed.
 void pc_delay_ms(uint32_t ms);
+// The same pause, ended early by the host's next key or mouse event: a wait
+// for "a key or so many seconds" sleeps until one of the two.
+void pc_delay_or_input_ms(uint32_t ms);
 
 // Every program calls this first: it attaches to the PC of the run it was started
 // in, or, started on its own, creates a PC and its host (VEMI_HOST, VEMI_SCRIPT).

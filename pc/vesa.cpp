@@ -123,7 +123,7 @@ void set_mode(PcState& pc, Regs& r) {
     pc.display_start_x.store(0);
     pc.display_start_y.store(0);
     pc.video_mode.store(number);
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    publish_video_now(pc);
     r.ax = VBE_OK;
 }
 
@@ -152,7 +152,7 @@ void display_start(PcState& pc, Regs& r) {
     if (sub == 0x00 || sub == 0x80) {
         pc.display_start_x.store(r.cx);
         pc.display_start_y.store(r.dx);
-        pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+        video_changed();
         r.ax = VBE_OK;
     } else if (sub == 0x01) {
         r.bx = 0;

@@ -15,7 +15,6 @@ namespace {
 constexpr uint64_t FRAMES_PER_SECOND = 70;
 constexpr uint64_t RETRACE_US = 1000;
 constexpr uint64_t CYCLE = 1'000'000;  // one frame in units of 1/70 us
-constexpr uint32_t MAX_NAP_US = 1000;
 
 // The last value this process read from 3DAh, to notice a read that repeats it.
 uint8_t g_last_status = 0xFF;
@@ -49,7 +48,7 @@ void write_dac_data(PcState& pc, uint8_t value) {
         pc.dac_write_step = 0;
         ++pc.dac_write_index;  // 255 wraps to 0
     }
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 uint8_t read_dac_data(PcState& pc) {
@@ -61,14 +60,17 @@ uint8_t read_dac_data(PcState& pc) {
     return value;
 }
 
-// A read that would repeat the previous one sleeps towards the next edge
-// first (at most 1 ms), so a retrace wait does not spin.
+// Reading the retrace status is a wait: what the program drew is published.
+// A read that would repeat the previous one sleeps until the next edge (or
+// input, which a program that also polls the keyboard must see at once), so
+// a retrace wait does not spin.
 uint8_t read_input_status(PcState& pc) {
+    publish_video(pc);
+    uint32_t seen = input_seen(pc);
     uint64_t now = clock_now_us(pc);
     uint8_t value = status_at(now);
     if (value == g_last_status && !clock_is_virtual(pc)) {
-        uint64_t wait = us_to_next_edge(now);
-        sleep_us(static_cast<uint32_t>(wait < MAX_NAP_US ? wait : MAX_NAP_US));
+        wait_for_input(pc, seen, us_to_next_edge(now));
         value = status_at(clock_now_us(pc));
     }
     g_last_status = value;

@@ -59,7 +59,7 @@ void write_pixel(PcState& pc, Regs& r) {
         pixel = static_cast<uint8_t>((pixel ^ colour) & 0x0F);
     else
         pixel = colour & g.mask;
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 void read_pixel(PcState& pc, Regs& r) {
@@ -94,7 +94,7 @@ void font_pointer(Regs& r) {
 
 void clear_video_memory(PcState& pc) {
     std::memset(pc.video_memory, 0, sizeof pc.video_memory);
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 void clear_text_screen(PcState& pc) {
@@ -105,7 +105,7 @@ void clear_text_screen(PcState& pc) {
         }
     pc.cursor_row = 0;
     pc.cursor_column = 0;
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    video_changed();
 }
 
 bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory) {
@@ -124,7 +124,7 @@ bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory) {
     pc.bios_data_area[0x49] = mode;
     pc.bios_data_area[0x4A] = mode == 0x13 ? 40 : 80;
     pc.video_mode.store(mode);
-    pc.video_generation.fetch_add(1, std::memory_order_relaxed);
+    publish_video_now(pc);
     return true;
 }
 

@@ -19,11 +19,19 @@ constexpr uint8_t LEFT_SHIFT = 0x2A;
 
 void sleep_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Sleeps until the PC has something new to show (a published picture, a
+// mode set, the run's end or quit) or `until` has come.
+void sleep_for_picture(PcState* pc, Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return;
+    host_wait_for_picture(pc, pc->video_generation.load(), static_cast<int>(left) + 1);
+}
+
 // Once the run has ended nothing on the PC changes any more, so a pause in
-// the script has nothing left to wait for.
-void sleep_unless_ended(const PcState* pc, uint32_t ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (pc->run_ended.load() == 0 && std::chrono::steady_clock::now() < until) sleep_ms(1);
+// the script has nothing left to wait for. The end wakes the pause at once.
+void sleep_unless_ended(PcState* pc, uint32_t ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (pc->run_ended.load() == 0 && Clock::now() < until) sleep_for_picture(pc, until);
 }
 
 uint64_t elapsed_ms(Clock::time_point since) {
@@ -51,7 +59,7 @@ bool wait_mode(PcState* pc, const ScriptCommand& cmd) {
     for (;;) {
         if (mode_number(pc->video_mode.load()) == wanted) return true;
         if (elapsed_ms(start) >= cmd.b) return false;
-        sleep_ms(1);
+        sleep_for_picture(pc, start + std::chrono::milliseconds(cmd.b));  // a mode set wakes it
     }
 }
 
@@ -160,7 +168,8 @@ ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& ti
     }
     // The script has run out: the run may still end by itself.
     const Clock::time_point start = Clock::now();
-    while (pc->run_ended.load() == 0 && elapsed_ms(start) < timing.end_wait_ms) sleep_ms(1);
+    const Clock::time_point until = start + std::chrono::milliseconds(timing.end_wait_ms);
+    while (pc->run_ended.load() == 0 && elapsed_ms(start) < timing.end_wait_ms) sleep_for_picture(pc, until);
     if (pc->run_ended.load() == 0) host_quit(pc, 0);
     return ScriptResult{};
 }

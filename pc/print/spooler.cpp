@@ -23,6 +23,7 @@
 #include "pc/print/paper.h"
 #include "pc/print/pdf_pages.h"
 #include "pc/print/text_pages.h"
+#include "pc/internal.h"
 
 namespace {
 
@@ -412,6 +413,7 @@ void record_notice(const std::string& text) {
     pc->printer_notice_generation.fetch_add(1);
     std::snprintf(pc->printer_notice, sizeof pc->printer_notice, "%s", shown.c_str());
     pc->printer_notice_generation.fetch_add(1);
+    wake_host(*pc);  // the window shows it now, not at its next picture
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 // beside the window on a thread of its own, exactly as the headless host
 // plays it, so the run ends by itself as there once the script has run out.
 //
-// The loop waits for the desktop's events and wakes at the PC's retrace rate
-// (70 Hz) to look at the picture; a frame is drawn only when the video
-// generation moved and the picture really differs, so an idle screen costs
-// next to nothing. Closing the window ends the run: host_quit, then every
+// The loop sleeps on the desktop's events and on the programs' published
+// pictures (frame_clock.h): a picture a program has finished is presented at
+// once, at the next display refresh at the latest, and only when it really
+// differs, so an idle screen costs nothing. Closing the window ends the run: host_quit, then every
 // program of the run is seen to end (run_end.h).
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 
 #include "pc/host.h"
 #include "pc/hosts.h"
+#include "pc/sdl/frame_clock.h"
 #include "pc/sdl/input.h"
 #include "pc/sdl/run_end.h"
 #include "pc/sdl/screenshot.h"
@@ -32,7 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto RETRACE_PERIOD = std::chrono::microseconds(1'000'000 / 70);
 constexpr auto NOTE_TIME = std::chrono::seconds(3);
 constexpr char TITLE[] = "VEMi-MaGSYSTEM";
 
@@ -69,6 +69,8 @@ struct Host {
     Clock::time_point note_until{};
     uint32_t seen_printer_notice = 0;
     VisiblePicture frame;
+    PictureWatch watch;
+    FrameClock frame_clock;
 };
 
 // False when the window cannot be had; the message says what to do instead.
@@ -81,7 +83,11 @@ bool open_host_window(Host& h) {
         error = SDL_GetError();
     } else {
         h.sdl_started = true;
-        if (open_window(h.window, TITLE, error)) return true;
+        if (open_window(h.window, TITLE, error)) {
+            set_refresh_from_display(h.frame_clock, h.window.window);
+            if (start_picture_watch(h.watch, h.pc)) return true;
+            error = SDL_GetError();
+        }
     }
     std::fprintf(stderr, "vemi: cannot open the window: %s. Run without a window: VEMI_HOST=headless\n", error.c_str());
     return false;
@@ -112,23 +118,35 @@ void screenshot(Host& h) {
 
 // Returns false when the window was closed.
 bool handle(Host& h, const SDL_Event& e) {
+    if (take_picture_event(h.watch, e)) {
+        h.frame_clock.due = true;
+        return true;
+    }
     if (e.type == SDL_QUIT) return false;
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: return false;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED: h.repaint = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+                h.repaint = true;
+                h.frame_clock.due = true;
+                break;
             default: break;
         }
         return true;
     }
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
         h.repaint = true;
+        h.frame_clock.due = true;
         return true;
     }
     switch (handle_input_event(h.pc, h.window, h.input, e)) {
-        case WindowKey::fullscreen: toggle_fullscreen(h.window); h.repaint = true; break;
+        case WindowKey::fullscreen:
+            toggle_fullscreen(h.window);
+            h.repaint = true;
+            h.frame_clock.due = true;
+            break;
         case WindowKey::screenshot: screenshot(h); break;
         case WindowKey::grab:
             set_pointer_grab(h.window, !h.window.grabbed);
@@ -139,12 +157,24 @@ bool handle(Host& h, const SDL_Event& e) {
     return true;
 }
 
-// Events until the next retrace; false when the window was closed.
-bool pump_until(Host& h, Clock::time_point next_frame) {
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - Clock::now()).count();
+// How long the loop may sleep: until a picture is due, the title's note is
+// to be cleared, or for ever (the picture watch and the desktop wake it).
+int sleep_ms(const Host& h, Clock::time_point now) {
+    int wait = ms_until_present(h.frame_clock, now);
+    if (h.note_until != Clock::time_point{}) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(h.note_until - now).count();
+        int note = left > 0 ? static_cast<int>(left) + 1 : 0;
+        if (wait < 0 || note < wait) wait = note;
+    }
+    return wait;
+}
+
+// Events until there is something to do; false when the window was closed.
+bool pump(Host& h) {
+    int wait = sleep_ms(h, Clock::now());
     SDL_Event e;
     bool open = true;
-    if (SDL_WaitEventTimeout(&e, wait > 0 ? static_cast<int>(wait) + 1 : 0) == 1) {
+    if (wait == 0 ? SDL_PollEvent(&e) == 1 : SDL_WaitEventTimeout(&e, wait) == 1) {
         open = handle(h, e);
         while (open && SDL_PollEvent(&e) == 1) open = handle(h, e);
     }
@@ -163,7 +193,7 @@ int run_sdl_host(PcState* pc, const char* script_path) {
     h.pc = pc;
     bool closed = false;
     int status = 0;
-    Clock::time_point next_frame = Clock::now();
+    uint32_t text_mode_seen = pc->video_generation.load();
     for (;;) {
         if (pc->run_ended.load() != 0) break;
         if (pc->quit.load() != 0) {
@@ -172,7 +202,8 @@ int run_sdl_host(PcState* pc, const char* script_path) {
         }
         if (h.window.window == nullptr) {
             if (!graphics_mode(pc->video_mode.load()) && pc->console_in_window.load() == 0) {
-                usleep(5000);
+                // A mode set, the run's end or quit wakes it.
+                text_mode_seen = host_wait_for_picture(pc, text_mode_seen, 1000);
                 continue;
             }
             if (!open_host_window(h)) {
@@ -182,16 +213,16 @@ int run_sdl_host(PcState* pc, const char* script_path) {
                 closed = true;
                 break;
             }
-            next_frame = Clock::now();
+            h.frame_clock.due = true;
         }
-        if (!pump_until(h, next_frame)) {
+        if (!pump(h)) {
             host_quit(pc, 0);
             end_run_programs(pc, creator);
             closed = true;
             break;
         }
         Clock::time_point now = Clock::now();
-        if (now >= next_frame) {
+        if (ms_until_present(h.frame_clock, now) == 0) {
             refresh(h);
             follow_program_pointer(pc, h.window, h.input);
             // Where a print went, or why it failed, for a few seconds.
@@ -201,14 +232,15 @@ int run_sdl_host(PcState* pc, const char* script_path) {
                 set_title_note(h.window, pc->printer_notice);
                 h.note_until = now + 2 * NOTE_TIME;
             }
-            if (h.note_until != Clock::time_point{} && now >= h.note_until) {
-                set_title_note(h.window, "");
-                h.note_until = Clock::time_point{};
-            }
-            next_frame += RETRACE_PERIOD;
-            if (next_frame < now) next_frame = now + RETRACE_PERIOD;
+            h.frame_clock.due = false;
+            h.frame_clock.last_present = now;
+        }
+        if (h.note_until != Clock::time_point{} && now >= h.note_until) {
+            set_title_note(h.window, "");
+            h.note_until = Clock::time_point{};
         }
     }
+    stop_picture_watch(h.watch);
     close_window(h.window);
     if (h.sdl_started) SDL_Quit();
     if (closed) {

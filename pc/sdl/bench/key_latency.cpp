@@ -1,9 +1,11 @@
-// How long a key takes to reach the screen: runs the menu of a magazine
-// directory on a PC of its own, acting as the host, turns pages with Page Down
-// and Page Up, and times each from the key's release (the menu acts on the
-// release) to the first change of video memory. The window shows a change at
-// the next retrace, so what the reader sees is that time plus at most one
-// frame of the 70 Hz clock (14.3 ms).
+// How long the menu takes to answer a key, inside the PC: runs the menu of a
+// magazine directory on a PC of its own, acting as the host, turns pages with
+// Page Down and Page Up, and times each from the key's release (the menu acts
+// on the release) to the first change of video memory (the program starts
+// drawing) and to the last publication of the turn (the program has drawn the
+// whole page and waits; from then on the window may present it). It does not
+// see the window: what the reader sees, up to the window's pixels, is measured
+// by vemi_window_bench.
 //   vemi_key_latency_bench MAGAZINE_DIR [TURNS]
 #include <unistd.h>
 
@@ -74,30 +76,42 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> latencies;
+    std::vector<double> first_bytes, published;
     for (int i = 0; i < turns; ++i) {
         const uint8_t code = i % 2 == 0 ? 81 : 73;  // Page Down, then Page Up
         host_key(pc, code, true, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ScreenCopy copy;
         screen_changed(*pc, copy);
+        uint32_t generation = pc->video_generation.load();
         const Clock::time_point released = Clock::now();
         host_key(pc, code, false, 0);
-        while (!screen_changed(*pc, copy) && ms_since(released) < 1000) {
+        double first_byte = -1, last_publish = -1;
+        Clock::time_point quiet_since = released;
+        // Until nothing was published for 150 ms after the first change.
+        while (ms_since(released) < 2000 && (last_publish < 0 || ms_since(quiet_since) < 150)) {
+            if (first_byte < 0 && screen_changed(*pc, copy)) first_byte = ms_since(released);
+            uint32_t now = pc->video_generation.load();
+            if (now != generation) {
+                generation = now;
+                last_publish = ms_since(released);
+                quiet_since = Clock::now();
+            }
         }
-        latencies.push_back(ms_since(released));
+        first_bytes.push_back(first_byte < 0 ? last_publish : first_byte);
+        published.push_back(last_publish);
         wait_stable(pc, 150, 5000);
     }
     press(pc, 1);
     menu.join();
 
-    std::sort(latencies.begin(), latencies.end());
-    const double frame_ms = 1000.0 / 70.0;
-    std::printf("key to video memory over %d page turns: median %.2f ms, 95th %.2f ms, max %.2f ms\n",
-                turns, latencies[latencies.size() / 2], latencies[latencies.size() * 95 / 100],
-                latencies.back());
-    std::printf("on the screen at the next retrace: at most %.2f ms (one frame is %.2f ms)\n",
-                latencies.back() + frame_ms, frame_ms);
+    for (auto* figures : {&first_bytes, &published}) std::sort(figures->begin(), figures->end());
+    auto line = [&](const char* what, const std::vector<double>& v) {
+        std::printf("key release to %s over %d page turns: median %.2f ms, 95th %.2f ms, max %.2f ms\n", what, turns,
+                    v[v.size() / 2], v[v.size() * 95 / 100], v.back());
+    };
+    line("the first byte in video memory", first_bytes);
+    line("the whole page published", published);
     std::printf("menu exit status %d\n", menu_status);
     return 0;
 }

@@ -1,0 +1,60 @@
+// When the host sees a change of the picture. A program's writes into video
+// memory, the DAC or the text screen are plain stores that only note "changed"
+// in this process; the change is published (video_generation moves, and a
+// host sleeping on that word wakes) when the program next waits: it reads the
+// retrace status, polls the keyboard or the mouse, sleeps, reads the console,
+// starts a program or ends. A program draws a whole page before it waits, so
+// the host shows whole pages, never one half drawn, and drawing costs about
+// what a store costs: no atomic operation and no shared cache line per byte.
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+
+#include "pc/host.h"
+#include "pc/internal.h"
+
+namespace {
+
+// Written by the program's thread only; atomic so that a second thread of
+// the program (a test's) is no data race, relaxed so it is a plain store.
+std::atomic<bool> g_unpublished{false};
+
+uint32_t* futex_word(PcState& pc) {
+    static_assert(sizeof(pc.video_generation) == sizeof(uint32_t));
+    return reinterpret_cast<uint32_t*>(&pc.video_generation);
+}
+
+}  // namespace
+
+void video_changed() { g_unpublished.store(true, std::memory_order_relaxed); }
+
+void publish_video(PcState& pc) {
+    if (!g_unpublished.load(std::memory_order_relaxed)) return;
+    g_unpublished.store(false, std::memory_order_relaxed);
+    wake_host(pc);
+}
+
+void publish_video_now(PcState& pc) {
+    g_unpublished.store(false, std::memory_order_relaxed);
+    wake_host(pc);
+}
+
+void wake_host(PcState& pc) {
+    pc.video_generation.fetch_add(1, std::memory_order_release);
+    // Not FUTEX_PRIVATE: the host is another process.
+    syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_ms) {
+    PcState& pc = *pc_pointer;
+    uint32_t now = pc.video_generation.load(std::memory_order_acquire);
+    if (now != seen) return now;
+    timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000L};
+    syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, timeout_ms < 0 ? nullptr : &timeout, nullptr, 0);
+    return pc.video_generation.load(std::memory_order_acquire);
+}
+
+void video_publish_forget() { g_unpublished.store(false, std::memory_order_relaxed); }
