@@ -1,6 +1,7 @@
 #include "xvfb_session.h"
 
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,41 +17,47 @@ bool have_program(const char* name) {
     return std::system(command.c_str()) == 0;
 }
 
+// Xvfb picks the display number itself (-displayfd), under its own lock
+// file: window tests of several builds on one machine never share a server.
+// It writes the number to the pipe once it takes connections.
 bool XvfbSession::start() {
-    for (int n = 90; n < 140; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        struct stat st {};
-        if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-        std::string name = ":" + std::to_string(n);
-        pid_t child = fork();
-        if (child < 0) return false;
-        if (child == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready when a client gets through; given up after 5 s.
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) break;  // that number was taken after all
-            if (stat(socket.c_str(), &st) == 0) {
-                int rc = 1;
-                run_tool(name, "xdotool getdisplaygeometry", &rc, 5);
-                if (rc == 0) {
-                    pid = child;
-                    display = name;
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    pid_t child = fork();
+    if (child < 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(ready[0]);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd p{ready[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[16];
+        ssize_t n = read(ready[0], buffer, sizeof buffer);
+        if (n <= 0) break;  // Xvfb ended without a display
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        return false;
     }
-    return false;
+    pid = child;
+    display = ":" + number.substr(0, number.find('\n'));
+    return true;
 }
 
 void XvfbSession::stop() {
