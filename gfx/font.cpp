@@ -17,7 +17,7 @@ void load_font(const char* file_name, uint8_t height)
     if (file == nullptr) {
         set_bios_video_mode(3);
         pc_print("Font-Datei kann nicht geladen werden!\n");
-        std::exit(1);
+        pc_exit(1);
     }
     // 256 characters of `height` rows; a taller font than 16 rows would not fit.
     uint32_t length = static_cast<uint32_t>(height) * 256;

@@ -33,7 +33,7 @@ struct PixelTarget {
 {
     set_bios_video_mode(3);
     pc_print(message);
-    std::exit(1);
+    pc_exit(1);
 }
 
 // Past the end of the file every byte reads as FFh.

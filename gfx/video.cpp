@@ -35,7 +35,7 @@ int bank_shift_for(uint16_t granularity_kb)
 [[noreturn]] void fail(const char* message)
 {
     pc_print(message);
-    std::exit(1);
+    pc_exit(1);
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ void intro_record_start_mode()
 void intro_exit()
 {
     restore_start_mode();
-    std::exit(0);
+    pc_exit(0);
 }
 
 void intro_fail_mode()
 {
     restore_start_mode();
     pc_print("Unzul\x84ssiger Funktionsaufruf\n");
-    std::exit(1);
+    pc_exit(1);
 }

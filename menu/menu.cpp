@@ -29,7 +29,7 @@ const char* const SIGN_OFF = "VEMi-MaGSYSTEM 2.0 vom Vemi-Team - System jetzt of
 {
     set_bios_video_mode(3);
     pc_print(message);
-    std::exit(1);
+    pc_exit(1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// DOS program start (interrupt 21h function 4Bh, then 4Dh for the status):
-// the program file of the current directory runs as a child process on this
+// DOS program start (interrupt 21h function 4Bh, then 4Dh for the status) as
+// processes: the program file of the current directory runs as a child process on this
 // same PC and the caller waits for it. The child finds the PC through
 // VEMI_PC_FD, the inherited memfd. No shell is involved, so the arguments
 // reach the child exactly as given. A child never outlives the program
@@ -61,7 +61,7 @@ void inherit_pc_descriptor() {
 
 }  // namespace
 
-int pc_exec(const char* program, const char* const argv[]) {
+int exec_as_process(const char* program, const char* const argv[]) {
     PcState& pc = pc_running();
     g_exec_error = 2;
     publish_video(pc);  // the next program may show something else at once
@@ -119,3 +119,5 @@ int pc_exec(const char* program, const char* const argv[]) {
 }
 
 int pc_exec_error() { return g_exec_error; }
+
+void set_exec_error(int dos_error_code) { g_exec_error = dos_error_code; }

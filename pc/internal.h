@@ -27,6 +27,16 @@ void exit_if_quit(PcState& pc);
 void watch_parent(int parent);
 // The PC of this process without the quit check, for the memory accesses.
 PcState& pc_attached();
+// The run was ended by the host: the running program ends with `status`
+// (program_end.cpp: the process exits; single/: the program returns to its
+// caller). Returns only while the process is already on its way out.
+void end_program_for_quit(int status);
+
+// The program file as a child process on this PC, which finds it through the
+// inherited VEMI_PC_FD; its exit status, 255 when it cannot be started.
+int exec_as_process(const char* program, const char* const argv[]);
+// What pc_exec_error reports for the last start (0, or a DOS error code).
+void set_exec_error(int dos_error_code);
 
 // One line in the interrupt log.
 void log_call(PcState& pc, uint8_t vector, const Regs& r);
@@ -35,7 +45,8 @@ void log_call(PcState& pc, uint8_t vector, const Regs& r);
 void init_state(PcState& pc, const PcConfig& config);
 // Makes `pc` the PC of this process and forgets the bookkeeping of any earlier one.
 void adopt_state(PcState* pc, int fd);
-// A new record in a memfd that children inherit; its descriptor in *fd.
+// A new record that the run's programs share (a memfd that children inherit,
+// its descriptor in *fd; or plain memory, *fd = -1, with one process a run).
 PcState* create_shared_state(const PcConfig& config, int* fd);
 
 // The interrupt lock. The program side (pc_cli, the keyboard and mouse

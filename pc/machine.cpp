@@ -1,6 +1,7 @@
-// The PC's record: created in a memfd so that every program of a run (and
-// the host) maps the same bytes, or attached from the descriptor a parent
-// left in VEMI_PC_FD. One PC per process.
+// The PC's record: made fresh, adopted as the PC of this process, and the
+// quit check every entry point makes. Where its memory comes from is
+// shared_memory.cpp's business (or, with one process for the run and no
+// processes at all, single/plain_memory.cpp's). One PC per process.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -89,45 +90,6 @@ void adopt_state(PcState* pc, int fd) {
     setenv("VEMI_PC_FD", std::to_string(fd).c_str(), 1);
 }
 
-PcState* create_shared_state(const PcConfig& config, int* fd) {
-    // Not close-on-exec: the programs that pc_exec starts inherit it.
-    int memfd = memfd_create("vemi-pc", 0);
-    if (memfd < 0 || ftruncate(memfd, sizeof(PcState)) != 0) {
-        std::fprintf(stderr, "vemi: cannot create the PC's memory: %s\n", std::strerror(errno));
-        std::exit(1);
-    }
-    void* p = mmap(nullptr, sizeof(PcState), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
-    if (p == MAP_FAILED) {
-        std::fprintf(stderr, "vemi: cannot map the PC's memory: %s\n", std::strerror(errno));
-        std::exit(1);
-    }
-    auto* pc = static_cast<PcState*>(p);
-    init_state(*pc, config);
-    *fd = memfd;
-    return pc;
-}
-
-// The PC a parent left in VEMI_PC_FD, or nullptr when the variable names none.
-PcState* attach_inherited_state(int* fd) {
-    const char* text = std::getenv("VEMI_PC_FD");
-    if (text == nullptr || text[0] == '\0') return nullptr;
-    char* end = nullptr;
-    long n = std::strtol(text, &end, 10);
-    if (*end != '\0' || n < 0 || n > 1'000'000) return nullptr;
-    int memfd = static_cast<int>(n);
-    off_t size = lseek(memfd, 0, SEEK_END);
-    if (size < static_cast<off_t>(sizeof(PcState))) return nullptr;
-    void* p = mmap(nullptr, sizeof(PcState), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
-    if (p == MAP_FAILED) return nullptr;
-    auto* pc = static_cast<PcState*>(p);
-    if (pc->magic != PC_MAGIC || pc->size != sizeof(PcState)) {
-        munmap(p, sizeof(PcState));
-        return nullptr;
-    }
-    *fd = memfd;
-    return pc;
-}
-
 PcState* pc_state() { return g_pc; }
 
 PcState* pc_create_for_test(const PcConfig& config) {
@@ -145,10 +107,7 @@ void watch_parent(int parent) {
 void exit_if_quit(PcState& pc) {
     exit_if_orphaned();
     if (pc.quit.load(std::memory_order_relaxed) == 0) return;
-    // exit() runs the atexit handlers, which may call into the PC again.
-    if (g_exiting.exchange(true)) return;
-    std::fflush(nullptr);
-    std::exit(pc.quit_status.load());
+    end_program_for_quit(pc.quit_status.load());
 }
 
 PcState& pc_attached() {

@@ -78,6 +78,10 @@ std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes);
 // old one. 1 when done; 0 when not, `name` is then as it was and nothing is
 // left behind. Readers and other writers only ever see a whole file.
 int pc_write_file_whole(const char* name, const void* bytes, std::size_t size);
+// DOS program end (interrupt 21h function 4Ch): the program ends with `status`,
+// which its caller's pc_exec returns. Programs end through here, never through
+// std::exit, so that a PC that runs its programs in one process gets control back.
+[[noreturn]] void pc_exit(int status);
 
 // DOS console input of one character without echo and without a break check.
 // Returns 0-255, or -1 when the console input has ended.

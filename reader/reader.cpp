@@ -44,7 +44,7 @@ int left_click_in(uint16_t left, uint16_t right)
 {
     set_bios_video_mode(3);
     pc_print(message);
-    std::exit(1);
+    pc_exit(1);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void run_reader(int argc, const char* const argv[])
     if (argc < 2) {
         pc_print("Hehe, du Schlingel bist auf die Idee gekommen, dieses File in EXE umzubenennen?\n"
                  "Starte den Vemi aber trotzdem lieber mit vemi8.exe.\n\n");
-        std::exit(0);
+        pc_exit(0);
     }
     show_article(argv[1]);
 }
@@ -66,7 +66,7 @@ void show_article(const char* name)
         run_loop_pass();
     }
     end_reader();
-    std::exit(0);
+    pc_exit(0);
 }
 
 void start_reader(const char* name)

@@ -185,7 +185,12 @@ bool pump(Host& h) {
 }  // namespace
 
 int run_sdl_host(PcState* pc, const char* script_path) {
+#ifdef VEMI_PC_SINGLE_PROCESS
+    // The host is a thread of the run's own process.
+    const pid_t creator = getpid();
+#else
     const pid_t creator = getppid();
+#endif
     ScriptThread script;
     if (script_path != nullptr && script_path[0] != '\0') script.start(pc, script_path);
 

@@ -82,6 +82,9 @@ TEST(EndToEnd, BadScriptIsRefusedAtOnce) {
 // A host that dies while the program runs (its display gone, a crash) leaves
 // no screen and no keyboard: the run ends at once with status 1 and says why.
 TEST(EndToEnd, AHostThatDiesEndsTheRun) {
+#ifdef VEMI_PC_SINGLE_PROCESS
+    GTEST_SKIP() << "the host of a one-process run is a thread of it, not a process to kill";
+#endif
     const std::string dir = testing::TempDir();
     const std::string script_path = dir + "headless_e2e_host_dies.txt";
     const std::string err_path = dir + "headless_e2e_host_dies.err";

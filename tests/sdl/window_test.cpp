@@ -21,6 +21,13 @@
 
 namespace {
 
+// All programs of a run in one process: no reader process to watch.
+#ifdef VEMI_PC_SINGLE_PROCESS
+constexpr bool ONE_PROCESS_RUN = true;
+#else
+constexpr bool ONE_PROCESS_RUN = false;
+#endif
+
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -212,13 +219,17 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
     Capture pointed = settled([&](const Capture& c) { return differing_pixels(c, second) > 0; }, "the moved pointer");
     const std::string window_before = window;
     click_left();
-    ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "the click started no reader";
+    if (!ONE_PROCESS_RUN) {
+        ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "the click started no reader";
+    }
     settled([&](const Capture& c) { return differing_pixels(c, pointed) > big_change(c); }, "the article");
-    ASSERT_TRUE(find_window());
+    ASSERT_TRUE(find_window()) << read_file(dir / "stderr.txt") << read_file(dir / "stdout.txt") << (start_ended() ? " the run ended: " + std::to_string(start_status) : " the run goes on");
     EXPECT_EQ(window, window_before) << "the reader got a window of its own";
 
     key("Escape");
-    ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S)) << "the reader did not end";
+    if (!ONE_PROCESS_RUN) {
+        ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S)) << "the reader did not end";
+    }
     settled([&](const Capture& c) { return differing_pixels(c, pointed) < c.width * c.height / 100; },
             "the same page of the menu");
     ASSERT_TRUE(find_window());
@@ -232,6 +243,8 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
 }
 
 TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
+    if (ONE_PROCESS_RUN)
+        GTEST_SKIP() << "the programs of a one-process run are no processes to count";
     Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
     key("space");
     settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
