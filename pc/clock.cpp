@@ -6,6 +6,9 @@
 #include <ctime>
 
 #include "pc/internal.h"
+#ifdef __EMSCRIPTEN__
+#include "pc/web/web.h"
+#endif
 
 namespace {
 
@@ -30,11 +33,16 @@ uint64_t clock_now_us(PcState& pc) {
     return monotonic_us() - pc.start_us;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the page a sleep is the browser's turn (web/nap.cpp).
+void sleep_us(uint32_t us) { web_nap(us / 1000u); }
+#else
 void sleep_us(uint32_t us) {
     timespec ts{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
+#endif
 
 uint32_t pc_ticks_since_midnight() {
     PcState& pc = pc_running();

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "pc/pc.h"
+#ifdef __EMSCRIPTEN__
+#include "pc/web/web.h"
+#endif
 
 std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes) {
     if (name == nullptr || name[0] == '\0') {
@@ -91,5 +94,8 @@ int pc_write_file_whole(const char* name, const void* bytes, std::size_t size) {
         unlink(temporary.c_str());
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    web_file_written(name);
+#endif
     return 1;
 }

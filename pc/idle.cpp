@@ -7,10 +7,16 @@
 // (which wakes it at once), the next retrace edge, or its own deadline. An
 // input poll that keeps finding nothing new naps until input, or 5 ms at the
 // most, for a program may also be watching a clock it does not tell the PC
-// about. Not with the virtual clock, where nobody sleeps.
+// about. Not with the virtual clock, where nobody sleeps. In the page every
+// such wait is the browser's turn instead (web/nap.cpp), which the page's
+// input ends at once.
+#ifdef __EMSCRIPTEN__
+#include "pc/web/web.h"
+#else
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <ctime>
@@ -20,17 +26,24 @@
 namespace {
 
 constexpr int EMPTY_POLLS_BEFORE_NAP = 4;
+#ifdef __EMSCRIPTEN__
+// The page's turn costs a round of its event loop: an idle page naps longer.
+constexpr uint32_t NAP_US = 20'000;
+#else
 constexpr uint32_t NAP_US = 5'000;
+#endif
 
 uint32_t g_seen_generation = 0;
 int g_empty_polls = 0;
 
+#ifndef __EMSCRIPTEN__
 // The counter's address as the futex word; std::atomic<uint32_t> is a plain
 // 4-byte word, which static_assert keeps true.
 uint32_t* futex_word(PcState& pc) {
     static_assert(sizeof(pc.input_generation) == sizeof(uint32_t));
     return reinterpret_cast<uint32_t*>(&pc.input_generation);
 }
+#endif
 
 }  // namespace
 
@@ -38,9 +51,13 @@ uint32_t input_seen(PcState& pc) { return pc.input_generation.load(std::memory_o
 
 void wait_for_input(PcState& pc, uint32_t seen, uint64_t us) {
     if (us == 0) return;
+#ifdef __EMSCRIPTEN__
+    if (input_seen(pc) == seen) web_nap(static_cast<uint32_t>((us + 999) / 1000));
+#else
     timespec timeout{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000L};
     // Not FUTEX_PRIVATE: the host that wakes us is another process.
     syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, &timeout, nullptr, 0);
+#endif
 }
 
 void idle_after_input_poll(PcState& pc) {
@@ -58,7 +75,11 @@ void idle_after_input_poll(PcState& pc) {
 
 void announce_input(PcState& pc) {
     pc.input_generation.fetch_add(1, std::memory_order_release);
+#ifdef __EMSCRIPTEN__
+    web_wake();
+#else
     syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+#endif
 }
 
 void idle_forget() {

@@ -45,8 +45,11 @@ uint64_t monotonic_us() {
 void init_irq_lock(pthread_mutex_t* lock) {
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
+    // The page has no other processes, nor threads.
+#ifndef __EMSCRIPTEN__
     pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
     pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+#endif
     pthread_mutex_init(lock, &attr);
     pthread_mutexattr_destroy(&attr);
 }

@@ -6,9 +6,11 @@
 // starts a program or ends. A program draws a whole page before it waits, so
 // the host shows whole pages, never one half drawn, and drawing costs about
 // what a store costs: no atomic operation and no shared cache line per byte.
+#ifndef __EMSCRIPTEN__
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <climits>
@@ -22,10 +24,12 @@ namespace {
 // the program (a test's) is no data race, relaxed so it is a plain store.
 std::atomic<bool> g_unpublished{false};
 
+#ifndef __EMSCRIPTEN__
 uint32_t* futex_word(PcState& pc) {
     static_assert(sizeof(pc.video_generation) == sizeof(uint32_t));
     return reinterpret_cast<uint32_t*>(&pc.video_generation);
 }
+#endif
 
 }  // namespace
 
@@ -44,16 +48,23 @@ void publish_video_now(PcState& pc) {
 
 void wake_host(PcState& pc) {
     pc.video_generation.fetch_add(1, std::memory_order_release);
-    // Not FUTEX_PRIVATE: the host is another process.
+#ifndef __EMSCRIPTEN__
+    // Not FUTEX_PRIVATE: the host is another process. (The page looks at the
+    // counter at its next frame.)
     syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+#endif
 }
 
 uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_ms) {
     PcState& pc = *pc_pointer;
     uint32_t now = pc.video_generation.load(std::memory_order_acquire);
     if (now != seen) return now;
+#ifndef __EMSCRIPTEN__
     timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000L};
     syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, timeout_ms < 0 ? nullptr : &timeout, nullptr, 0);
+#else
+    static_cast<void>(timeout_ms);
+#endif
     return pc.video_generation.load(std::memory_order_acquire);
 }
 

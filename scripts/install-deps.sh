@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libcups2-dev cups cups-client poppler-utils
   chromium tidy python3-fonttools
   desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip
+  emscripten nodejs node-acorn
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs all tests: once as released, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer (without the long run, which measures memory and
-# takes minutes), and once with the whole run in one process. In CI (CI set)
-# each fuzz target then runs for a minute.
+# takes minutes), once with the whole run in one process, and the page in
+# headless Chromium. In CI (CI set) each fuzz target then runs for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -16,6 +16,8 @@ ctest --preset asan -LE long
 cmake --preset single
 cmake --build --preset single -j "$jobs"
 ctest --preset single -LE long
+# The page: the browser build in headless Chromium against the default build.
+bash scripts/test-web.sh
 if [ -n "${CI:-}" ]; then
   bash scripts/fuzz.sh 60
 fi

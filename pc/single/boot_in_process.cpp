@@ -1,6 +1,6 @@
 // Start of every program when the whole run is one process: the first
-// program creates the PC in plain memory and starts the host on a thread of
-// its own; every later program finds that PC already there. When the first
+// program creates the PC and starts the host (natively on a thread of its
+// own, in the browser the page); every later program finds that PC already there. When the first
 // program has ended, the host plays what is left of its script and the run
 // ends with the host's status if that is not 0. A host that ends while the
 // run goes on (its window was closed, its script failed) ends every program
@@ -11,16 +11,49 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
 #include <thread>
+#endif
 
 #include "pc/host.h"
 #include "pc/hosts.h"
 #include "pc/internal.h"
 #include "pc/port_settings.h"
 #include "pc/single/single_internal.h"
+#ifdef __EMSCRIPTEN__
+#include "pc/web/web.h"
+#endif
 
 PcState* attach_inherited_state(int* fd);
 
+#ifdef __EMSCRIPTEN__
+// The page is the host: it has no thread of its own, its handlers run while
+// a program naps.
+namespace {
+
+bool g_finished = false;
+
+}  // namespace
+
+void pc_boot() {
+    if (pc_state() != nullptr) return;
+    int fd = -1;
+    PcState* pc = create_shared_state(PcConfig{}, &fd);
+    adopt_state(pc, fd);
+    // No terminal: the console is the canvas, its input the PC's keyboard.
+    pc->console_in_window.store(1);
+    start_web_host(pc);
+}
+
+int finish_run_in_process(int program_status) {
+    if (g_finished || pc_state() == nullptr) return program_status;
+    g_finished = true;
+    pc_state()->run_ended.store(1);
+    std::fflush(nullptr);
+    end_web_host(program_status);
+    return program_status;
+}
+#else
 namespace {
 
 enum class HostKind { headless, sdl };
@@ -107,6 +140,8 @@ int finish_run_in_process(int program_status) {
     std::fflush(nullptr);
     return host_status != 0 ? host_status : program_status;
 }
+
+#endif
 
 void host_quit(PcState* pc, int status) {
     if (pc == nullptr) return;

@@ -37,20 +37,28 @@ def elf_symbols(nm, archive):
 
 
 def wasm_symbols(readobj, archive):
-    out = subprocess.run([readobj, "--symbols", archive], check=True,
+    out = subprocess.run([readobj, "--sections", "--symbols", archive], check=True,
                          capture_output=True, text=True).stdout
-    member = archive
-    for block in re.split(r"\n(?=File: )|\n\s*Symbol \{", out):
+    for block in re.split(r"\n(?=File: )", out):
         m = re.match(r"File: (.*)", block)
-        if m:
-            member = m.group(1).strip()
+        if not m:
             continue
-        if "Type: DATA" not in block or "UNDEFINED" in block:
-            continue
-        name = re.search(r"Name: (\S+)", block)
-        size = re.search(r"Size: (0x[0-9A-Fa-f]+)", block)
-        if name and size:
-            yield member, name.group(1), int(size.group(1), 16), "BINDING_LOCAL" in block
+        member = m.group(1).strip()
+        # The data segments in order: a symbol names its segment by index.
+        segments = re.findall(r"Segment \{\s*Name: (\S+)", block)
+        for symbol in re.split(r"\n\s*Symbol \{", block)[1:]:
+            if "Type: DATA" not in symbol or "UNDEFINED" in symbol:
+                continue
+            name = re.search(r"Name: (\S+)", symbol)
+            size = re.search(r"Size: (0x[0-9A-Fa-f]+)", symbol)
+            index = re.search(r"Segment: (0x[0-9A-Fa-f]+)", symbol)
+            if not (name and size and index):
+                continue
+            segment = segments[int(index.group(1), 16)] if int(index.group(1), 16) < len(segments) else ""
+            # Constants never change, so they need no fresh start.
+            if segment.startswith(".rodata"):
+                continue
+            yield member, name.group(1), int(size.group(1), 16), "BINDING_LOCAL" in symbol
 
 
 def is_wasm(archive):

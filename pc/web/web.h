@@ -1,0 +1,24 @@
+// Between the PC and the page it runs in (the browser build).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/state.h"
+
+// The page becomes the host of `pc`: its keys and mouse reach the PC, and the
+// canvas shows the PC's picture at each of the browser's frames.
+void start_web_host(PcState* pc);
+// The run is over: the page says so and stops drawing.
+void end_web_host(int status);
+
+// Gives the browser the event loop for up to `ms` milliseconds (0: once
+// round it); input from the page ends the wait at once.
+void web_nap(uint32_t ms);
+// Input has come: a nap in progress ends.
+void web_wake();
+
+// A file the program wrote whole: vemi8.cfg is kept in the browser's storage.
+void web_file_written(const char* name);
+// Offers `bytes` to the user as a download under `file_name`.
+void web_offer_download(const char* file_name, const char* mime_type, const void* bytes, std::size_t size);

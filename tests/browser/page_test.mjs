@@ -1,0 +1,323 @@
+// The page in headless Chromium, beside the desktop build's headless host:
+// one script of a first visit (the set-up dialogue, the menu's title, the
+// contents, the next page, an article and back), played once by the headless
+// host on the desktop build, which writes its snapshots, and once in the
+// page, whose canvas must show each snapshot's pixels exactly. Chromium is
+// driven through the DevTools protocol on a pipe (--remote-debugging-pipe),
+// the page served by python3 -m http.server.
+//
+//     node tests/browser/page_test.mjs MAGAZINE_DIR PAGE_DIR
+//
+// Ends with status 0 when every step matched, 1 with a message otherwise.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const [magazineDir, pageDir] = process.argv.slice(2);
+if (!magazineDir || !pageDir) {
+  console.error("usage: node page_test.mjs MAGAZINE_DIR PAGE_DIR");
+  process.exit(2);
+}
+const STEP_TIMEOUT_MS = 30000;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vemi-page-test-"));
+const children = [];
+
+let pageSaid = [];
+function fail(message) {
+  if (pageSaid.length) console.error("the page said:\n  " + pageSaid.slice(-20).join("\n  "));
+  console.error("FAIL: " + message);
+  for (const child of children) child.kill("SIGKILL");
+  process.exit(1);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(what, test, timeoutMs = STEP_TIMEOUT_MS) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const result = await test();
+    if (result) return result;
+    if (Date.now() > end) fail("timed out waiting for " + what);
+    await sleep(150);
+  }
+}
+
+// --- 8-bit indexed PNG, as the headless host writes its snapshots ----------
+
+function decodeIndexedPng(file) {
+  const data = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, palette = null;
+  const idat = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString("latin1", at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0) fail(file + " is not an 8-bit indexed PNG");
+    } else if (type === "PLTE") {
+      palette = body;
+    } else if (type === "IDAT") {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const indices = new Uint8Array(width * height);
+  let previous = new Uint8Array(width);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    const row = new Uint8Array(width);
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? row[x - 1] : 0, b = previous[x], c = x > 0 ? previous[x - 1] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[x] = (line[x] + predictor) & 0xff;
+    }
+    indices.set(row, y * width);
+    previous = row;
+  }
+  return { width, height, indices, palette };
+}
+
+// --- the desktop build under the headless host ------------------------------
+
+// The steps: what the page does, and the snapshot the host takes after the
+// same input. Key codes are scan codes; the mouse is in the driver's
+// coordinates (the contents page's list starts at driver line 271, 16 lines
+// a row, and the picture at driver line 191).
+const DISPLAY_START_Y = 191;
+const ARTICLE_ROW_Y = 271 + 4;
+const steps = [
+  { snap: "01-dialogue.png", page: [] },
+  { snap: "02-title.png", page: [{ key: "Space" }], script: "wait-mode 0x101 20000" },
+  { snap: "03-contents.png", page: [{ key: "Space" }], script: "key 57" },
+  { snap: "04-next-page.png", page: [{ key: "PageDown" }], script: "key 81" },
+  {
+    snap: "05-article.png",
+    page: [{ mouse: [300, ARTICLE_ROW_Y - DISPLAY_START_Y] }, { click: true }],
+    script: "mouse 300 " + ARTICLE_ROW_Y + "\nclick left",
+  },
+  { snap: "06-back.png", page: [{ key: "Escape" }], script: "key 1" },
+];
+
+async function recordSnapshots() {
+  const run = path.join(scratch, "desktop");
+  fs.cpSync(magazineDir, run, { recursive: true });
+  fs.rmSync(path.join(run, "vemi8.cfg"), { force: true });
+  let script = "# the closing note of the dialogue, start.exe waiting for its key\n" +
+    "wait-stable 1000 20000\nsnap 01-dialogue.png\n";
+  for (const step of steps.slice(1))
+    script += step.script + "\nwait-stable 700 20000\nsnap " + step.snap + "\n";
+  script += "quit\n";
+  fs.writeFileSync(path.join(run, "script.txt"), script);
+  const child = spawn("./start.exe", [], {
+    cwd: run,
+    env: { ...process.env, VEMI_HOST: "headless", VEMI_SCRIPT: "script.txt" },
+    stdio: ["pipe", "ignore", "inherit"],
+  });
+  children.push(child);
+  const ended = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
+  // No sound, no intro; the closing note's key once its screen is taken.
+  child.stdin.write("5n");
+  await until("the desktop's dialogue snapshot", () => fs.existsSync(path.join(run, "01-dialogue.png")));
+  await sleep(200);  // the PNG written whole
+  child.stdin.end(" ");
+  const code = await ended;
+  if (code !== 0) fail("the desktop run ended with status " + code);
+  for (const step of steps)
+    if (!fs.existsSync(path.join(run, step.snap))) fail("the desktop run took no " + step.snap);
+  return { dir: run, settings: fs.readFileSync(path.join(run, "vemi8.cfg")) };
+}
+
+// --- the page ---------------------------------------------------------------
+
+async function serve(dir) {
+  const server = spawn("python3", ["-m", "http.server", "0", "--bind", "127.0.0.1"], {
+    cwd: dir, stdio: ["ignore", "pipe", "pipe"],
+  });
+  children.push(server);
+  let said = "";
+  const collect = (chunk) => { said += chunk; };
+  server.stdout.on("data", collect);
+  server.stderr.on("data", collect);
+  const port = await until("the web server", () => {
+    const m = said.match(/port (\d+)/);
+    return m ? m[1] : null;
+  }, 10000);
+  return port;
+}
+
+class DevTools {
+  constructor(child) {
+    this.next = 1;
+    this.waiting = new Map();
+    this.buffer = "";
+    this.said = [];
+    this.out = child.stdio[3];
+    child.stdio[4].on("data", (chunk) => {
+      this.buffer += chunk.toString("utf8");
+      let end;
+      while ((end = this.buffer.indexOf("\0")) >= 0) {
+        const message = JSON.parse(this.buffer.slice(0, end));
+        this.buffer = this.buffer.slice(end + 1);
+        if (message.method === "Runtime.consoleAPICalled" || message.method === "Runtime.exceptionThrown")
+          this.said.push(message.params.exceptionDetails ? String(message.params.exceptionDetails.exception && message.params.exceptionDetails.exception.description).slice(0, 1500) : JSON.stringify(message.params.args).slice(0, 300));
+        const pending = this.waiting.get(message.id);
+        if (pending) {
+          this.waiting.delete(message.id);
+          if (message.error) pending.reject(new Error(JSON.stringify(message.error)));
+          else pending.resolve(message.result);
+        }
+      }
+    });
+  }
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.out.write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+  }
+}
+
+const KEYS = {
+  Space: { key: " ", text: " ", vk: 32 },
+  PageDown: { key: "PageDown", vk: 34 },
+  Escape: { key: "Escape", vk: 27 },
+  Digit5: { key: "5", text: "5", vk: 53 },
+  KeyN: { key: "n", text: "n", vk: 78 },
+};
+
+async function main() {
+  const desktop = await recordSnapshots();
+  const port = await serve(pageDir);
+
+  const browser = spawn("chromium", [
+    "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-extensions",
+    "--remote-debugging-pipe", "--user-data-dir=" + path.join(scratch, "profile"),
+    "--window-size=1280,1024", "about:blank",
+  ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  children.push(browser);
+  const cdp = new DevTools(browser);
+  const { targetInfos } = await cdp.send("Target.getTargets");
+  const page = targetInfos.find((t) => t.type === "page");
+  if (!page) fail("Chromium has no page");
+  const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: page.targetId, flatten: true });
+  const call = (method, params) => cdp.send(method, params, sessionId);
+  const evaluate = async (expression) => {
+    const { result, exceptionDetails } = await call("Runtime.evaluate", { expression, returnByValue: true });
+    if (exceptionDetails) fail("in the page: " + JSON.stringify(exceptionDetails));
+    return result.value;
+  };
+  pageSaid = cdp.said;
+  await call("Runtime.enable");
+  await call("Page.enable");
+  await call("Performance.enable");
+
+  const loaded = Date.now();
+  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
+  await until("the first picture", () => evaluate("!!(window.Module && Module.vemiFrames > 0)"));
+  console.log("first picture " + (Date.now() - loaded) + " ms after loading began");
+
+  const key = async (code) => {
+    const k = KEYS[code];
+    const common = { code, key: k.key, windowsVirtualKeyCode: k.vk, nativeVirtualKeyCode: k.vk };
+    await call("Input.dispatchKeyEvent", { type: k.text ? "keyDown" : "rawKeyDown", text: k.text, ...common });
+    await sleep(50);
+    await call("Input.dispatchKeyEvent", { type: "keyUp", ...common });
+  };
+  const canvasBox = () => evaluate(
+    "(() => { const r = document.getElementById('screen').getBoundingClientRect();" +
+    " return {x: r.left, y: r.top, w: r.width, h: r.height}; })()");
+  let pointer = { x: 0, y: 0 };
+  const mouseTo = async (px, py, width, height) => {
+    const box = await canvasBox();
+    pointer = { x: box.x + (px + 0.5) * box.w / width, y: box.y + (py + 0.5) * box.h / height };
+    await call("Input.dispatchMouseEvent", { type: "mouseMoved", ...pointer });
+  };
+  const click = async () => {
+    await call("Input.dispatchMouseEvent", { type: "mousePressed", button: "left", clickCount: 1, ...pointer });
+    await sleep(120);
+    await call("Input.dispatchMouseEvent", { type: "mouseReleased", button: "left", clickCount: 1, ...pointer });
+  };
+  const canvas = async () => {
+    const value = await evaluate(
+      "(() => { const c = document.getElementById('screen');" +
+      " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';" +
+      " for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));" +
+      " return {w: c.width, h: c.height, b: btoa(s)}; })()");
+    return { width: value.w, height: value.h, rgba: Buffer.from(value.b, "base64") };
+  };
+  const differing = (shot, expected) => {
+    if (shot.width !== expected.width || shot.height !== expected.height) return -1;
+    let count = 0;
+    for (let i = 0; i < expected.indices.length; ++i) {
+      const p = expected.indices[i] * 3;
+      if (shot.rgba[i * 4] !== expected.palette[p] || shot.rgba[i * 4 + 1] !== expected.palette[p + 1] ||
+          shot.rgba[i * 4 + 2] !== expected.palette[p + 2]) ++count;
+    }
+    return count;
+  };
+
+  // The dialogue: its first question, then the answers start.exe gets on
+  // the desktop through its standard input.
+  await until("the dialogue", async () => (await canvas()).height === 400);
+  await key("Digit5");
+  await key("KeyN");
+  for (const step of steps) {
+    const expected = decodeIndexedPng(path.join(desktop.dir, step.snap));
+    for (const action of step.page) {
+      if (action.key) await key(action.key);
+      if (action.mouse) await mouseTo(action.mouse[0], action.mouse[1], expected.width, expected.height);
+      if (action.click) await click();
+    }
+    let last = null;
+    const end = Date.now() + STEP_TIMEOUT_MS;
+    for (;;) {
+      const shot = await canvas();
+      last = differing(shot, expected);
+      if (last === 0) break;
+      if (Date.now() > end) {
+        fs.writeFileSync(path.join(scratch, "page-" + step.snap + ".rgba"), shot.rgba);
+        fail("the page never showed " + step.snap + ": " +
+             (last < 0 ? shot.width + " x " + shot.height + " instead of " + expected.width + " x " +
+              expected.height : last + " pixels differ") + " (kept in " + scratch + ")");
+      }
+      await sleep(150);
+    }
+    console.log("the page shows " + step.snap + " pixel for pixel");
+    if (step.snap === "02-title.png") {
+      const kept = await evaluate("localStorage.getItem('vemi8.cfg')");
+      if (kept === null || !Buffer.from(kept, "base64").equals(desktop.settings))
+        fail("the browser keeps vemi8.cfg as " + JSON.stringify(kept) + ", the desktop wrote " +
+             JSON.stringify(desktop.settings.toString("latin1")));
+      console.log("vemi8.cfg is kept in the browser's storage");
+    }
+  }
+
+  // What an idle page costs: the main thread's busy time over two seconds.
+  const busy = async () => (await call("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const before = await busy();
+  await sleep(2000);
+  console.log("idle page: main thread busy " + (((await busy()) - before) / 2 * 100).toFixed(1) + " % of the time");
+
+  const gone = new Promise((resolve) => browser.on("exit", resolve));
+  for (const child of children) child.kill("SIGKILL");
+  await gone;
+  fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  console.log("PASS");
+  process.exit(0);
+}
+
+main().catch((error) => fail(error.stack || String(error)));
