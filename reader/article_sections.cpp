@@ -10,7 +10,6 @@ constexpr int NAME_LENGTH = 8;
 // A slot's last byte is kept for the terminating zero.
 constexpr uint8_t SLOT_TEXT_BYTES = ARTICLE_SLOT_SIZE - 1;
 // The largest count whose rounding up to a multiple of 25 still fits 16 bits.
-constexpr uint16_t MOST_LINES = 65525;
 
 // Reads one whole line. Returns 1 when its line feed closed it, 0 when the
 // section ended first; the separator that ends it stays unread, so that the
@@ -71,7 +70,7 @@ uint16_t count_article_lines(TextFile& text)
 {
     uint16_t lines = 0;
     while (read_whole_line(text)) {
-        if (lines < MOST_LINES) {
+        if (lines < ARTICLE_MOST_LINES) {
             lines = static_cast<uint16_t>(lines + 1);
         }
     }

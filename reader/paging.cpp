@@ -10,6 +10,9 @@ constexpr uint16_t PAGE_LINES = 25;
 constexpr uint16_t LAST_PAGE_TOP = ARTICLE_BLOCK_LINES - PAGE_LINES;
 constexpr uint16_t FULL_BLOCK_LAST_LINE = ARTICLE_BLOCK_LINES - 1;
 constexpr uint16_t PANEL_TOP = 400;
+// The top line of the last page a 16-bit line count admits (lines 65500 to
+// 65524): a page further would wrap `block_base` or the page number.
+constexpr uint32_t LAST_PAGE_TOP_LINE = ARTICLE_MOST_LINES - PAGE_LINES;
 
 uint16_t smaller(uint16_t a, uint16_t b)
 {
@@ -59,7 +62,10 @@ void wait_for_release()
 
 void next_page_step()
 {
-    if (reader_state.top_line + PAGE_LINES - 1 < reader_state.last_line) {
+    const uint32_t next_top = uint32_t{reader_state.block_base} + reader_state.top_line + PAGE_LINES;
+    if (next_top > LAST_PAGE_TOP_LINE) {
+        // The last page an article can have stays shown, as at its end.
+    } else if (reader_state.top_line + PAGE_LINES - 1 < reader_state.last_line) {
         show_block_from(static_cast<uint16_t>(reader_state.top_line + PAGE_LINES));
     } else if (reader_state.last_line == FULL_BLOCK_LAST_LINE) {
         const uint16_t base = static_cast<uint16_t>(reader_state.block_base + ARTICLE_BLOCK_LINES);

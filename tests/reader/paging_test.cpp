@@ -116,4 +116,25 @@ TEST_F(reader_paging, pointer_background_is_taken_again_after_a_redraw)
     EXPECT_EQ(row(3), zeile(28));
 }
 
+// An article longer than a 16-bit line count admits: paging on stops at the
+// last page that count reaches (lines 65500-65524) instead of wrapping the
+// block base back to the article's start.
+TEST_F(reader_paging, a_huge_article_stops_at_the_last_page_a_line_count_admits)
+{
+    const std::string text = std::string("\xFE" "ENDLOS__\r\n") + issue_fixture::numbered_lines(69999) + "\xFE\r\n";
+    issue_fixture::write_file(issue_.path() / "vemi8txt.dat", text.data(), text.size());
+    start("ENDLOS__");
+    for (int i = 0; i < 2620; i++) next_page_step();
+    EXPECT_EQ(reader_state.block_base, 65400);
+    EXPECT_EQ(reader_state.top_line, 100);
+    EXPECT_EQ(row(0), zeile(65500));
+    EXPECT_EQ(row(24), zeile(65524));
+    for (int i = 0; i < 30; i++) next_page_step();
+    EXPECT_EQ(reader_state.block_base, 65400);
+    EXPECT_EQ(reader_state.top_line, 100);
+    EXPECT_EQ(row(0), zeile(65500));
+    previous_page_step();
+    EXPECT_EQ(row(0), zeile(65475));
+}
+
 }  // namespace
