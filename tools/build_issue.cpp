@@ -1,9 +1,12 @@
 #include "tools/build_issue.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "pc/pc.h"
 #include "tools/container.h"
 #include "tools/issue_format.h"
 #include "tools/issue_text.h"
@@ -14,20 +17,12 @@ namespace fs = std::filesystem;
 namespace {
 
 bool write_file(const fs::path& path, const std::vector<uint8_t>& data, Findings& findings) {
-  // Written beside the target and renamed, so that a failed build leaves no half file.
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) {
-      findings.error(path.string(), "", "cannot be written");
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    findings.error(path.string(), "", "cannot be written: " + ec.message());
+  // Through a file of its own beside the target, made under a fresh name and
+  // renamed over it: a failed build leaves no half file, and no name that
+  // was there (a symlink left in the magazine directory) is followed.
+  errno = 0;
+  if (pc_write_file_whole(path.c_str(), data.data(), data.size()) != 1) {
+    findings.error(path.string(), "", std::string("cannot be written: ") + std::strerror(errno != 0 ? errno : EIO));
     return false;
   }
   return true;

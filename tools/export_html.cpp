@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "pc/pc.h"
 #include "tools/check_issue.h"
 #include "tools/html_pages.h"
 #include "tools/issue_format.h"
@@ -31,10 +32,9 @@ bool read_bytes(const std::string& path, std::vector<uint8_t>& data) {
 }
 
 bool write_file(const fs::path& path, const std::string& text, std::string& problem) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
+  // Made under a fresh name and renamed into place: no name that was there
+  // is followed.
+  if (pc_write_file_whole(path.c_str(), text.data(), text.size()) != 1) {
     problem = path.string() + ": cannot be written (is the disk full?)";
     return false;
   }

@@ -5,8 +5,11 @@
 #include <csetjmp>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
+
+#include "pc/pc.h"
 
 namespace tools {
 namespace {
@@ -170,7 +173,11 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
   std::vector<uint8_t> pixels = image.pixels;
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * image.width;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  // Encoded in memory, then made under a fresh name beside `path` and
+  // renamed over it: no name that was there is followed.
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* f = open_memstream(&bytes, &size);
   if (!f) {
     problem = "cannot be written";
     return false;
@@ -178,10 +185,14 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
   WriteState state;
   const bool ok = write_raw(f, image, rows, colors, state);
   if (std::fclose(f) != 0 || !ok) {
+    std::free(bytes);
     problem = std::string("writing the PNG failed: ") + state.message;
     return false;
   }
-  return true;
+  const bool written = pc_write_file_whole(path.c_str(), bytes, size) == 1;
+  std::free(bytes);
+  if (!written) problem = "cannot be written";
+  return written;
 }
 
 }  // namespace tools

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "pc/pc.h"
 
 namespace {
 
@@ -52,16 +55,25 @@ bool write_indexed_png(const char* path, const VisiblePicture& picture, std::str
     for (int y = 0; y < picture.height; ++y)
         rows[static_cast<std::size_t>(y)] = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
 
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
+    // Encoded in memory, then written whole through a fresh file beside
+    // `path` that is renamed over it: no name that was there is followed,
+    // and nobody sees a picture half written.
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr) {
         error = std::string("cannot write '") + path + "': " + std::strerror(errno);
         return false;
     }
-    bool written = write_png_stream(file, picture, rows.data());
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = std::string("cannot write '") + path + "': " + (written ? std::strerror(errno) : "PNG encoder failed");
-        std::remove(path);
+    const bool encoded = write_png_stream(memory, picture, rows.data());
+    const bool closed = std::fclose(memory) == 0;
+    errno = 0;
+    const bool written = encoded && closed && pc_write_file_whole(path, bytes, size) == 1;
+    const int write_error = errno;
+    std::free(bytes);
+    if (!written) {
+        error = std::string("cannot write '") + path + "': " +
+                (!encoded || !closed ? "PNG encoder failed" : std::strerror(write_error != 0 ? write_error : EIO));
         return false;
     }
     return true;

@@ -90,6 +90,23 @@ TEST_F(BuildFromSources, DemoIssueLaysOutTheFiles) {
   EXPECT_NE(std::string(text.begin(), text.end()).find(expected), std::string::npos);
 }
 
+// Names someone left in the output directory are never followed: a symlink
+// where the old builder made its temporary file, and one in a data file's
+// place, both pointing at a file outside, which stays as it was.
+TEST_F(BuildFromSources, WritesThroughNoNameThatWasThere) {
+  const fs::path out = src.path / "out";
+  fs::create_directories(out);
+  const fs::path victim = src.path / "victim";
+  tools_test::write_text(victim, "precious");
+  fs::create_symlink(victim, out / (std::string(tools::TEXT_FILE) + ".part"));
+  fs::create_symlink(victim, out / tools::FONT_FILE);
+  Findings f;
+  ASSERT_TRUE(build(f)) << describe(f);
+  EXPECT_EQ(tools_test::read_bytes(victim), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+  EXPECT_FALSE(fs::is_symlink(out / tools::FONT_FILE)) << "the font replaced the link";
+  EXPECT_EQ(tools_test::read_bytes(out / tools::FONT_FILE).size(), 4096u);
+}
+
 TEST_F(BuildFromSources, RefusesAPictureTooLargeForItsSlot) {
   // Noise cannot be run-length coded: one or two bytes for every pixel.
   tools::IndexedImage noise = tools::draw_buttons();
