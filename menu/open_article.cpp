@@ -30,4 +30,11 @@ void open_article(uint16_t entry)
     do {
         mouse_poll();
     } while (mouse_right != 0);
+    // The key that ended the reader (Escape acts there at once) may still be
+    // held: it must not act in the menu too, so the menu goes on only after
+    // it was let go, as after every key it takes itself.
+    while (read_scancode() != 0) {
+        flush_keyboard();
+    }
+    flush_keyboard();
 }

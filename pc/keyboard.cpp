@@ -1,7 +1,10 @@
 // The keyboard, as the programs see it:
 //   port 60h  the last byte the keyboard sent: a make code 01h-7Fh while the
 //             key is held, the break code (make | 80h) after it was let go.
-//             Reading consumes nothing.
+//             A key let go before any read saw its make code is seen held
+//             by the next read once: the programs poll the port, and a
+//             busy machine must not lose a short key press between polls.
+//             Reading consumes nothing else.
 //   BIOS type-ahead buffer in the BIOS data area: a ring of 16 words at
 //   0040h:001Eh-003Dh, head word at 001Ah (next key to take), tail word at
 //   001Ch (where the next key goes), each an offset from 0040h:0000h; empty
@@ -99,7 +102,8 @@ void peek_key(PcState& pc, Regs& r) {
 
 uint8_t keyboard_inb(PcState& pc) {
     idle_after_input_poll(pc);
-    return pc.port60.load(std::memory_order_acquire);
+    const uint8_t unread = pc.port60_unread_make.exchange(0, std::memory_order_acq_rel);
+    return unread != 0 ? unread : pc.port60.load(std::memory_order_acquire);
 }
 
 void pc_int16(Regs& r) {
@@ -116,6 +120,7 @@ void host_key(PcState* pc, uint8_t scancode, bool down, uint8_t character) {
     if (pc == nullptr || !irq_lock_for_host(*pc)) return;
     uint8_t make = scancode & 0x7F;
     pc->port60.store(down ? make : static_cast<uint8_t>(make | 0x80), std::memory_order_release);
+    if (down) pc->port60_unread_make.store(make, std::memory_order_release);
     if (down && make != 0 && !is_shift_or_lock(make)) {
         if (character == 0 && make < sizeof UNSHIFTED) character = static_cast<uint8_t>(UNSHIFTED[make]);
         store_keystroke(*pc, static_cast<uint16_t>((make << 8) | character));

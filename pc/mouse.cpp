@@ -4,6 +4,8 @@
 //      position at the centre
 //   2  hide the driver's pointer (a counter; the hosts never draw it)
 //   3  state: BX buttons (bit 0 left, 1 right, 2 middle), CX x, DX y
+//      (a button pressed and let go since the last state read counts as
+//      held once, so that no click falls between two polls)
 //   4  set position CX, DX, clamped to the ranges
 //   7  horizontal range CX to DX, 8 vertical range CX to DX (swapped when
 //      given the wrong way round); the position is clamped into them
@@ -44,7 +46,8 @@ void hide(PcState& pc) {
 }
 
 void state(PcState& pc, Regs& r) {
-    r.bx = pc.mouse_buttons;
+    r.bx = static_cast<uint16_t>(pc.mouse_buttons | pc.mouse_presses_unread);
+    pc.mouse_presses_unread = 0;
     r.cx = static_cast<uint16_t>(pc.mouse_x);
     r.dx = static_cast<uint16_t>(pc.mouse_y);
 }
@@ -97,6 +100,7 @@ void host_mouse_button(PcState* pc, int button, bool down) {
     if (pc == nullptr || button < 0 || button > 2 || !irq_lock_for_host(*pc)) return;
     auto bit = static_cast<uint16_t>(1u << button);
     pc->mouse_buttons = static_cast<uint16_t>(down ? pc->mouse_buttons | bit : pc->mouse_buttons & ~bit);
+    if (down) pc->mouse_presses_unread = static_cast<uint16_t>(pc->mouse_presses_unread | bit);
     announce_input(*pc);
     irq_unlock(*pc);
 }

@@ -2,6 +2,7 @@
 // back on the same page afterwards, also when the reader fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "menu_issue.h"
@@ -86,6 +87,34 @@ TEST(menu_reader, ReaderGetsTheNameAndTheSamePageComesBack)
     EXPECT_TRUE(pointer_drawn_at(moved, 8, chosen_y - 16));
     EXPECT_EQ(moved.at(12, visible_row(chosen_y + 19)), numbered_entry_colour(27));
     expect_page(moved, 24, 30);
+}
+
+// Escape held from the reader into the menu: the key that ended the reader
+// does not end the menu as well. The stand-in reader takes three seconds,
+// so that the key goes down while it runs (the text mode it is started in).
+TEST(menu_reader, AKeyHeldThroughTheReadersEndDoesNotActInTheMenu)
+{
+    MenuIssue issue;
+    issue.write_issue(numbered_entries(30));
+    {
+        std::ofstream reader(issue.path("vemi8.-1-"), std::ios::trunc);
+        reader << "#!/bin/sh\necho ran >> reader_calls.txt\nsleep 3\n";
+    }
+    const MenuRun run = issue.run(START +
+                                  "mouse 300 " + row_y(0) + "\nclick left\n"
+                                  "wait-mode 3 10000\n"
+                                  "key-down 1\n"
+                                  "wait-mode 0x101 20000\n"
+                                  "wait-stable 300 10000\n"
+                                  "key-up 1\n"
+                                  "wait-stable 300 10000\n"
+                                  "key 81\n"
+                                  "wait-stable 200 10000\n"
+                                  "snap second.png\n"
+                                  "key 1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(issue.reader_calls(), std::vector<std::string>{"ran"});
+    expect_page(issue.snap("second.png"), 24, 30);
 }
 
 struct FailingReaderCase {

@@ -24,6 +24,27 @@ TEST(Keyboard, Port60HoldsTheLastMakeOrBreakCode) {
     EXPECT_EQ(pc_inb(0x60), 0xC8);
 }
 
+// A program that polls the port may be scheduled out for longer than a key
+// is held: a key pressed and let go between two reads is seen held by the
+// next read, once, and let go by the one after it.
+TEST(Keyboard, AKeyLetGoBeforeAnyReadIsSeenHeldOnce) {
+    PcState* pc = pc_create_for_test();
+    host_key(pc, 0x39, true, 0);
+    host_key(pc, 0x39, false, 0);
+    EXPECT_EQ(pc_inb(0x60), 0x39);
+    EXPECT_EQ(pc_inb(0x60), 0xB9);
+    host_key(pc, 0x01, true, 0);
+    host_key(pc, 0x01, false, 0);
+    host_key(pc, 0x1C, true, 0);
+    host_key(pc, 0x1C, false, 0);
+    EXPECT_EQ(pc_inb(0x60), 0x1C) << "the last key of the burst";
+    EXPECT_EQ(pc_inb(0x60), 0x9C);
+    host_key(pc, 0x48, true, 0);
+    EXPECT_EQ(pc_inb(0x60), 0x48);
+    host_key(pc, 0x48, false, 0);
+    EXPECT_EQ(pc_inb(0x60), 0xC8) << "a press that was seen is not seen again";
+}
+
 TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid) {
     PcState* pc = pc_create_for_test();
     host_key(pc, 0x1C, true, 0);   // Enter: the BIOS's own character

@@ -91,4 +91,19 @@ TEST(Mouse, ButtonsAreBitsOfBx) {
     EXPECT_EQ(int33(3).bx, 6);
 }
 
+// A click shorter than the time between two state reads still counts: the
+// next read sees the button held, once.
+TEST(Mouse, AClickBetweenTwoReadsIsSeenOnce) {
+    PcState* pc = pc_create_for_test();
+    int33(0);
+    host_mouse_button(pc, 0, true);
+    host_mouse_button(pc, 0, false);
+    EXPECT_EQ(int33(3).bx, 1);
+    EXPECT_EQ(int33(3).bx, 0);
+    host_mouse_button(pc, 1, true);
+    EXPECT_EQ(int33(3).bx, 2);
+    host_mouse_button(pc, 1, false);
+    EXPECT_EQ(int33(3).bx, 0) << "a press that was seen is not seen again";
+}
+
 }  // namespace
