@@ -202,8 +202,8 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
     Capture title = settled([](const Capture& c) { return differing_pixels(c, Capture{}) != 0 && c.at(640, 480) != 0; },
                             "the title screen");
     key("F12");
-    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / "vemi0001.png"); }, 10)) << "F12 wrote no screenshot";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The screenshot appears whole or not at all (it is renamed into place).
+    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / "vemi0001.png"); }, WAIT_S)) << "F12 wrote no screenshot";
     StoredPng shot = read_stored_png((dir / "vemi0001.png").string());
     ASSERT_TRUE(shot.ok);
     expect_window_shows(title, shot);
