@@ -4,7 +4,8 @@
 // host on the desktop build, which writes its snapshots, and once in the
 // page, whose canvas must show each snapshot's pixels exactly. Chromium is
 // driven through the DevTools protocol on a pipe (--remote-debugging-pipe),
-// the page served by python3 -m http.server.
+// the page served by python3 -m http.server. A second visit asks the dialogue
+// again (?s), chooses music, and waits until the player's music plays.
 //
 //     node tests/browser/page_test.mjs MAGAZINE_DIR PAGE_DIR
 //
@@ -195,6 +196,7 @@ const KEYS = {
   Space: { key: " ", text: " ", vk: 32 },
   PageDown: { key: "PageDown", vk: 34 },
   Escape: { key: "Escape", vk: 27 },
+  Digit1: { key: "1", text: "1", vk: 49 },
   Digit5: { key: "5", text: "5", vk: 53 },
   KeyN: { key: "n", text: "n", vk: 78 },
 };
@@ -205,7 +207,7 @@ async function main() {
 
   const browser = spawn("chromium", [
     "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-extensions",
-    "--remote-debugging-pipe", "--user-data-dir=" + path.join(scratch, "profile"),
+    "--remote-debugging-pipe", "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + path.join(scratch, "profile"),
     "--window-size=1280,1024", "about:blank",
   ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
   children.push(browser);
@@ -311,6 +313,15 @@ async function main() {
   const before = await busy();
   await sleep(2000);
   console.log("idle page: main thread busy " + (((await busy()) - before) / 2 * 100).toFixed(1) + " % of the time");
+
+  // A second visit with /s: the dialogue again, now with the Soundblaster
+  // and the first piece; the player's music must be playing in the page.
+  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html?s" });
+  await until("the dialogue of the second visit", () =>
+    evaluate("!!(window.Module && Module.vemiFrames > 0 && document.getElementById('screen').height === 400)"));
+  for (const code of ["Digit1", "Digit1", "KeyN", "Space"]) await key(code);
+  await until("the music", () => evaluate("!!(window.Module && Module.vemiMusicPlaying)"));
+  console.log("the player's music plays in the page");
 
   const gone = new Promise((resolve) => browser.on("exit", resolve));
   for (const child of children) child.kill("SIGKILL");
