@@ -74,7 +74,14 @@ bool next_keystroke(PcState& pc, bool take, uint16_t* keystroke) {
     uint16_t head = ring_position(pc, 0x1A);
     if (head == ring_position(pc, 0x1C)) return false;
     *keystroke = bda_word(pc, head);
-    if (take) set_bda_word(pc, 0x1A, next_position(head));
+    if (take) {
+        set_bda_word(pc, 0x1A, next_position(head));
+        // A key taken from the buffer (by interrupt 16h, or the console in the
+        // window answering a question) has been seen: the next program's
+        // first read of port 60h must not take it for a new press.
+        uint8_t make = static_cast<uint8_t>(*keystroke >> 8);
+        pc.port60_unread_make.compare_exchange_strong(make, 0, std::memory_order_acq_rel);
+    }
     return true;
 }
 

@@ -45,6 +45,27 @@ TEST(Keyboard, AKeyLetGoBeforeAnyReadIsSeenHeldOnce) {
     EXPECT_EQ(pc_inb(0x60), 0xC8) << "a press that was seen is not seen again";
 }
 
+// The key that answered the console (or interrupt 16h) has been seen: the
+// next program, polling the port, must not take it for a press of its own.
+TEST(Keyboard, AKeyTakenFromTheBufferIsNotSeenHeldAgain) {
+    PcState* pc = pc_create_for_test();
+    host_key(pc, 0x39, true, ' ');
+    host_key(pc, 0x39, false, 0);
+    Regs r{};
+    r.ax = 0x0000;
+    pc_int16(r);
+    EXPECT_EQ(r.ax, 0x3920);
+    EXPECT_EQ(pc_inb(0x60), 0xB9);
+    host_key(pc, 0x1C, true, 0);
+    host_key(pc, 0x1C, false, 0);
+    host_key(pc, 0x01, true, 0);
+    host_key(pc, 0x01, false, 0);
+    r = Regs{};
+    pc_int16(r);  // Enter taken; Escape, the last press, is still unseen at the port
+    EXPECT_EQ(r.ax >> 8, 0x1C);
+    EXPECT_EQ(pc_inb(0x60), 0x01);
+}
+
 TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid) {
     PcState* pc = pc_create_for_test();
     host_key(pc, 0x1C, true, 0);   // Enter: the BIOS's own character
