@@ -10,6 +10,8 @@ constexpr uint16_t PAGE_LINES = 25;
 constexpr uint16_t LAST_PAGE_TOP = ARTICLE_BLOCK_LINES - PAGE_LINES;
 constexpr uint16_t FULL_BLOCK_LAST_LINE = ARTICLE_BLOCK_LINES - 1;
 constexpr uint16_t PANEL_TOP = 400;
+constexpr uint16_t POINTER_WIDTH = 10;
+constexpr uint16_t POINTER_ROWS = 20;
 // The top line of the last page a 16-bit line count admits (lines 65500 to
 // 65524): a page further would wrap `block_base` or the page number.
 constexpr uint32_t LAST_PAGE_TOP_LINE = ARTICLE_MOST_LINES - PAGE_LINES;
@@ -100,8 +102,14 @@ void previous_page_step()
 void pointer_refresh()
 {
     draw_scroll_bar(reader_state.top_line, reader_state.block_base, reader_state.bar_unit);
-    if (mouse_y <= PANEL_TOP) {
-        save_block(reader_state.pointer_background, static_cast<int16_t>(mouse_x), static_cast<int16_t>(mouse_y), 9, 199);
+    // Only the text area above the panel was redrawn. The pointer's rows in
+    // the panel keep the pixels saved when it was drawn there: the screen now
+    // shows the pointer itself in them, which must never become its
+    // background. A pointer wholly in the panel needs nothing new.
+    if (mouse_y < PANEL_TOP) {
+        const uint16_t rows_above = smaller(POINTER_ROWS, static_cast<uint16_t>(PANEL_TOP - mouse_y));
+        save_block(reader_state.pointer_background, static_cast<int16_t>(mouse_x), static_cast<int16_t>(mouse_y), 9,
+                   static_cast<uint16_t>(rows_above * POINTER_WIDTH - 1));
     }
     mouse_poll();
     pointer_update(reader_state.pointer_image, reader_state.pointer_background);

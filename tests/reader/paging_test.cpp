@@ -1,5 +1,7 @@
 #include "reader/paging.h"
 
+#include <vector>
+
 #include "reader_test_support.h"
 
 namespace {
@@ -119,6 +121,26 @@ TEST_F(reader_paging, pointer_background_is_taken_again_after_a_redraw)
 // An article longer than a 16-bit line count admits: paging on stops at the
 // last page that count reaches (lines 65500-65524) instead of wrapping the
 // block base back to the article's start.
+// A pointer whose top is at y 395 reaches 15 rows into the control panel
+// (the test pointer's wedge, rows 0-9, covers panel lines 400-404),
+// which a page step does not redraw: only its rows above the panel are taken
+// again, so moving on leaves the panel as it was, without the pointer's image.
+TEST_F(reader_paging, a_pointer_reaching_into_the_panel_leaves_no_image_there)
+{
+    start("SECHZIG_");
+    std::vector<uint8_t> panel;
+    for (int y = 400; y < 415; y++)
+        for (int x = 300; x < 310; x++) panel.push_back(pixel(x, y));
+    move_mouse(300, 395);
+    next_page_step();
+    move_mouse(560, 440);
+    std::vector<uint8_t> after;
+    for (int y = 400; y < 415; y++)
+        for (int x = 300; x < 310; x++) after.push_back(pixel(x, y));
+    EXPECT_EQ(after, panel);
+    EXPECT_EQ(row(0), zeile(25));
+}
+
 TEST_F(reader_paging, a_huge_article_stops_at_the_last_page_a_line_count_admits)
 {
     const std::string text = std::string("\xFE" "ENDLOS__\r\n") + issue_fixture::numbered_lines(69999) + "\xFE\r\n";
