@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int SECTION_END = 0xFE;
 constexpr int CR = 0x0D;
 constexpr uint16_t TITLE_ROOM = sizeof(ContentsList::titles[0]) - 1;
 constexpr uint16_t NAME_ROOM = sizeof(ContentsList::names[0]) - 1;
@@ -22,7 +21,7 @@ void read_contents(std::FILE* file, ContentsList& contents)
     // Bytes beyond a slot's room and entries beyond the table are read but not kept.
     for (;;) {
         const int b = std::fgetc(file);
-        if (b == EOF || b == SECTION_END) {
+        if (b == EOF || b == SECTION_SEPARATOR) {
             break;
         }
         if (b == CR) {

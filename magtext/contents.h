@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int CONTENTS_MAX_ENTRIES = 200;
+#include "magtext/issue_format.h"
 
 // The largest text file the menu and the reader open: far more than any
 // issue holds (the demo's is 60 KB, a whole floppy 1.4 MB), small enough
@@ -12,8 +12,8 @@ constexpr int CONTENTS_MAX_ENTRIES = 200;
 constexpr uint64_t TEXT_FILE_LIMIT = 64u << 20;
 
 struct ContentsList {
-    char titles[CONTENTS_MAX_ENTRIES][91];
-    char names[CONTENTS_MAX_ENTRIES][13];
+    char titles[CONTENTS_MAX_ENTRIES][TITLE_BYTES + 1];
+    char names[CONTENTS_MAX_ENTRIES][ENTRY_NAME_BYTES + 1];
     // Index of the last complete entry; FFFFh when the section has none.
     uint16_t last_entry;
 };

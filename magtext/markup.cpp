@@ -2,18 +2,13 @@
 #include "magtext/markup.h"
 
 #include "gfx/font.h"
+#include "magtext/issue_format.h"
 #include "magtext/markup_walk.h"
-
-namespace {
-
-constexpr int MAX_CELLS = 80;
-
-}  // namespace
 
 void draw_marked_line(const char* text, uint8_t start_colour, int16_t top_y)
 {
     MarkupWalk walk = start_markup_walk(text, start_colour);
-    for (int k = 0; k < MAX_CELLS; ++k) {
+    for (int k = 0; k < LINE_CELLS; ++k) {
         const int b = next_shown_byte(walk);
         if (b < 0) {
             return;

@@ -5,18 +5,14 @@
 
 namespace {
 
-constexpr uint32_t BACKGROUND_START = 978;
-constexpr uint32_t BACKGROUND_END = 209770;
-constexpr uint32_t BUTTON_BAR_START = 209770;
-constexpr uint32_t BUTTON_BAR_END = 211126;
 constexpr int16_t SCREEN_WIDTH = 640;
 // Colours 0 to 63 lose their blue in the opening effect, one a frame.
 constexpr uint16_t EFFECT_STEPS = 64;
 
 void show_contents_pictures()
 {
-    show_gfx(PICTURE_FILE_NAME, 2, 0, 0, BACKGROUND_START, BACKGROUND_END);
-    show_gfx(PICTURE_FILE_NAME, 0, 0, BUTTON_BAR_LINE, BUTTON_BAR_START, BUTTON_BAR_END);
+    show_gfx(PICTURE_FILE_NAME, 2, 0, 0, BACKGROUND_PICTURE.start, BACKGROUND_PICTURE.end);
+    show_gfx(PICTURE_FILE_NAME, 0, 0, BUTTON_BAR_LINE, BUTTONS_PICTURE.start, BUTTONS_PICTURE.end);
 }
 
 void wait_for_key_or_button()

@@ -77,7 +77,7 @@ void run_contents_menu(const char* file_name)
     load_font(FONT_FILE_NAME, 16);
     open_vesa_mode(640, 480);
     set_palette(s.startup_palette);
-    decode_gfx(PICTURE_FILE_NAME, s.pointer_image, POINTER_BYTES, 0);
+    decode_gfx(PICTURE_FILE_NAME, s.pointer_image, POINTER_BYTES, POINTER_PICTURE.start);
     build_contents_screen();
     draw_page();
     // The pointer drawn here lies above the visible lines and is never seen.

@@ -4,12 +4,9 @@
 
 namespace {
 
-constexpr int SEPARATOR = 0xFE;
 constexpr int LINE_FEED = 0x0A;
-constexpr int NAME_LENGTH = 8;
 // A slot's last byte is kept for the terminating zero.
 constexpr uint8_t SLOT_TEXT_BYTES = ARTICLE_SLOT_SIZE - 1;
-// The largest count whose rounding up to a multiple of 25 still fits 16 bits.
 
 // Reads one whole line. Returns 1 when its line feed closed it, 0 when the
 // section ended first; the separator that ends it stays unread, so that the
@@ -21,8 +18,8 @@ int read_whole_line(TextFile& text)
         if (byte == TEXT_END_OF_FILE) {
             return 0;
         }
-        if (byte == SEPARATOR) {
-            unread_text_byte(text, SEPARATOR);
+        if (byte == SECTION_SEPARATOR) {
+            unread_text_byte(text, SECTION_SEPARATOR);
             return 0;
         }
         if (byte == LINE_FEED) {
@@ -43,13 +40,13 @@ int find_article(TextFile& text, const char* name)
             if (byte == TEXT_END_OF_FILE) {
                 return 0;
             }
-        } while (byte != SEPARATOR);
+        } while (byte != SECTION_SEPARATOR);
 
         // The name is 8 bytes, or fewer with the line feed that cut it short
         // taken as part of it, so a shorter name never matches.
-        char taken[NAME_LENGTH + 1] = {};
+        char taken[ARTICLE_NAME_BYTES + 1] = {};
         int length = 0;
-        while (length < NAME_LENGTH) {
+        while (length < ARTICLE_NAME_BYTES) {
             byte = read_text_byte(text);
             if (byte == TEXT_END_OF_FILE) {
                 return 0;
@@ -70,7 +67,7 @@ uint16_t count_article_lines(TextFile& text)
 {
     uint16_t lines = 0;
     while (read_whole_line(text)) {
-        if (lines < ARTICLE_MOST_LINES) {
+        if (lines < ARTICLE_MAX_LINES) {
             lines = static_cast<uint16_t>(lines + 1);
         }
     }
@@ -96,7 +93,7 @@ int16_t read_article_block(TextFile& text, ArticleBlock& block)
     uint8_t p = 0;
     for (;;) {
         const int byte = read_text_byte(text);
-        if (byte == TEXT_END_OF_FILE || byte == SEPARATOR) {
+        if (byte == TEXT_END_OF_FILE || byte == SECTION_SEPARATOR) {
             break;
         }
         if (i == ARTICLE_BLOCK_LINES) {

@@ -12,13 +12,11 @@
 
 #include <cstdint>
 
+#include "magtext/issue_format.h"
 #include "reader/text_file.h"
 
 constexpr int ARTICLE_BLOCK_LINES = 600;
-constexpr int ARTICLE_SLOT_SIZE = 91;
-// Line numbers and counts are unsigned 16-bit: the largest count whose
-// rounding up to a multiple of 25 still fits. Lines after it are never shown.
-constexpr uint16_t ARTICLE_MOST_LINES = 65525;
+constexpr int ARTICLE_SLOT_SIZE = LINE_SLOT_BYTES + 1;
 
 struct ArticleBlock {
     char slots[ARTICLE_BLOCK_LINES][ARTICLE_SLOT_SIZE];

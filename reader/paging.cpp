@@ -14,7 +14,7 @@ constexpr uint16_t POINTER_WIDTH = 10;
 constexpr uint16_t POINTER_ROWS = 20;
 // The top line of the last page a 16-bit line count admits (lines 65500 to
 // 65524): a page further would wrap `block_base` or the page number.
-constexpr uint32_t LAST_PAGE_TOP_LINE = ARTICLE_MOST_LINES - PAGE_LINES;
+constexpr uint32_t LAST_PAGE_TOP_LINE = ARTICLE_MAX_LINES - PAGE_LINES;
 
 uint16_t smaller(uint16_t a, uint16_t b)
 {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
+#include "magtext/issue_format.h"
 #include "pc/pc.h"
 #include "reader/colour_schemes.h"
 #include "reader/paging.h"
@@ -12,11 +13,6 @@
 
 namespace {
 
-const char* const TEXT_FILE_NAME = "vemi8txt.dat";
-const char* const PICTURE_FILE_NAME = "vemi8.-6-";
-const char* const FONT_FILE_NAME = "vemi8.-5-";
-constexpr uint32_t PANEL_START = 211126;
-constexpr uint32_t PANEL_END = 249917;
 // An article without a line: the bar stands full at once.
 constexpr uint16_t EMPTY_ARTICLE_BAR_UNIT = 400;
 
@@ -75,12 +71,12 @@ void start_reader(const char* name)
     if (!open_text_file(reader_state.text, TEXT_FILE_NAME)) {
         end_with_message("Kritischer Fehler: Textdatei nicht gefunden.\n");
     }
-    decode_gfx(PICTURE_FILE_NAME, reader_state.pointer_image, POINTER_BYTES, 0);
+    decode_gfx(PICTURE_FILE_NAME, reader_state.pointer_image, POINTER_BYTES, POINTER_PICTURE.start);
     init_keyboard_flush();
     load_font(FONT_FILE_NAME, 16);
     open_vesa_mode(640, 480);
     black_palette();
-    show_gfx(PICTURE_FILE_NAME, 2, 0, 400, PANEL_START, PANEL_END);
+    show_gfx(PICTURE_FILE_NAME, 2, 0, 400, PANEL_PICTURE.start, PANEL_PICTURE.end);
 
     if (!find_article(reader_state.text, name)) {
         // No section has this name: back to the mode the reader found, then text.

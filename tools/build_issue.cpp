@@ -8,7 +8,7 @@
 
 #include "pc/pc.h"
 #include "tools/container.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools/issue_text.h"
 #include "tools/psf.h"
 
@@ -69,7 +69,7 @@ bool build_font_file(const std::vector<std::string>& psf_paths, std::vector<uint
     findings.error(paths[0], "", problem);
     return false;
   }
-  const std::string shown = paths.size() == 1 ? paths[0] : FONT_FILE;
+  const std::string shown = paths.size() == 1 ? paths[0] : FONT_FILE_NAME;
   if (!sources.stand_ins.empty())
     findings.warning(shown, "", std::to_string(sources.stand_ins.size()) +
                                     " characters of code page 437 have no glyph of their own in the fonts and "
@@ -83,7 +83,7 @@ bool build_font_file(const std::vector<std::string>& psf_paths, std::vector<uint
     if (sources.glyphs_from[i] > 0)
       from += (from.empty() ? "" : ", ") + file_name_of(paths[i]) + " " + std::to_string(sources.glyphs_from[i]);
   if (sources.drawn > 0) from += (from.empty() ? "" : ", ") + std::string("drawn ") + std::to_string(sources.drawn);
-  findings.notes.push_back(std::string(FONT_FILE) + ": glyphs from " + (from.empty() ? "no font" : from));
+  findings.notes.push_back(std::string(FONT_FILE_NAME) + ": glyphs from " + (from.empty() ? "no font" : from));
   return true;
 }
 
@@ -95,9 +95,9 @@ bool build_issue(const BuildOptions& options, Findings& findings) {
   if (!ok) return false;
   std::error_code ec;
   fs::create_directories(options.out, ec);
-  return write_file(options.out / TEXT_FILE, text, findings) &&
-         write_file(options.out / PICTURE_FILE, pictures, findings) &&
-         write_file(options.out / FONT_FILE, font, findings);
+  return write_file(options.out / TEXT_FILE_NAME, text, findings) &&
+         write_file(options.out / PICTURE_FILE_NAME, pictures, findings) &&
+         write_file(options.out / FONT_FILE_NAME, font, findings);
 }
 
 }  // namespace tools

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 
 namespace tools {
 namespace {
@@ -22,7 +22,7 @@ std::string base_name(const std::string& path) { return std::filesystem::path(pa
 
 IssueFiles issue_files_in(const std::string& dir) {
   const std::filesystem::path d(dir);
-  return {(d / TEXT_FILE).string(), (d / PICTURE_FILE).string(), (d / FONT_FILE).string()};
+  return {(d / TEXT_FILE_NAME).string(), (d / PICTURE_FILE_NAME).string(), (d / FONT_FILE_NAME).string()};
 }
 
 void check_issue(const IssueFiles& files, Findings& findings) {

@@ -1,7 +1,8 @@
 #include <cstdio>
 
 #include "tools/check_issue.h"
-#include "tools/issue_format.h"
+#include "tools/container.h"
+#include "magtext/issue_format.h"
 #include "tools/pcx.h"
 
 namespace tools {
@@ -15,9 +16,9 @@ std::string slot_name(const PictureSlot& slot) {
 }  // namespace
 
 void check_container(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings) {
-  if (data.size() < CONTAINER_BYTES)
+  if (data.size() < PICTURE_FILE_BYTES)
     findings.error(shown, "", "container of " + std::to_string(data.size()) + " bytes; the last picture ends at " +
-                                  std::to_string(CONTAINER_BYTES));
+                                  std::to_string(PICTURE_FILE_BYTES));
   for (const PictureSlot& slot : PICTURE_SLOTS) {
     if (data.size() < slot.end) {
       findings.error(shown, at_byte(slot.start), slot_name(slot) + " lies beyond the end of the file");
@@ -58,9 +59,9 @@ void check_container(const std::vector<uint8_t>& data, const std::string& shown,
 }
 
 void check_font(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings) {
-  if (data.size() < FONT_BYTES) {
+  if (data.size() < FONT_FILE_BYTES) {
     findings.error(shown, "", "font of " + std::to_string(data.size()) + " bytes, at least " +
-                                  std::to_string(FONT_BYTES) + " (256 characters of 16 rows)");
+                                  std::to_string(FONT_FILE_BYTES) + " (256 characters of 16 rows)");
     return;
   }
   bool letters = false;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "tools/check_issue.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools/markup_cells.h"
 
 namespace tools {
@@ -54,7 +54,7 @@ class TextChecker {
       : data_(data), shown_(shown), findings_(findings), lines_(data) {}
 
   void run() {
-    const auto last = std::find(data_.rbegin(), data_.rend(), SEPARATOR);
+    const auto last = std::find(data_.rbegin(), data_.rend(), SECTION_SEPARATOR);
     if (last == data_.rend()) {
       findings_.error(shown_, "", "no separator FEh: the contents section never ends and there are no articles");
       return;
@@ -90,7 +90,7 @@ class TextChecker {
     bool in_name = false;
     std::string title;
     bool reported_lf = false;
-    while (i < data_.size() && data_[i] != SEPARATOR) {
+    while (i < data_.size() && data_[i] != SECTION_SEPARATOR) {
       const uint8_t b = data_[i];
       if (b == LF && !reported_lf) {
         error(i, "line feed without carriage return in the contents section; it becomes part of the line");
@@ -106,24 +106,24 @@ class TextChecker {
         break;
       }
       const uint8_t second = data_[i + 1];
-      if (second == SEPARATOR)
+      if (second == SECTION_SEPARATOR)
         error(i + 1, "separator FEh directly after CR is taken as the line end's second byte; the contents section goes on behind it");
       else if (second != LF)
         error(i, "CR followed by " + hex(second) + " instead of LF; the " + hex(second) + " is dropped");
       const std::string text(data_.begin() + static_cast<long>(start), data_.begin() + static_cast<long>(i));
       if (!in_name) {
         title = text;
-        if (text.size() > MAX_TITLE_BYTES)
-          error(start, "title of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(MAX_TITLE_BYTES));
-        else if (const int cells = count_marked_cells(text); cells > MAX_CELLS)
+        if (text.size() > TITLE_BYTES)
+          error(start, "title of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(TITLE_BYTES));
+        else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
           warning(start, "title of " + std::to_string(cells) + " characters; the menu shows only the first 80");
       } else {
-        if (text.size() > MAX_NAME_BYTES)
+        if (text.size() > ENTRY_NAME_BYTES)
           error(start, "name " + quoted(text) + " of " + std::to_string(text.size()) + " bytes, at most " +
-                           std::to_string(MAX_NAME_BYTES));
-        if (entries_.size() == MAX_ENTRIES)
-          error(start, "entry " + std::to_string(MAX_ENTRIES + 1) + ": more than " + std::to_string(MAX_ENTRIES) +
-                           " entries; the menu keeps the first " + std::to_string(MAX_ENTRIES));
+                           std::to_string(ENTRY_NAME_BYTES));
+        if (entries_.size() == CONTENTS_MAX_ENTRIES)
+          error(start, "entry " + std::to_string(CONTENTS_MAX_ENTRIES + 1) + ": more than " + std::to_string(CONTENTS_MAX_ENTRIES) +
+                           " entries; the menu keeps the first " + std::to_string(CONTENTS_MAX_ENTRIES));
         entries_.push_back({title, text, lines_.line_of(start)});
       }
       in_name = !in_name;
@@ -151,7 +151,7 @@ class TextChecker {
     }
     std::vector<std::size_t> seps;
     for (std::size_t i = 0; i < view.size(); ++i)
-      if (view[i] == SEPARATOR) seps.push_back(i);
+      if (view[i] == SECTION_SEPARATOR) seps.push_back(i);
     if (seps.empty()) return;  // a 1Ah before every separator, told above
 
     std::map<std::string, long> first_line;
@@ -203,11 +203,11 @@ class TextChecker {
       if (view[i] != LF) continue;
       const std::size_t len = i - start;
       const std::string text(view.begin() + static_cast<long>(start), view.begin() + static_cast<long>(i));
-      if (len > MAX_LINE_BYTES)
+      if (len > LINE_BYTES)
         error(origin[start < g ? start : i], "line " + std::to_string(number) + " of article " + quoted(name) +
                                                  " has " + std::to_string(len) + " bytes, at most " +
-                                                 std::to_string(MAX_LINE_BYTES));
-      else if (const int cells = count_marked_cells(text); cells > MAX_CELLS)
+                                                 std::to_string(LINE_BYTES));
+      else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
         warning(origin[i], "line " + std::to_string(number) + " of article " + quoted(name) + " has " +
                                std::to_string(cells) + " characters; the reader shows only the first 80");
       ++number;
@@ -216,9 +216,9 @@ class TextChecker {
     }
     if (start < g && g < view.size())
       error(origin[g], "separator FEh inside a line; a section ends only at a line start");
-    if (count > MAX_ARTICLE_LINES)
+    if (count > ARTICLE_MAX_LINES)
       findings_.error(shown_, at_line(line), "article " + quoted(name) + " of " + std::to_string(count) +
-                                                 " lines, at most " + std::to_string(MAX_ARTICLE_LINES));
+                                                 " lines, at most " + std::to_string(ARTICLE_MAX_LINES));
   }
 
   void check_entries_against_sections() {

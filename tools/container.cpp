@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools/pcx.h"
 #include "tools/png_io.h"
 
@@ -10,7 +10,7 @@ namespace tools {
 
 bool compose_container(const std::vector<IndexedImage>& pictures, const std::vector<std::string>& shown_names,
                        std::vector<uint8_t>& out, Findings& findings) {
-  out.assign(CONTAINER_BYTES, 0);
+  out.assign(PICTURE_FILE_BYTES, 0);
   bool ok = true;
   for (int i = 0; i < PICTURE_COUNT; ++i) {
     const PictureSlot& slot = PICTURE_SLOTS[i];

@@ -8,7 +8,7 @@
 #include "pc/pc.h"
 #include "tools/check_issue.h"
 #include "tools/html_pages.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools/issue_reading.h"
 #include "tools/pcx.h"
 #include "tools/png_io.h"
@@ -44,10 +44,10 @@ bool write_file(const fs::path& path, const std::string& text, std::string& prob
 // The background as the menu's title screen shows it: the whole picture at
 // the top of video memory, in its own palette.
 bool title_picture(const std::vector<uint8_t>& container, IndexedImage& image, std::string& problem) {
-  const PictureSlot& slot = PICTURE_SLOTS[1];
+  const PictureSlot& slot = BACKGROUND_PICTURE;
   const PcxDecoded decoded = decode_pcx(container, slot.start, slot.end);
   if (!decoded.ok) {
-    problem = std::string(PICTURE_FILE) + ": the background cannot be decoded: " + decoded.problem;
+    problem = std::string(PICTURE_FILE_NAME) + ": the background cannot be decoded: " + decoded.problem;
     return false;
   }
   image.width = decoded.width;
@@ -65,9 +65,9 @@ bool write_site(const fs::path& dir, const IssueContent& content, const std::vec
   if (!title_picture(container, title, problem)) return false;
   if (!write_png((dir / "titel.png").string(), title, problem)) return false;
 
-  Palette6 menu = dac_palette(palette_before(container, PICTURE_SLOTS[1].end));
+  Palette6 menu = dac_palette(palette_before(container, BACKGROUND_PICTURE.end));
   for (int i = 0; i < COLOURS_WITHOUT_BLUE; ++i) menu[3 * i + 2] = 0;
-  const Palette6 reader = dac_palette(palette_before(container, PICTURE_SLOTS[3].end));
+  const Palette6 reader = dac_palette(palette_before(container, PANEL_PICTURE.end));
 
   const std::vector<uint8_t> web_font = make_web_font(font.data(), "VemiIssue");
   if (!write_file(dir / "vemi.css", site_stylesheet(web_font), problem)) return false;
@@ -114,7 +114,7 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, Findi
     return false;
   }
   std::vector<uint8_t> container, font;
-  if (!read_bytes(files.pictures, container) || !read_bytes(files.font, font) || font.size() < FONT_BYTES) {
+  if (!read_bytes(files.pictures, container) || !read_bytes(files.font, font) || font.size() < FONT_FILE_BYTES) {
     problem = "the issue's pictures or font cannot be read";
     return false;
   }

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "magtext/issue_format.h"
 #include "magtext/markup_walk.h"
 #include "tools/cp437.h"
 
 namespace tools {
 namespace {
 
-constexpr int MAX_CELLS = 80;
 constexpr const char* SYSTEM_NAME = "VEMi-MaGSYSTEM";
 
 void append_utf8(std::string& out, char32_t ch) {
@@ -93,7 +93,7 @@ std::string marked_line_html(const std::string& line, uint8_t start_colour, cons
   std::string out;
   MarkupWalk walk = start_markup_walk(line.c_str(), start_colour);
   int open_colour = -1;
-  for (int k = 0; k < MAX_CELLS; ++k) {
+  for (int k = 0; k < LINE_CELLS; ++k) {
     const int b = next_shown_byte(walk);
     if (b < 0) break;
     if (walk.colour != open_colour) {

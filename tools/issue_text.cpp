@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tools/cp437.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools/markup_cells.h"
 
 namespace tools {
@@ -45,9 +45,9 @@ void check_entry_name(const std::string& file, long line, const std::string& nam
     findings.error(file, where, "entry without a name");
     return;
   }
-  if (name.size() > MAX_NAME_BYTES) {
+  if (name.size() > ENTRY_NAME_BYTES) {
     findings.error(file, where, "name '" + name + "' of " + std::to_string(name.size()) +
-                                    " bytes, at most " + std::to_string(MAX_NAME_BYTES));
+                                    " bytes, at most " + std::to_string(ENTRY_NAME_BYTES));
     return;
   }
   if (name[0] == '@') return;
@@ -99,16 +99,16 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
       continue;
     }
     check_entry_name(shown, line_no, e.name, findings);
-    if (e.title.size() > MAX_TITLE_BYTES)
+    if (e.title.size() > TITLE_BYTES)
       findings.error(shown, at_line(line_no), "title of " + std::to_string(e.title.size()) +
-                                                  " bytes, at most " + std::to_string(MAX_TITLE_BYTES));
-    else if (const int cells = count_marked_cells(e.title); cells > MAX_CELLS)
+                                                  " bytes, at most " + std::to_string(TITLE_BYTES));
+    else if (const int cells = count_marked_cells(e.title); cells > LINE_CELLS)
       findings.warning(shown, at_line(line_no), "title of " + std::to_string(cells) +
                                                     " characters; the menu shows only the first 80");
     entries.push_back(std::move(e));
   }
-  if (entries.size() > MAX_ENTRIES)
-    findings.error(shown, "", std::to_string(entries.size()) + " entries, at most " + std::to_string(MAX_ENTRIES));
+  if (entries.size() > CONTENTS_MAX_ENTRIES)
+    findings.error(shown, "", std::to_string(entries.size()) + " entries, at most " + std::to_string(CONTENTS_MAX_ENTRIES));
   if (entries.empty()) findings.error(shown, "", "no entry");
   return findings.errors() == before;
 }
@@ -130,17 +130,17 @@ bool read_article_source(const fs::path& file, const std::string& shown_name, Ar
       findings.error(shown_name, at_line_column(line_no, err.column), err.message);
       continue;
     }
-    if (bytes.size() > MAX_LINE_BYTES)
+    if (bytes.size() > LINE_BYTES)
       findings.error(shown_name, at_line(line_no), "line of " + std::to_string(bytes.size()) +
-                                                       " bytes, at most " + std::to_string(MAX_LINE_BYTES));
-    else if (const int cells = count_marked_cells(bytes); cells > MAX_CELLS)
+                                                       " bytes, at most " + std::to_string(LINE_BYTES));
+    else if (const int cells = count_marked_cells(bytes); cells > LINE_CELLS)
       findings.warning(shown_name, at_line(line_no), "line of " + std::to_string(cells) +
                                                          " characters; the reader shows only the first 80");
     article.lines.push_back(std::move(bytes));
   }
-  if (article.lines.size() > MAX_ARTICLE_LINES)
+  if (article.lines.size() > ARTICLE_MAX_LINES)
     findings.error(shown_name, "", std::to_string(article.lines.size()) + " lines, at most " +
-                                       std::to_string(MAX_ARTICLE_LINES));
+                                       std::to_string(ARTICLE_MAX_LINES));
   if (article.lines.empty()) findings.warning(shown_name, "", "article without lines");
   return findings.errors() == before;
 }
@@ -156,7 +156,7 @@ std::vector<uint8_t> compose_text_file(const std::vector<ContentsEntry>& entries
     put("\r\n");
   }
   for (const auto& a : articles) {
-    out.push_back(SEPARATOR);
+    out.push_back(SECTION_SEPARATOR);
     put(a.name);
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
       put(a.lines[i]);
@@ -164,7 +164,7 @@ std::vector<uint8_t> compose_text_file(const std::vector<ContentsEntry>& entries
     }
     if (a.lines.empty()) put("\r\n");  // the separator line itself ends
   }
-  out.push_back(SEPARATOR);
+  out.push_back(SECTION_SEPARATOR);
   return out;
 }
 

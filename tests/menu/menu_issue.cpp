@@ -17,12 +17,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "magtext/issue_format.h"
+
 namespace {
 
-constexpr std::size_t CONTAINER_SIZE = 211126;
-constexpr std::size_t BACKGROUND_START = 978;
-constexpr std::size_t BACKGROUND_END = 209770;
-constexpr std::size_t BAR_END = 211126;
 
 void write_file(const std::string& path, const std::string& bytes)
 {
@@ -179,10 +177,10 @@ void MenuIssue::write_pictures()
     uint8_t unused_palette[768];
     std::memset(unused_palette, 0x3F, sizeof unused_palette);
 
-    std::vector<uint8_t> container(CONTAINER_SIZE, 0);
-    place_picture(container, encode_pcx(10, 20, pointer_row, unused_palette), 0, BACKGROUND_START);
-    place_picture(container, encode_pcx(640, 480, background_row, palette), BACKGROUND_START, BACKGROUND_END);
-    place_picture(container, encode_pcx(640, 16, bar_row, unused_palette), BACKGROUND_END, BAR_END);
+    std::vector<uint8_t> container(BUTTONS_PICTURE.end, 0);
+    place_picture(container, encode_pcx(10, 20, pointer_row, unused_palette), POINTER_PICTURE.start, POINTER_PICTURE.end);
+    place_picture(container, encode_pcx(640, 480, background_row, palette), BACKGROUND_PICTURE.start, BACKGROUND_PICTURE.end);
+    place_picture(container, encode_pcx(640, 16, bar_row, unused_palette), BUTTONS_PICTURE.start, BUTTONS_PICTURE.end);
     write_file(path("vemi8.-6-"), std::string(container.begin(), container.end()));
 }
 

@@ -15,11 +15,13 @@
 
 #include <unistd.h>
 
+#include "magtext/issue_format.h"
+
 namespace issue_fixture {
 
-constexpr uint32_t PANEL_START = 211126;
-constexpr uint32_t PANEL_END = 249917;
-constexpr uint32_t MENU_PICTURE_START = 978;
+constexpr uint32_t PANEL_START = PANEL_PICTURE.start;
+constexpr uint32_t PANEL_END = PANEL_PICTURE.end;
+constexpr uint32_t MENU_PICTURE_START = BACKGROUND_PICTURE.start;
 constexpr uint8_t POINTER_COLOUR = 15;
 
 // Panel colours by zone: exit, print, previous page, gap, next page.
@@ -86,7 +88,7 @@ inline std::vector<uint8_t> picture_container()
     std::copy(panel.begin(), panel.end(), file.begin() + PANEL_START);
     // The panel's palette: entry 0 a grey (so the fourth colour scheme differs
     // from the start), entry n = 4n & FFh otherwise, in 8-bit components.
-    uint8_t* palette = file.data() + PANEL_END - 768;
+    uint8_t* palette = file.data() + PANEL_END - PALETTE_BYTES;
     for (int entry = 0; entry < 256; entry++) {
         for (int c = 0; c < 3; c++) {
             palette[entry * 3 + c] = static_cast<uint8_t>(entry == 0 ? 40 << 2 : (entry * 4 + c) & 0xFF);

@@ -7,7 +7,7 @@
 #include "tools/build_issue.h"
 #include "tools/container.h"
 #include "tools/draw_pictures.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools/pcx.h"
 #include "tools/png_io.h"
 #include "tools/psf.h"
@@ -66,19 +66,19 @@ TEST_F(BuildFromSources, DemoFontHasEveryCharacterInItsOwnShape) {
 TEST_F(BuildFromSources, DemoIssueLaysOutTheFiles) {
   Findings f;
   ASSERT_TRUE(build(f)) << describe(f);
-  const auto text = tools_test::read_bytes(src.path / "out" / tools::TEXT_FILE);
-  const auto pictures = tools_test::read_bytes(src.path / "out" / tools::PICTURE_FILE);
-  const auto font = tools_test::read_bytes(src.path / "out" / tools::FONT_FILE);
-  ASSERT_EQ(pictures.size(), tools::CONTAINER_BYTES);
+  const auto text = tools_test::read_bytes(src.path / "out" / TEXT_FILE_NAME);
+  const auto pictures = tools_test::read_bytes(src.path / "out" / PICTURE_FILE_NAME);
+  const auto font = tools_test::read_bytes(src.path / "out" / FONT_FILE_NAME);
+  ASSERT_EQ(pictures.size(), PICTURE_FILE_BYTES);
   EXPECT_EQ(font.size(), 4096u);
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), 0xFE);
   // Each palette ends exactly at its slot's end and is the picture's own.
-  for (int i = 0; i < tools::PICTURE_COUNT; ++i) {
+  for (int i = 0; i < PICTURE_COUNT; ++i) {
     tools::IndexedImage png;
     std::string problem;
     ASSERT_TRUE(tools::read_png((issue() / "pictures" / tools::PICTURE_SOURCES[i]).string(), png, problem));
-    const auto& slot = tools::PICTURE_SLOTS[i];
+    const auto& slot = PICTURE_SLOTS[i];
     EXPECT_EQ(tools::palette_before(pictures, slot.end), png.palette) << slot.role;
     EXPECT_EQ(pictures[slot.end - 769], 0x0C) << slot.role;
     const auto decoded = tools::decode_pcx(pictures, slot.start, slot.end - 768);
@@ -119,7 +119,7 @@ TEST_F(BuildFromSources, RefusesAPictureTooLargeForItsSlot) {
   EXPECT_TRUE(has_error(f, "pictures/buttons.png", "",
                         "encodes to " + std::to_string(size) + " bytes")) << describe(f);
   EXPECT_TRUE(has_error(f, "pictures/buttons.png", "", "has room for 1356")) << describe(f);
-  EXPECT_FALSE(fs::exists(src.path / "out" / tools::PICTURE_FILE));
+  EXPECT_FALSE(fs::exists(src.path / "out" / PICTURE_FILE_NAME));
 }
 
 TEST_F(BuildFromSources, RefusesAPictureOfTheWrongSize) {
@@ -189,7 +189,7 @@ TEST_F(BuildFromSources, FirstSourceLineIsLineZero) {
     if (e.path().filename() != "ZEILE000.txt") fs::remove(e.path());
   Findings f;
   ASSERT_TRUE(build(f)) << describe(f);
-  const auto text = tools_test::read_bytes(src.path / "out" / tools::TEXT_FILE);
+  const auto text = tools_test::read_bytes(src.path / "out" / TEXT_FILE_NAME);
   const std::string expected = "Zeile null\r\nZEILE000\r\n\xFEZEILE000steht beim Namen\r\nzweite\r\n\xFE";
   EXPECT_EQ(std::string(text.begin(), text.end()), expected);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/check_issue.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -29,9 +29,9 @@ ToolRun run_tool(const std::string& args, const tools_test::ScratchDir& dir) {
 TEST(Cli, ExitStatusTellsSoundBrokenAndUsage) {
   tools_test::ScratchDir dir;
   const auto& demo = tools_test::demo_issue();
-  tools_test::write_bytes(dir.path / "good" / tools::TEXT_FILE, demo.text);
-  tools_test::write_bytes(dir.path / "good" / tools::PICTURE_FILE, demo.pictures);
-  tools_test::write_bytes(dir.path / "good" / tools::FONT_FILE, demo.font);
+  tools_test::write_bytes(dir.path / "good" / TEXT_FILE_NAME, demo.text);
+  tools_test::write_bytes(dir.path / "good" / PICTURE_FILE_NAME, demo.pictures);
+  tools_test::write_bytes(dir.path / "good" / FONT_FILE_NAME, demo.font);
   std::vector<uint8_t> short_font(demo.font.begin(), demo.font.begin() + 4000);
   tools_test::write_bytes(dir.path / "short-font", short_font);
 

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "tools/build_issue.h"
-#include "tools/issue_format.h"
+#include "magtext/issue_format.h"
 
 namespace tools_test {
 namespace fs = std::filesystem;
@@ -57,8 +57,8 @@ const DemoIssue& demo_issue() {
     tools::Findings findings;
     const bool ok = tools::build_issue({VEMI_ISSUE_SOURCE, dir.path, issue_fonts()}, findings);
     if (!ok) ADD_FAILURE() << "the demo issue does not build:\n" << describe(findings);
-    return DemoIssue{read_bytes(dir.path / tools::TEXT_FILE), read_bytes(dir.path / tools::PICTURE_FILE),
-                     read_bytes(dir.path / tools::FONT_FILE)};
+    return DemoIssue{read_bytes(dir.path / TEXT_FILE_NAME), read_bytes(dir.path / PICTURE_FILE_NAME),
+                     read_bytes(dir.path / FONT_FILE_NAME)};
   }();
   return issue;
 }
