@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,18 +15,11 @@
 #include "gfx/gfx.h"
 #include "pc/state.h"
 #include "pc/testing.h"
+#include "tests/support/scratch_dir.h"
 
 class GfxTest : public ::testing::Test {
 protected:
     void SetUp() override { start_pc(PcConfig{}); }
-
-    void TearDown() override
-    {
-        if (!dir_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
-    }
 
     // A PC built as `config` says, and the library as at program start.
     void start_pc(const PcConfig& config)
@@ -57,10 +51,8 @@ protected:
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         if (dir_.empty()) {
-            char pattern[] = "/tmp/vemi_gfx_test_XXXXXX";
-            const char* made = mkdtemp(pattern);
-            EXPECT_NE(made, nullptr);
-            dir_ = made != nullptr ? made : "/tmp";
+            scratch_ = std::make_unique<test_support::ScratchDir>("gfx-test");
+            dir_ = scratch_->path().string();
         }
         const std::string path = dir_ + "/" + name;
         std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -74,6 +66,7 @@ protected:
     std::string missing_file() { return write_file("present", {}) + ".missing"; }
 
     PcState* pc_ = nullptr;
+    std::unique_ptr<test_support::ScratchDir> scratch_;
     std::string dir_;
 };
 

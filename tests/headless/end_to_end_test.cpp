@@ -9,7 +9,8 @@
 #include <string>
 
 #include "pc/rom_font.h"
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct DemoRun {
 };
 
 DemoRun run_demo(const std::string& name, const std::string& script) {
-    std::string dir = testing::TempDir();
+    std::string dir = test_support::program_scratch_dir().path().string() + "/";
     std::string script_path = dir + "headless_e2e_" + name + ".txt";
     std::string err_path = dir + "headless_e2e_" + name + ".err";
     std::ofstream(script_path) << script;
@@ -32,7 +33,7 @@ DemoRun run_demo(const std::string& name, const std::string& script) {
 }
 
 TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes) {
-    std::string dir = testing::TempDir();
+    std::string dir = test_support::program_scratch_dir().path().string() + "/";
     std::string gfx = dir + "headless_e2e_gfx.png", text = dir + "headless_e2e_text.png";
     std::remove(gfx.c_str());
     std::remove(text.c_str());
@@ -85,7 +86,7 @@ TEST(EndToEnd, AHostThatDiesEndsTheRun) {
 #ifdef VEMI_PC_SINGLE_PROCESS
     GTEST_SKIP() << "the host of a one-process run is a thread of it, not a process to kill";
 #endif
-    const std::string dir = testing::TempDir();
+    const std::string dir = test_support::program_scratch_dir().path().string() + "/";
     const std::string script_path = dir + "headless_e2e_host_dies.txt";
     const std::string err_path = dir + "headless_e2e_host_dies.err";
     std::ofstream(script_path) << "sleep 60000\n";

@@ -13,7 +13,8 @@
 #include "pc/hosts.h"
 #include "pc/pc.h"
 #include "pc/testing.h"
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         return play_script(pc, script, fast);
     }
 
-    static std::string temp_path(const char* name) { return testing::TempDir() + "headless_runner_" + name; }
+    static std::string temp_path(const char* name) { return test_support::program_scratch_dir().file(std::string("headless_runner_") + name); }
 
     static void write_file(const std::string& path, const char* text) {
         std::ofstream out(path, std::ios::binary);

@@ -8,7 +8,8 @@
 #include "pc/headless/png_file.h"
 #include "pc/rom_font.h"
 #include "pc/testing.h"
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         VisiblePicture picture;
         std::string error;
         EXPECT_TRUE(render_visible_picture(*pc, picture, error)) << error;
-        std::string path = testing::TempDir() + "headless_" + name + ".png";
+        std::string path = test_support::program_scratch_dir().file(std::string("headless_") + name + ".png");
         EXPECT_TRUE(write_indexed_png(path.c_str(), picture, error)) << error;
         StoredPng png = read_stored_png(path);
         EXPECT_TRUE(png.ok) << path;

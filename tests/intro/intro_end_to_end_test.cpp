@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "../headless/png_reader.h"
+#include "tests/support/png_reader.h"
 #include "intro/pictures.h"
 #include "intro/texts.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 struct ChildSetup {
     std::string program;                  // absolute path
     std::vector<std::string> arguments;   // after argv[0]
@@ -50,15 +52,7 @@ void send_keys(PtyChild& child, const std::string& keys);
 int wait_for_end(PtyChild& child, std::chrono::milliseconds limit = std::chrono::seconds(15));
 void close_pty(PtyChild& child);
 
-// A fresh directory under the system's temporary directory, removed by the
-// destructor.
-struct TempDir {
-    std::string path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using TempDir = test_support::ScratchDir;
+using test_support::read_file;
+using test_support::write_file;
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);

@@ -28,7 +28,7 @@ TEST(SettingsFileBytes, ReadTakesTheFirstThreeBytesWhenTheyAreUsable)
         {"0122", true},
     };
     TempDir dir;
-    const std::string path = dir.path + "/vemi8.cfg";
+    const std::string path = dir.path().string() + "/vemi8.cfg";
     for (const Case& c : cases) {
         SCOPED_TRACE("bytes '" + c.bytes + "'");
         write_file(path, c.bytes);
@@ -50,25 +50,25 @@ TEST(SettingsFileBytes, ReadTakesTheFirstThreeBytesWhenTheyAreUsable)
 TEST(SettingsFileBytes, WriteGivesExactlyThreeBytesInFileOrder)
 {
     TempDir dir;
-    const std::string path = dir.path + "/vemi8.cfg";
+    const std::string path = dir.path().string() + "/vemi8.cfg";
     write_file(path, "old contents, longer than three bytes");
     ASSERT_EQ(write_settings(path.c_str(), SettingsFile{'1', '4', '2'}), 1);
     EXPECT_EQ(read_file(path), "142");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1) << "no temporary file is left";
 }
 
 TEST(SettingsFileBytes, FailedWriteLeavesNeitherATemporaryFileNorDamage)
 {
     TempDir dir;
     // The file's place is taken by a directory: the new bytes cannot go there.
-    const std::string path = dir.path + "/vemi8.cfg";
+    const std::string path = dir.path().string() + "/vemi8.cfg";
     std::filesystem::create_directory(path);
     EXPECT_EQ(write_settings(path.c_str(), SettingsFile{'0', '1', '1'}), 0);
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1);
 
     // A directory that does not exist.
-    const std::string nowhere = dir.path + "/missing/vemi8.cfg";
+    const std::string nowhere = dir.path().string() + "/missing/vemi8.cfg";
     EXPECT_EQ(write_settings(nowhere.c_str(), SettingsFile{'0', '1', '1'}), 0);
 }
 
@@ -79,8 +79,8 @@ TEST(SettingsFileBytes, WriteFollowsNoNameThatWasThereBefore)
 {
     TempDir dir;
     TempDir outside;
-    const std::string path = dir.path + "/vemi8.cfg";
-    const std::string victim = outside.path + "/victim";
+    const std::string path = dir.path().string() + "/vemi8.cfg";
+    const std::string victim = outside.path().string() + "/victim";
     write_file(victim, "precious");
     std::filesystem::create_symlink(victim, path + ".tmp");
     ASSERT_EQ(write_settings(path.c_str(), SettingsFile{'1', '5', '1'}), 1);
@@ -95,10 +95,10 @@ TEST(SettingsFileBytes, WriteFollowsNoNameThatWasThereBefore)
 TEST(SettingsFileBytes, OnlyAPlainFileIsRead)
 {
     TempDir dir;
-    const std::string fifo = dir.path + "/fifo";
+    const std::string fifo = dir.path().string() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::filesystem::create_directory(dir.path + "/directory");
-    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path + "/directory"}) {
+    std::filesystem::create_directory(dir.path().string() + "/directory");
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path().string() + "/directory"}) {
         SCOPED_TRACE(path);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -119,7 +119,7 @@ TEST(SettingsFileBytes, OnlyAPlainFileIsRead)
 TEST(SettingsFileBytes, ParallelWritersNeverShowAPartialFile)
 {
     TempDir dir;
-    const std::string path = dir.path + "/vemi8.cfg";
+    const std::string path = dir.path().string() + "/vemi8.cfg";
     ASSERT_EQ(write_settings(path.c_str(), SettingsFile{'0', '1', '1'}), 1);
     std::vector<pid_t> writers;
     for (char device : {'1', '2', '3', '4'}) {
@@ -144,7 +144,7 @@ TEST(SettingsFileBytes, ParallelWritersNeverShowAPartialFile)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
     }
     EXPECT_EQ(bad_reads, 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1) << "no temporary file is left";
 }
 
 TEST(SettingsFileBytes, OnlyTheTwoPiecesHaveAMusicFile)

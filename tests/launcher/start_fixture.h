@@ -37,9 +37,9 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"vemintro.exe", "vemi8.exe", "vemi8.-2-"})
-            std::filesystem::copy_file(STANDIN_PATH, magazine.path + "/" + name);
+            std::filesystem::copy_file(STANDIN_PATH, magazine.path().string() + "/" + name);
         // Open to all: one test runs start.exe as an unprivileged user.
-        std::filesystem::permissions(records.path, std::filesystem::perms::all);
+        std::filesystem::permissions(records.path().string(), std::filesystem::perms::all);
     }
 
     ChildSetup setup(const std::vector<std::string>& arguments = {}) const
@@ -47,11 +47,11 @@ protected:
         ChildSetup s;
         s.program = START_EXE_PATH;
         s.arguments = arguments;
-        s.directory = magazine.path;
+        s.directory = magazine.path().string();
         // Without a script the host gives the run 10 s, far more than a
         // run of start.exe among stand-ins takes, and ends with it.
         s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=",
-                         "VEMI_STANDIN_DIR=" + records.path};
+                         "VEMI_STANDIN_DIR=" + records.path().string()};
         return s;
     }
 
@@ -66,23 +66,23 @@ protected:
     std::vector<std::string> take_calls() const
     {
         std::vector<std::string> lines;
-        std::istringstream log(read_file(records.path + "/calls.log"));
+        std::istringstream log(read_file(records.path().string() + "/calls.log"));
         for (std::string line; std::getline(log, line);)
             lines.push_back(line);
-        std::filesystem::remove(records.path + "/calls.log");
+        std::filesystem::remove(records.path().string() + "/calls.log");
         return lines;
     }
 
-    std::string settings_path() const { return magazine.path + "/vemi8.cfg"; }
+    std::string settings_path() const { return magazine.path().string() + "/vemi8.cfg"; }
     std::string settings() const { return read_file(settings_path()); }
     void write_settings(const std::string& bytes) const { write_file(settings_path(), bytes); }
 
     void set_status(const std::string& program, int status) const
     {
-        write_file(records.path + "/" + program + ".status", std::to_string(status));
+        write_file(records.path().string() + "/" + program + ".status", std::to_string(status));
     }
     void remove_program(const std::string& program) const
     {
-        std::filesystem::remove(magazine.path + "/" + program);
+        std::filesystem::remove(magazine.path().string() + "/" + program);
     }
 };

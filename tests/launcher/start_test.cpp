@@ -111,10 +111,10 @@ TEST_F(StartExe, ExitStatusIsTheLastProgramsOr255WhenItCannotStart)
         set_status("vemi8.exe", 9);
         set_status("vemi8.-2-", 9);
         set_status("vemintro.exe", 4);
-        const std::string kept = magazine.path + "/kept";
-        std::filesystem::rename(magazine.path + "/" + c.missing, kept);
+        const std::string kept = magazine.path().string() + "/kept";
+        std::filesystem::rename(magazine.path().string() + "/" + c.missing, kept);
         const PipedRun result = run("");
-        std::filesystem::rename(kept, magazine.path + "/" + c.missing);
+        std::filesystem::rename(kept, magazine.path().string() + "/" + c.missing);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.output, c.said) << "the menu or the player is named, the intro is skipped silently";
         EXPECT_EQ(take_calls(), c.calls);
@@ -213,18 +213,18 @@ TEST_F(StartExe, SettingsThatCannotBeSavedLeaveNoFileAndTheRunGoesOn)
 
     // A directory without write permission, for a user who cannot bypass it.
     // start.exe is copied in, so that the user needs no way into the build.
-    const std::string own_copy = magazine.path + "/start.exe";
+    const std::string own_copy = magazine.path().string() + "/start.exe";
     std::filesystem::copy_file(START_EXE_PATH, own_copy);
-    chmod(magazine.path.c_str(), 0555);
+    chmod(magazine.path().string().c_str(), 0555);
     ChildSetup as_nobody = setup();
     as_nobody.program = own_copy;
     as_nobody.as_nobody = geteuid() == 0;
     result = run_piped(as_nobody, "5n ");
-    chmod(magazine.path.c_str(), 0700);
+    chmod(magazine.path().string().c_str(), 0700);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.output, QUESTION_DEVICE + QUESTION_INTRO + CLOSING_NOTE + AFTER_KEY + notice) << result.errors;
     EXPECT_EQ(take_calls(), (Calls{MENU_CALL}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(magazine.path), {}), 4)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(magazine.path().string()), {}), 4)
         << "only the programs are there: no settings file, no half-written one";
 }
 

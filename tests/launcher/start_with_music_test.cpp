@@ -12,16 +12,16 @@ using namespace std::chrono_literals;
 
 TEST_F(StartExe, FirstRunOnATerminalPlaysTheChosenPieceWhileTheMenuRuns)
 {
-    std::filesystem::remove(magazine.path + "/vemi8.-2-");
-    std::filesystem::copy_file(PLAYER_PATH, magazine.path + "/vemi8.-2-");
-    std::filesystem::copy_file(std::string(MUSIC_DIR) + "/quelmira.mod", magazine.path + "/vemi8.-3-");
-    std::filesystem::copy_file(std::string(MUSIC_DIR) + "/vorp.mod", magazine.path + "/vemi8.-4-");
-    write_file(records.path + "/vemi8.exe.audio", "5000");
+    std::filesystem::remove(magazine.path().string() + "/vemi8.-2-");
+    std::filesystem::copy_file(PLAYER_PATH, magazine.path().string() + "/vemi8.-2-");
+    std::filesystem::copy_file(std::string(MUSIC_DIR) + "/quelmira.mod", magazine.path().string() + "/vemi8.-3-");
+    std::filesystem::copy_file(std::string(MUSIC_DIR) + "/vorp.mod", magazine.path().string() + "/vemi8.-4-");
+    write_file(records.path().string() + "/vemi8.exe.audio", "5000");
     set_status("vemi8.exe", 7);
 
     ChildSetup s = setup();
     s.environment.push_back("SDL_AUDIODRIVER=disk");
-    s.environment.push_back("SDL_DISKAUDIOFILE=" + records.path + "/audio.raw");
+    s.environment.push_back("SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw");
     PtyChild child = start_on_pty(s);
     ASSERT_TRUE(wait_for_text(child, QUESTION_DEVICE)) << child.seen;
     read_for(child, 100ms);

@@ -126,24 +126,15 @@ std::vector<Entry> numbered_entries(int count)
     return entries;
 }
 
-MenuIssue::MenuIssue()
-{
-    char templ[] = "/tmp/menu_test_XXXXXX";
-    if (mkdtemp(templ) == nullptr) {
-        throw std::runtime_error("cannot make a temporary directory");
-    }
-    dir_ = templ;
-}
+MenuIssue::MenuIssue() = default;
 
 MenuIssue::~MenuIssue()
 {
     // MENU_KEEP_FIXTURES keeps the directory, snapshots and all, for a look after a failure.
     if (std::getenv("MENU_KEEP_FIXTURES") != nullptr) {
         std::fprintf(stderr, "fixture kept in %s\n", dir_.c_str());
-        return;
+        scratch_.keep();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 void MenuIssue::write_text_file(const std::vector<Entry>& entries, bool with_end_marker)

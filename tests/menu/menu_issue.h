@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 // Colours of the fixture's pictures (palette indices).
 constexpr uint8_t HIDDEN_HEADER_COLOUR = 100;   // background lines 0-190
 constexpr uint8_t VISIBLE_HEADER_COLOUR = 101;  // background lines 191-270
@@ -73,7 +75,8 @@ public:
     Snapshot snap(const std::string& name) const;
 
 private:
-    std::string dir_;
+    test_support::ScratchDir scratch_{"menu-test"};
+    std::string dir_ = scratch_.path().string();
 };
 
 // The line of the snapshot that shows video-memory line y after the opening effect.

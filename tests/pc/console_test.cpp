@@ -7,6 +7,7 @@
 #include "pc/cp437.h"
 #include "pc/pc.h"
 #include "pc/testing.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(Console, ACharacterThatDoesNotFitIsLeftOutWhole) {
 TEST(Console, PrintWritesUtf8ToStandardOutput) {
     pc_create_for_test();
     std::fflush(stdout);
-    std::string path = ::testing::TempDir() + "pc_console_stdout";
+    std::string path = test_support::program_scratch_dir().file("pc_console_stdout");
     int saved = dup(1);
     std::FILE* capture = std::fopen(path.c_str(), "w+");
     ASSERT_NE(capture, nullptr);

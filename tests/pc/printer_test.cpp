@@ -10,6 +10,7 @@
 
 #include "pc/pc.h"
 #include "pc/testing.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "pc_printer_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path_ = test_support::program_scratch_dir().file(std::string("pc_printer_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::remove(path_.c_str());
         setenv("VEMI_PRINTER", path_.c_str(), 1);
     }

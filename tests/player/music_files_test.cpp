@@ -71,11 +71,11 @@ TEST_P(MusicFile, IsWhatTheGeneratorWrites)
 {
     TempDir out;
     const std::string command =
-        "python3 " + std::string(MUSIC_DIR) + "/make_music.py " + out.path + " > /dev/null 2>&1";
+        "python3 " + std::string(MUSIC_DIR) + "/make_music.py " + out.path().string() + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string committed = read_file(std::string(MUSIC_DIR) + "/" + GetParam().file);
     ASSERT_FALSE(committed.empty());
-    EXPECT_TRUE(read_file(out.path + "/" + GetParam().file) == committed)
+    EXPECT_TRUE(read_file(out.path().string() + "/" + GetParam().file) == committed)
         << "the committed piece differs from what make_music.py writes now";
 }
 

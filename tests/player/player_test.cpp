@@ -26,10 +26,10 @@ protected:
 
     void SetUp() override
     {
-        std::filesystem::copy_file(STANDIN_PATH, magazine.path + "/vemi8.exe");
-        std::filesystem::copy_file(std::string(MUSIC_DIR) + "/quelmira.mod", magazine.path + "/vemi8.-3-");
-        write_file(records.path + "/vemi8.exe.audio", "");
-        write_file(records.path + "/vemi8.exe.status", "6");
+        std::filesystem::copy_file(STANDIN_PATH, magazine.path().string() + "/vemi8.exe");
+        std::filesystem::copy_file(std::string(MUSIC_DIR) + "/quelmira.mod", magazine.path().string() + "/vemi8.-3-");
+        write_file(records.path().string() + "/vemi8.exe.audio", "");
+        write_file(records.path().string() + "/vemi8.exe.status", "6");
     }
 
     PipedRun run(const std::vector<std::string>& arguments, const std::string& driver = "disk")
@@ -37,17 +37,17 @@ protected:
         ChildSetup s;
         s.program = PLAYER_PATH;
         s.arguments = arguments;
-        s.directory = magazine.path;
+        s.directory = magazine.path().string();
         // No script: the host gives the run 10 s and ends with it.
         s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=",
-                         "VEMI_STANDIN_DIR=" + records.path, "SDL_AUDIODRIVER=" + driver,
-                         "SDL_DISKAUDIOFILE=" + records.path + "/audio.raw"};
+                         "VEMI_STANDIN_DIR=" + records.path().string(), "SDL_AUDIODRIVER=" + driver,
+                         "SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw"};
         PipedRun result = run_piped(s, "");
         EXPECT_FALSE(result.timed_out);
         return result;
     }
 
-    std::string calls() const { return read_file(records.path + "/calls.log"); }
+    std::string calls() const { return read_file(records.path().string() + "/calls.log"); }
 };
 
 TEST_F(Player, RunsTheProgramWhileTheMusicSoundsAndEndsWithItsStatus)
@@ -58,16 +58,16 @@ TEST_F(Player, RunsTheProgramWhileTheMusicSoundsAndEndsWithItsStatus)
         EXPECT_EQ(result.status, 6) << result.output << result.errors;
         EXPECT_EQ(calls(), "vemi8.exe\taudio=yes\n");
         EXPECT_EQ(result.output, "") << "no notice when the music plays";
-        std::filesystem::remove(records.path + "/calls.log");
-        std::filesystem::remove(records.path + "/audio.raw");
+        std::filesystem::remove(records.path().string() + "/calls.log");
+        std::filesystem::remove(records.path().string() + "/audio.raw");
     }
 }
 
 TEST_F(Player, WithoutMusicTheProgramStillRunsAfterANotice)
 {
-    write_file(magazine.path + "/broken", "this is not a module, only some text of no use");
+    write_file(magazine.path().string() + "/broken", "this is not a module, only some text of no use");
     // No music will come: the program need not wait long for it.
-    write_file(records.path + "/vemi8.exe.audio", "300");
+    write_file(records.path().string() + "/vemi8.exe.audio", "300");
     struct Case { std::vector<std::string> arguments; std::string driver; std::string notice; };
     const Case cases[] = {
         {{"vemi8.-4-", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei vemi8.-4- nicht gefunden"},
@@ -78,16 +78,16 @@ TEST_F(Player, WithoutMusicTheProgramStillRunsAfterANotice)
         {{"fifo", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei fifo nicht gefunden"},
         {{"folder", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei folder nicht gefunden"},
     };
-    std::filesystem::create_symlink("/dev/zero", magazine.path + "/endless");
-    ASSERT_EQ(mkfifo((magazine.path + "/fifo").c_str(), 0600), 0);
-    std::filesystem::create_directory(magazine.path + "/folder");
+    std::filesystem::create_symlink("/dev/zero", magazine.path().string() + "/endless");
+    ASSERT_EQ(mkfifo((magazine.path().string() + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(magazine.path().string() + "/folder");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);
         const PipedRun result = run(c.arguments, c.driver);
         EXPECT_EQ(result.status, 6);
         EXPECT_EQ(result.output, c.notice + " - das Magazin l\u00e4uft ohne Musik weiter.\n") << result.errors;
         EXPECT_EQ(calls(), "vemi8.exe\taudio=no\n");
-        std::filesystem::remove(records.path + "/calls.log");
+        std::filesystem::remove(records.path().string() + "/calls.log");
     }
 }
 
@@ -122,27 +122,27 @@ TEST_F(Player, SoundblasterPlaysEachPieceBalancedLeftAndRight)
         const long whole_bytes = static_cast<long>(openmpt_module_get_duration_seconds(module) * 44100) * 4;
         openmpt_module_destroy(module);
 
-        write_file(magazine.path + "/vemi8.-4-", music);
+        write_file(magazine.path().string() + "/vemi8.-4-", music);
         // The program waits until the recording holds the whole piece (at most 25 s).
-        const std::string waiter = magazine.path + "/waiter";
+        const std::string waiter = magazine.path().string() + "/waiter";
         write_file(waiter, "#!/bin/sh\ni=0\nwhile [ \"$(stat -c %s \"$SDL_DISKAUDIOFILE\" 2>/dev/null || echo 0)\" -lt " +
                                std::to_string(whole_bytes) +
                                " ] && [ $i -lt 500 ]; do sleep 0.05; i=$((i+1)); done\n");
         std::filesystem::permissions(waiter, std::filesystem::perms::owner_all);
-        std::filesystem::remove(records.path + "/audio.raw");
-        write_file(records.path + "/host.script", "sleep 90000\n");
+        std::filesystem::remove(records.path().string() + "/audio.raw");
+        write_file(records.path().string() + "/host.script", "sleep 90000\n");
         ChildSetup s;
         s.program = PLAYER_PATH;
         s.arguments = {"vemi8.-4-", "waiter", "1"};
-        s.directory = magazine.path;
-        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=" + records.path + "/host.script",
+        s.directory = magazine.path().string();
+        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=" + records.path().string() + "/host.script",
                          "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=1",
-                         "SDL_DISKAUDIOFILE=" + records.path + "/audio.raw"};
+                         "SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw"};
         const PipedRun result = run_piped(s, "", std::chrono::seconds(40));
         ASSERT_FALSE(result.timed_out);
         ASSERT_EQ(result.status, 0) << result.output << result.errors;
 
-        const std::string raw = read_file(records.path + "/audio.raw");
+        const std::string raw = read_file(records.path().string() + "/audio.raw");
         ASSERT_GE(static_cast<long>(raw.size()), whole_bytes);
         double left = 0, right = 0;
         for (long i = 0; i + 3 < whole_bytes; i += 4) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "magtext/issue_format.h"
+#include "tests/support/scratch_dir.h"
 
 namespace issue_fixture {
 
@@ -116,6 +117,16 @@ inline std::string numbered_lines(int count, int first = 1)
     return text;
 }
 
+// Line counts at the edges of a page and of a block, each the length of one
+// article named after it ("Z0000026": line 0 and lines 1 to 25).
+inline constexpr int PAGING_LINE_COUNTS[] = {1, 24, 25, 26, 49, 50, 51, 599, 600, 601, 1200, 1201};
+
+inline std::string paging_article_name(int lines)
+{
+    std::string digits = std::to_string(lines);
+    return "Z" + std::string(7 - digits.size(), '0') + digits;
+}
+
 // The demo articles of the tests. Line 0 of each is the empty rest of the
 // name line, so article line n reads "Zeile n".
 inline std::string magazine_text()
@@ -128,6 +139,7 @@ inline std::string magazine_text()
     text += "\xFE" "SECHZIG_\r\n" + numbered_lines(59);
     text += "\xFE" "KURZ25__\r\n" + numbered_lines(24);
     text += "\xFE" "RIESIG__\r\n" + numbered_lines(10024);
+    for (int lines : PAGING_LINE_COUNTS) text += "\xFE" + paging_article_name(lines) + "\r\n" + numbered_lines(lines - 1);
     text += "\xFE\r\n";
     return text;
 }
@@ -143,10 +155,6 @@ class IssueDirectory {
 public:
     IssueDirectory()
     {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("reader_issue_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_);
         const std::string text = magazine_text();
         write_file(dir_ / "vemi8txt.dat", text.data(), text.size());
         const std::vector<uint8_t> pictures = picture_container();
@@ -154,18 +162,14 @@ public:
         const std::vector<uint8_t> glyphs = font();
         write_file(dir_ / "vemi8.-5-", glyphs.data(), glyphs.size());
     }
-    ~IssueDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
     IssueDirectory(const IssueDirectory&) = delete;
     IssueDirectory& operator=(const IssueDirectory&) = delete;
 
     const std::filesystem::path& path() const { return dir_; }
 
 private:
-    std::filesystem::path dir_;
+    test_support::ScratchDir scratch_{"reader-issue"};
+    const std::filesystem::path& dir_ = scratch_.path();
 };
 
 // The character drawn in text cell (column, row) of a 640-pixel-wide picture,

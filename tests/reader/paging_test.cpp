@@ -159,4 +159,48 @@ TEST_F(reader_paging, a_huge_article_stops_at_the_last_page_a_line_count_admits)
     EXPECT_EQ(row(0), zeile(65475));
 }
 
+// Paging forward from the first page and back again over articles whose
+// lengths sit at the edges of a page and of the 600-line block: every page is
+// reached in turn, shows its 25 lines (or the article's rest and empty rows),
+// and the last page and the first page stop the paging.
+TEST_F(reader_paging, every_page_is_reached_both_ways_at_page_and_block_edges)
+{
+    for (const int lines : issue_fixture::PAGING_LINE_COUNTS) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        create_pc(PcConfig{});
+        const std::string name = issue_fixture::paging_article_name(lines);  // the reader keeps the pointer
+        start(name.c_str());
+        const int last_top = (lines - 1) / 25 * 25;
+        const auto page_top = [] { return reader_state.block_base + reader_state.top_line; };
+        const auto expect_page = [&](int top) {
+            ASSERT_EQ(page_top(), top);
+            for (int r = 0; r < 25; r++) {
+                const int line = top + r;
+                EXPECT_EQ(row(r), line == 0 || line >= lines ? "" : zeile(line)) << "row " << r << " of page " << top;
+            }
+            EXPECT_GE(bar_length(), 0);
+        };
+        for (int top = 0;; top += 25) {
+            expect_page(top);
+            if (HasFatalFailure()) break;
+            next_page_step();
+            if (top == last_top) {
+                EXPECT_EQ(page_top(), last_top) << "paged beyond the last page";
+                break;
+            }
+        }
+        expect_page(last_top);
+        for (int top = last_top;; top -= 25) {
+            expect_page(top);
+            if (HasFatalFailure()) break;
+            previous_page_step();
+            if (top == 0) {
+                EXPECT_EQ(page_top(), 0);
+                break;
+            }
+        }
+        close_text_file(reader_state.text);
+    }
+}
+
 }  // namespace

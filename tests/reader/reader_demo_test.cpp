@@ -14,6 +14,7 @@
 
 #include "magtext/markup.h"
 #include "snapshot.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -81,14 +82,8 @@ protected:
         const fs::path magazine = VEMI_MAGAZINE_DIR;
         if (!fs::exists(magazine / "vemi8txt.dat") || !fs::exists(magazine / "vemi8.-1-"))
             GTEST_SKIP() << "the demo issue is not built in " << magazine;
-        dir_ = fs::temp_directory_path() / ("reader_demo_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         for (const char* f : {"vemi8txt.dat", "vemi8.-5-", "vemi8.-6-", "vemi8.-1-"})
             fs::copy_file(magazine / f, dir_ / f, fs::copy_options::overwrite_existing);
-    }
-    void TearDown() override
-    {
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     int run(const std::string& script)
@@ -101,7 +96,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
+    test_support::ScratchDir scratch_{"reader-demo"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(reader_demo_issue, long_article_paged_across_its_blocks_and_printed_from_both)

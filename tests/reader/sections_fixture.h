@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "reader/text_file.h"
+#include "tests/support/scratch_dir.h"
 
 // Lines "Zeile 0", "Zeile 1", ... each ended by CR LF.
 inline std::string numbered_lines(int count, int first = 0)
@@ -36,8 +37,7 @@ class TextFileFixture {
 public:
     TextFileFixture()
     {
-        path_ = std::filesystem::temp_directory_path() /
-                ("reader_text_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++) + ".dat");
+        path_ = test_support::program_scratch_dir().path() / ("reader_text_" + std::to_string(counter()++) + ".dat");
     }
     ~TextFileFixture()
     {

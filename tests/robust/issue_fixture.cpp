@@ -26,7 +26,7 @@ IssueText small_issue_text()
 void lay_out_issue(const ScratchDir& dir, const IssueText& text)
 {
     dir.write("vemi8txt.dat", text.bytes());
-    for (const char* name : {"vemi8.-5-", "vemi8.-6-", "vemi8.exe", "vemi8.-1-"}) dir.copy_from_magazine(name);
+    for (const char* name : {"vemi8.-5-", "vemi8.-6-", "vemi8.exe", "vemi8.-1-"}) dir.copy_in(magazine_path(name));
 }
 
 std::string menu_browse_script()

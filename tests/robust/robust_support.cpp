@@ -21,23 +21,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_whole(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace
-
 bool ProgramRun::ended_cleanly() const
 {
     const bool sanitizer = err.find("runtime error:") != std::string::npos ||
@@ -54,48 +37,6 @@ std::string ProgramRun::describe() const
     return s.str();
 }
 
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "vemi_robust_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    // An unwritable directory of a test must not stay behind.
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes) const
-{
-    write_whole(file(name), bytes);
-}
-
-std::string ScratchDir::read(const std::string& name) const
-{
-    return read_whole(file(name));
-}
-
-bool ScratchDir::exists(const std::string& name) const
-{
-    return fs::exists(file(name));
-}
-
-void ScratchDir::copy_from_magazine(const std::string& name) const
-{
-    fs::copy_file(magazine_path(name), file(name), fs::copy_options::overwrite_existing);
-}
-
-std::vector<std::string> ScratchDir::names() const
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(path_)) found.push_back(entry.path().filename().string());
-    return found;
-}
-
 std::string magazine_path(const std::string& name)
 {
     return std::string(VEMI_MAGAZINE_DIR) + "/" + name;
@@ -103,7 +44,7 @@ std::string magazine_path(const std::string& name)
 
 std::string magazine_file(const std::string& name)
 {
-    const std::string bytes = read_whole(magazine_path(name));
+    const std::string bytes = test_support::read_file(magazine_path(name));
     if (bytes.empty()) throw std::runtime_error("the built magazine has no " + name);
     return bytes;
 }
@@ -119,8 +60,8 @@ ProgramRun run_program(const std::string& dir, const std::string& program,
     const std::string out_path = dir + "/.robust_stdout";
     const std::string err_path = dir + "/.robust_stderr";
     const std::string in_path = dir + "/.robust_stdin";
-    if (!options.script.empty()) write_whole(dir + "/.robust_script", options.script);
-    write_whole(in_path, options.input);
+    if (!options.script.empty()) test_support::write_file(dir + "/.robust_script", options.script);
+    test_support::write_file(in_path, options.input);
 
     int master = -1;
     pid_t pid;
@@ -198,9 +139,9 @@ ProgramRun run_program(const std::string& dir, const std::string& program,
         while ((got = read(master, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
         close(master);
     } else {
-        result.out = read_whole(out_path);
+        result.out = test_support::read_file(out_path);
     }
-    result.err = read_whole(err_path);
+    result.err = test_support::read_file(err_path);
     std::remove(out_path.c_str());
     std::remove(err_path.c_str());
     std::remove((dir + "/.robust_script").c_str());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 struct ProgramRun {
     int status = -1;       // exit status when the program exited
     int signal = 0;        // the signal that ended it, 0 when it exited
@@ -34,26 +36,7 @@ struct RunOptions {
     std::function<void(pid_t)> while_running;
 };
 
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-    // A copy of a file of the built magazine directory (a program keeps its mode).
-    void copy_from_magazine(const std::string& name) const;
-    std::vector<std::string> names() const;
-
-private:
-    std::string path_;
-};
+using test_support::ScratchDir;
 
 // Runs `program` (a path) with its arguments (argv[0] first) in `dir`.
 ProgramRun run_program(const std::string& dir, const std::string& program,

@@ -7,19 +7,14 @@
 #include "pc/pc.h"
 #include "pc/sdl/screenshot.h"
 #include "pc/testing.h"
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 struct ScreenshotDir : testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::path(testing::TempDir()) /
-              ("sdl_shots_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test_support::ScratchDir scratch{"sdl-shots"};
+    const std::filesystem::path& dir = scratch.path();
     void touch(const char* name) { std::ofstream(dir / name) << "x"; }
 };
 

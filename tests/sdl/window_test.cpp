@@ -16,7 +16,8 @@
 #include <thread>
 
 #include "pc/sdl/run_end.h"
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/scratch_dir.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -33,11 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr int WAIT_S = 30;  // generous: the programs may be a debug or sanitizer build on a busy machine
 
-std::string read_file(const fs::path& p) {
-    std::stringstream s;
-    s << std::ifstream(p).rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 std::string process_name(pid_t pid) {
     std::string name = read_file("/proc/" + std::to_string(pid) + "/comm");
@@ -54,15 +51,13 @@ bool wait_for(const std::function<bool()>& done, int seconds) {
     return done();
 }
 
-fs::path copy_magazine(const std::string& name) {
-    fs::path dir = fs::path(testing::TempDir()) / ("sdl_window_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+// The built magazine in `scratch`.
+void copy_magazine(const test_support::ScratchDir& scratch) {
+    const fs::path& dir = scratch.path();
     for (const fs::directory_entry& e : fs::directory_iterator(VEMI_MAGAZINE_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
     // No intro ('1'), no sound ('5'), first piece.
     std::ofstream(dir / "vemi8.cfg", std::ios::binary) << "151";
-    return dir;
 }
 
 bool magazine_built() {
@@ -101,7 +96,8 @@ std::vector<std::string> plain_environment() {
 
 struct WindowRun : testing::Test {
     XvfbSession xvfb;
-    fs::path dir;
+    test_support::ScratchDir scratch{"sdl-window"};
+    const fs::path& dir = scratch.path();
     pid_t start = -1;
     int start_status = -1;
     std::string window;
@@ -112,7 +108,7 @@ struct WindowRun : testing::Test {
             if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
         if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
         ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
-        dir = copy_magazine(testing::UnitTest::GetInstance()->current_test_info()->name());
+        copy_magazine(scratch);
         std::vector<std::string> env = plain_environment();
         env.push_back("DISPLAY=" + xvfb.display);  // no VEMI_HOST: the window is the default
         start = launch_start(dir, env);
@@ -128,7 +124,7 @@ struct WindowRun : testing::Test {
             waitpid(start, nullptr, 0);
         }
         xvfb.stop();
-        if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+        if (HasFailure()) scratch.keep();
     }
 
     bool find_window() {
@@ -269,7 +265,9 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
 // how to run headless, and status 1, before anything else happens.
 TEST(HostChoice, NoDisplayGivesTheHeadlessHint) {
     if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
-    fs::path dir = copy_magazine("no_display");
+    test_support::ScratchDir scratch("sdl-no-display");
+    const fs::path& dir = scratch.path();
+    copy_magazine(scratch);
     pid_t pid = launch_start(dir, plain_environment());
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -278,7 +276,6 @@ TEST(HostChoice, NoDisplayGivesTheHeadlessHint) {
     std::string err = read_file(dir / "stderr.txt");
     EXPECT_NE(err.find("No display found. Run without a window: VEMI_HOST=headless"), std::string::npos) << err;
     EXPECT_EQ(read_file(dir / "stdout.txt"), "");
-    fs::remove_all(dir);
 }
 
 }  // namespace

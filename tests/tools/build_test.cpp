@@ -28,9 +28,9 @@ bool has_error(const Findings& f, const std::string& file, const std::string& wh
 
 class BuildFromSources : public ::testing::Test {
  protected:
-  void SetUp() override { tools_test::copy_demo_sources(src.path / "issue"); }
-  bool build(Findings& f) { return tools::build_issue({src.path / "issue", src.path / "out", tools_test::issue_fonts()}, f); }
-  fs::path issue() const { return src.path / "issue"; }
+  void SetUp() override { tools_test::copy_demo_sources(src.path() / "issue"); }
+  bool build(Findings& f) { return tools::build_issue({src.path() / "issue", src.path() / "out", tools_test::issue_fonts()}, f); }
+  fs::path issue() const { return src.path() / "issue"; }
   tools_test::ScratchDir src;
 };
 
@@ -66,9 +66,9 @@ TEST_F(BuildFromSources, DemoFontHasEveryCharacterInItsOwnShape) {
 TEST_F(BuildFromSources, DemoIssueLaysOutTheFiles) {
   Findings f;
   ASSERT_TRUE(build(f)) << describe(f);
-  const auto text = tools_test::read_bytes(src.path / "out" / TEXT_FILE_NAME);
-  const auto pictures = tools_test::read_bytes(src.path / "out" / PICTURE_FILE_NAME);
-  const auto font = tools_test::read_bytes(src.path / "out" / FONT_FILE_NAME);
+  const auto text = tools_test::read_bytes(src.path() / "out" / TEXT_FILE_NAME);
+  const auto pictures = tools_test::read_bytes(src.path() / "out" / PICTURE_FILE_NAME);
+  const auto font = tools_test::read_bytes(src.path() / "out" / FONT_FILE_NAME);
   ASSERT_EQ(pictures.size(), PICTURE_FILE_BYTES);
   EXPECT_EQ(font.size(), 4096u);
   ASSERT_FALSE(text.empty());
@@ -119,7 +119,7 @@ TEST_F(BuildFromSources, RefusesAPictureTooLargeForItsSlot) {
   EXPECT_TRUE(has_error(f, "pictures/buttons.png", "",
                         "encodes to " + std::to_string(size) + " bytes")) << describe(f);
   EXPECT_TRUE(has_error(f, "pictures/buttons.png", "", "has room for 1356")) << describe(f);
-  EXPECT_FALSE(fs::exists(src.path / "out" / PICTURE_FILE_NAME));
+  EXPECT_FALSE(fs::exists(src.path() / "out" / PICTURE_FILE_NAME));
 }
 
 TEST_F(BuildFromSources, RefusesAPictureOfTheWrongSize) {
@@ -189,7 +189,7 @@ TEST_F(BuildFromSources, FirstSourceLineIsLineZero) {
     if (e.path().filename() != "ZEILE000.txt") fs::remove(e.path());
   Findings f;
   ASSERT_TRUE(build(f)) << describe(f);
-  const auto text = tools_test::read_bytes(src.path / "out" / TEXT_FILE_NAME);
+  const auto text = tools_test::read_bytes(src.path() / "out" / TEXT_FILE_NAME);
   const std::string expected = "Zeile null\r\nZEILE000\r\n\xFEZEILE000steht beim Namen\r\nzweite\r\n\xFE";
   EXPECT_EQ(std::string(text.begin(), text.end()), expected);
 }

@@ -225,7 +225,7 @@ TEST(CheckTextFile, LongTitleAndLineAreWarningsOnly) {
 TEST(CheckIssue, MissingFilesAreErrors) {
   tools_test::ScratchDir dir;
   Findings f;
-  tools::check_issue(tools::issue_files_in(dir.path.string()), f);
+  tools::check_issue(tools::issue_files_in(dir.path().string()), f);
   EXPECT_EQ(f.errors(), 3) << describe(f);
 }
 

@@ -50,7 +50,7 @@ TEST(PngIo, IndexedRoundTripKeepsIndicesAndPalette) {
   for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<uint8_t>(250 - i * 13);
   for (int i = 0; i < 768; ++i) img.palette[i] = static_cast<uint8_t>(i * 7);
   std::string problem;
-  const std::string path = (dir.path / "a.png").string();
+  const std::string path = (dir.path() / "a.png").string();
   ASSERT_TRUE(tools::write_png(path, img, problem)) << problem;
   tools::IndexedImage back;
   ASSERT_TRUE(tools::read_png(path, back, problem)) << problem;
@@ -62,7 +62,7 @@ TEST(PngIo, IndexedRoundTripKeepsIndicesAndPalette) {
 
 TEST(PngIo, TrueColourIsNumberedExactlyOrRefused) {
   tools_test::ScratchDir dir;
-  const std::string few = (dir.path / "few.png").string();
+  const std::string few = (dir.path() / "few.png").string();
   ASSERT_TRUE(write_rgb(few, 3, 1, {10, 20, 30, 200, 100, 0, 10, 20, 30}));
   tools::IndexedImage img;
   std::string problem;
@@ -73,14 +73,14 @@ TEST(PngIo, TrueColourIsNumberedExactlyOrRefused) {
 
   std::vector<uint8_t> rgb;
   for (int i = 0; i < 257; ++i) rgb.insert(rgb.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 7});
-  const std::string many = (dir.path / "many.png").string();
+  const std::string many = (dir.path() / "many.png").string();
   ASSERT_TRUE(write_rgb(many, 257, 1, rgb));
   EXPECT_FALSE(tools::read_png(many, img, problem));
   EXPECT_NE(problem.find("more than 256 colours"), std::string::npos) << problem;
 
-  tools_test::write_text(dir.path / "not.png", "kein Bild");
-  EXPECT_FALSE(tools::read_png((dir.path / "not.png").string(), img, problem));
-  EXPECT_FALSE(tools::read_png((dir.path / "none.png").string(), img, problem));
+  tools_test::write_text(dir.path() / "not.png", "kein Bild");
+  EXPECT_FALSE(tools::read_png((dir.path() / "not.png").string(), img, problem));
+  EXPECT_FALSE(tools::read_png((dir.path() / "none.png").string(), img, problem));
 }
 
 // The rows are allocated from the header's claim: a picture larger than any
@@ -92,16 +92,16 @@ TEST(PngIo, RefusesHugeClaimsAndWhatIsNoPlainFile) {
   std::string problem;
   for (auto [w, h] : {std::pair<uint32_t, uint32_t>{1000000, 1000000}, {1025, 1}, {1, 1025}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-    const auto path = dir.path / "huge.png";
+    const auto path = dir.path() / "huge.png";
     tools_test::write_bytes(path, png_claiming(w, h));
     problem.clear();
     EXPECT_FALSE(tools::read_png(path.string(), img, problem));
     EXPECT_NE(problem.find("at most 1024 x 1024"), std::string::npos) << problem;
   }
-  const std::string fifo = (dir.path / "fifo.png").string();
+  const std::string fifo = (dir.path() / "fifo.png").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   alarm(20);
-  for (const std::string& path : {fifo, dir.path.string()}) {
+  for (const std::string& path : {fifo, dir.path().string()}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(tools::read_png(path, img, problem));
   }

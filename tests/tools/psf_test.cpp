@@ -55,10 +55,10 @@ TEST(Psf, Psf1MapsByUnicodeTable) {
   table[1] = {'A'};
   table[2] = {0xE4, 0xFFFE, 'a', 0x308};
   table[3] = {0x3B2};
-  tools_test::write_bytes(dir.path / "f.psf", psf1_with(table));
+  tools_test::write_bytes(dir.path() / "f.psf", psf1_with(table));
   tools::PsfFont font;
   std::string problem;
-  ASSERT_TRUE(tools::read_psf((dir.path / "f.psf").string(), font, problem)) << problem;
+  ASSERT_TRUE(tools::read_psf((dir.path() / "f.psf").string(), font, problem)) << problem;
   EXPECT_EQ(font.glyph_for('A'), 1);
   EXPECT_EQ(font.glyph_for(0xE4), 2);
   EXPECT_EQ(font.glyph_for('a'), -1);  // only part of a sequence
@@ -80,7 +80,7 @@ TEST(Psf, Psf2GzipMapsByUtf8Table) {
   table[1] = "\xC3\xBC";  // u-umlaut
   table[2] = "Z";
   const auto raw = psf2_with(table);
-  const std::string path = (dir.path / "f.psf.gz").string();
+  const std::string path = (dir.path() / "f.psf.gz").string();
   gzFile gz = gzopen(path.c_str(), "wb");
   ASSERT_NE(gz, nullptr);
   gzwrite(gz, raw.data(), static_cast<unsigned>(raw.size()));
@@ -107,12 +107,12 @@ TEST(Psf, FontsCombineByTheirOwnGlyphsInOrder) {
   second[4] = {'A'};
   second[5] = {0x2550};         // the double line in its own shape
   second[6] = {0x263A};         // the smiling face of 01h
-  tools_test::write_bytes(dir.path / "first.psf", psf1_with(first));
-  tools_test::write_bytes(dir.path / "second.psf", psf1_with(second));
+  tools_test::write_bytes(dir.path() / "first.psf", psf1_with(first));
+  tools_test::write_bytes(dir.path() / "second.psf", psf1_with(second));
   std::vector<tools::PsfFont> fonts(2);
   std::string problem;
-  ASSERT_TRUE(tools::read_psf((dir.path / "first.psf").string(), fonts[0], problem)) << problem;
-  ASSERT_TRUE(tools::read_psf((dir.path / "second.psf").string(), fonts[1], problem)) << problem;
+  ASSERT_TRUE(tools::read_psf((dir.path() / "first.psf").string(), fonts[0], problem)) << problem;
+  ASSERT_TRUE(tools::read_psf((dir.path() / "second.psf").string(), fonts[1], problem)) << problem;
   std::vector<uint8_t> out;
   tools::Cp437FontSources sources;
   ASSERT_TRUE(tools::make_cp437_font(fonts, out, sources, problem)) << problem;
@@ -131,22 +131,22 @@ TEST(Psf, RefusesWhatCannotBecomeTheFont) {
   tools_test::ScratchDir dir;
   auto no_table = psf1_with({});
   no_table[2] = 0;  // no Unicode table
-  tools_test::write_bytes(dir.path / "a.psf", no_table);
+  tools_test::write_bytes(dir.path() / "a.psf", no_table);
   auto tall = psf1_with({});
   tall[3] = 8;  // 8 rows
-  tools_test::write_bytes(dir.path / "b.psf", tall);
-  tools_test::write_text(dir.path / "c.psf", "kein Font");
+  tools_test::write_bytes(dir.path() / "b.psf", tall);
+  tools_test::write_text(dir.path() / "c.psf", "kein Font");
   tools::PsfFont font;
   std::string problem;
-  EXPECT_FALSE(tools::read_psf((dir.path / "a.psf").string(), font, problem));
+  EXPECT_FALSE(tools::read_psf((dir.path() / "a.psf").string(), font, problem));
   EXPECT_NE(problem.find("no Unicode table"), std::string::npos);
-  ASSERT_TRUE(tools::read_psf((dir.path / "b.psf").string(), font, problem)) << problem;
+  ASSERT_TRUE(tools::read_psf((dir.path() / "b.psf").string(), font, problem)) << problem;
   std::vector<uint8_t> out;
   std::vector<int> missing;
   EXPECT_FALSE(tools::make_cp437_font(font, out, missing, problem));
   EXPECT_NE(problem.find("needs 8x16"), std::string::npos);
-  EXPECT_FALSE(tools::read_psf((dir.path / "c.psf").string(), font, problem));
-  EXPECT_FALSE(tools::read_psf((dir.path / "missing.psf").string(), font, problem));
+  EXPECT_FALSE(tools::read_psf((dir.path() / "c.psf").string(), font, problem));
+  EXPECT_FALSE(tools::read_psf((dir.path() / "missing.psf").string(), font, problem));
 }
 
 // Header fields are numbers of 32 bits that must not become sizes unchecked:
@@ -167,16 +167,16 @@ TEST(Psf, RefusesHeadersOutOfRangeAndWhatIsNoPlainFile) {
     SCOPED_TRACE(c.name);
     auto bytes = psf2_with({"A"});
     for (int i = 0; i < 4; ++i) bytes[c.field + i] = static_cast<uint8_t>(c.value >> (8 * i));
-    const auto path = dir.path / (std::string(c.name) + ".psf");
+    const auto path = dir.path() / (std::string(c.name) + ".psf");
     tools_test::write_bytes(path, bytes);
     problem.clear();
     EXPECT_FALSE(tools::read_psf(path.string(), font, problem));
     EXPECT_NE(problem.find("inconsistent"), std::string::npos) << problem;
   }
-  const std::string fifo = (dir.path / "fifo.psf").string();
+  const std::string fifo = (dir.path() / "fifo.psf").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   alarm(20);
-  for (const std::string& path : {fifo, (dir.path).string()}) {
+  for (const std::string& path : {fifo, (dir.path()).string()}) {
     SCOPED_TRACE(path);
     problem.clear();
     EXPECT_FALSE(tools::read_psf(path, font, problem));

@@ -14,16 +14,6 @@
 namespace tools_test {
 namespace fs = std::filesystem;
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "vemi-tools-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  path = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-}
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,10 +45,10 @@ const DemoIssue& demo_issue() {
   static const DemoIssue issue = [] {
     ScratchDir dir;
     tools::Findings findings;
-    const bool ok = tools::build_issue({VEMI_ISSUE_SOURCE, dir.path, issue_fonts()}, findings);
+    const bool ok = tools::build_issue({VEMI_ISSUE_SOURCE, dir.path(), issue_fonts()}, findings);
     if (!ok) ADD_FAILURE() << "the demo issue does not build:\n" << describe(findings);
-    return DemoIssue{read_bytes(dir.path / TEXT_FILE_NAME), read_bytes(dir.path / PICTURE_FILE_NAME),
-                     read_bytes(dir.path / FONT_FILE_NAME)};
+    return DemoIssue{read_bytes(dir.path() / TEXT_FILE_NAME), read_bytes(dir.path() / PICTURE_FILE_NAME),
+                     read_bytes(dir.path() / FONT_FILE_NAME)};
   }();
   return issue;
 }

@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tools/findings.h"
 
 namespace tools_test {
 
-// A fresh directory below the system's temporary one, removed at the end.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-};
+using test_support::ScratchDir;
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& data);

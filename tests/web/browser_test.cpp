@@ -31,8 +31,8 @@ protected:
         delete scratch_;
         scratch_ = nullptr;
     }
-    static fs::path site() { return scratch_->path / "site"; }
-    static fs::path profile() { return scratch_->path / "chromium"; }
+    static fs::path site() { return scratch_->path() / "site"; }
+    static fs::path profile() { return scratch_->path() / "chromium"; }
 
     // The page with everything but the text block hidden and that block at
     // the window's top left, where the programs draw it on their screen.
@@ -50,13 +50,13 @@ protected:
     // whose word SNAP names the snapshot that comes back.
     static Picture program_snapshot(const std::string& command, const std::string& script) {
         web_test::ScratchDir run;
-        const fs::path snap = run.path / "snap.png";
+        const fs::path snap = run.path() / "snap.png";
         std::string text = script;
         text.replace(text.find("SNAP"), 4, snap.string());
-        web_test::write_text(run.path / "script", text);
+        web_test::write_text(run.path() / "script", text);
         const auto result = web_test::run_command(
             "cd " + quoted(MAGAZINE.string()) + " && VEMI_HOST=headless VEMI_SCRIPT=" +
-            quoted((run.path / "script").string()) + " timeout 60 " + command);
+            quoted((run.path() / "script").string()) + " timeout 60 " + command);
         EXPECT_EQ(result.status, 0) << result.output;
         return web_test::read_png_rgb(snap);
     }

@@ -38,7 +38,7 @@ std::set<std::string> demo_article_names() {
 
 TEST(ExportHtml, DemoIssueHasEveryArticleEveryLinkResolvesAndTheHtmlIsValid) {
     web_test::ScratchDir dir;
-    const fs::path site = dir.path / "site";
+    const fs::path site = dir.path() / "site";
     const auto result = web_test::export_issue(MAGAZINE, site);
     ASSERT_EQ(result.status, 0) << result.output;
 
@@ -93,14 +93,14 @@ class ExportHtmlBroken : public ::testing::TestWithParam<BrokenIssue> {};
 
 TEST_P(ExportHtmlBroken, GivesTheCheckersFindingsAndWritesNothing) {
     web_test::ScratchDir dir;
-    copy_issue(dir.path / "issue");
-    fs::resize_file(dir.path / "issue" / GetParam().file, GetParam().size);
-    const auto result = web_test::export_issue(dir.path / "issue", dir.path / "site");
+    copy_issue(dir.path() / "issue");
+    fs::resize_file(dir.path() / "issue" / GetParam().file, GetParam().size);
+    const auto result = web_test::export_issue(dir.path() / "issue", dir.path() / "site");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.output.find(std::string(GetParam().file) + ":"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("error"), std::string::npos) << result.output;
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"issue"});
 }
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cut, ExportHtmlBroken,
 
 TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder) {
     web_test::ScratchDir dir;
-    const fs::path site = dir.path / "site";
+    const fs::path site = dir.path() / "site";
     ASSERT_EQ(web_test::export_issue(MAGAZINE, site).status, 0);
     web_test::write_text(site / "stale.html", "old");
     const auto again = web_test::export_issue(MAGAZINE, site);
@@ -119,7 +119,7 @@ TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder) {
     EXPECT_TRUE(fs::exists(site / "index.html"));
     EXPECT_FALSE(fs::exists(site / "stale.html"));
 
-    const fs::path mine = dir.path / "mine";
+    const fs::path mine = dir.path() / "mine";
     fs::create_directories(mine);
     web_test::write_text(mine / "letter.txt", "keep me");
     const auto refused = web_test::export_issue(MAGAZINE, mine);
@@ -159,8 +159,8 @@ TEST(WebFont, EveryGlyphCoversExactlyTheSetPixelsOfItsCharacter) {
     const std::string font_bytes = web_test::read_text(MAGAZINE / "vemi8.-5-");
     ASSERT_GE(font_bytes.size(), 4096u);
     const auto font = tools::make_web_font(reinterpret_cast<const uint8_t*>(font_bytes.data()), "Test");
-    web_test::write_text(dir.path / "font.ttf", std::string(font.begin(), font.end()));
-    web_test::write_text(dir.path / "pixels.py", R"(
+    web_test::write_text(dir.path() / "font.ttf", std::string(font.begin(), font.end()));
+    web_test::write_text(dir.path() / "pixels.py", R"(
 import sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])
@@ -182,8 +182,8 @@ for gid in range(1, 257):
     print(''.join('%02x' % r for r in rows))
 print(len(cmap), font['head'].unitsPerEm)
 )");
-    const auto result = web_test::run_command("/usr/bin/python3 " + quoted((dir.path / "pixels.py").string()) + " " +
-                                              quoted((dir.path / "font.ttf").string()));
+    const auto result = web_test::run_command("/usr/bin/python3 " + quoted((dir.path() / "pixels.py").string()) + " " +
+                                              quoted((dir.path() / "font.ttf").string()));
     ASSERT_EQ(result.status, 0) << result.output;
     std::string expected;
     for (int c = 0; c < 256; ++c) {

@@ -12,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace web_test {
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "vemi-web-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-}
 
 std::string quoted(const std::string& text) {
     std::string out = "'";
@@ -31,7 +22,7 @@ std::string quoted(const std::string& text) {
 CommandResult run_command(const std::string& command) {
     CommandResult result;
     ScratchDir out;
-    const fs::path log = out.path / "output";
+    const fs::path log = out.path() / "output";
     const int status = std::system((command + " > " + quoted(log.string()) + " 2>&1 < /dev/null").c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.output = read_text(log);
@@ -69,7 +60,7 @@ std::string chromium(const fs::path& profile) {
 
 std::string dump_dom(const fs::path& page, const fs::path& profile) {
     ScratchDir out;
-    const fs::path dom = out.path / "dom.html";
+    const fs::path dom = out.path() / "dom.html";
     const int status = std::system((chromium(profile) + " --dump-dom " + quoted("file://" + page.string()) + " > " +
                                     quoted(dom.string()) + " 2>/dev/null")
                                        .c_str());
@@ -79,7 +70,7 @@ std::string dump_dom(const fs::path& page, const fs::path& profile) {
 
 Picture screenshot(const fs::path& page, int width, int height, const fs::path& profile) {
     ScratchDir out;
-    const fs::path shot = out.path / "shot.png";
+    const fs::path shot = out.path() / "shot.png";
     std::system((chromium(profile) + " --window-size=" + std::to_string(width) + "," + std::to_string(height) +
                  " --screenshot=" + quoted(shot.string()) + " " + quoted("file://" + page.string()) +
                  " > /dev/null 2>&1")
