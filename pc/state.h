@@ -24,6 +24,12 @@ struct PcConfig {
     uint16_t mode_count = 4;
     uint16_t modes[PC_MAX_MODES] = {0x100, 0x101, 0x103, 0x105};
     uint16_t window_granularity_kb = 64;
+    // A video BIOS that refuses one mode (a BIOS or VESA mode number): setting
+    // it fails and the mode stays as it was. 0: every known mode is set.
+    uint16_t refused_mode = 0;
+    // A VESA mode whose mode information reports the planar memory model (3)
+    // instead of packed pixel (4). 0: every mode is packed pixel.
+    uint16_t planar_vesa_mode = 0;
     // Printer at LPT1: 0 ready, 1 absent (status reads FFh, bytes go nowhere),
     // 2 stuck (busy for ever).
     uint8_t printer_mode = 0;

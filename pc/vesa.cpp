@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint16_t VBE_OK = 0x004F;
 constexpr uint16_t VBE_FAILED = 0x014F;
+constexpr uint8_t VBE_MODEL_PLANAR = 3;
 
 constexpr VesaMode VESA_MODES[] = {
     {0x100, 640, 400, 8, 1, 4},  {0x101, 640, 480, 8, 1, 4},  {0x102, 800, 600, 4, 4, 3},
@@ -43,6 +44,7 @@ bool listed(const PcState& pc, uint16_t number) {
 const VesaMode* settable_mode(const PcState& pc, uint16_t number) {
     const VesaMode* m = find_vesa_mode(number);
     if (m == nullptr || !listed(pc, number) || m->bits_per_pixel != 8) return nullptr;
+    if (number == pc.config.refused_mode) return nullptr;
     if (static_cast<uint32_t>(m->width) * m->height > PC_VIDEO_MEMORY) return nullptr;
     return m;
 }
@@ -92,7 +94,7 @@ void mode_info(PcState& pc, Regs& r) {
     b[0x18] = m->planes;
     b[0x19] = m->bits_per_pixel;
     b[0x1A] = 1;
-    b[0x1B] = m->memory_model;
+    b[0x1B] = number == pc.config.planar_vesa_mode ? VBE_MODEL_PLANAR : m->memory_model;
     b[0x1C] = 0;
     b[0x1D] = static_cast<uint8_t>(fits ? PC_VIDEO_MEMORY / page - 1 : 0);
     b[0x1E] = 1;

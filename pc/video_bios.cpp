@@ -110,6 +110,7 @@ void clear_text_screen(PcState& pc) {
 
 bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory) {
     if (mode != 0x03 && mode != 0x10 && mode != 0x13) return false;
+    if (mode == pc.config.refused_mode) return false;
     if (!keep_memory) clear_video_memory(pc);
     if (mode == 0x03) clear_text_screen(pc);
     if (mode == 0x13)

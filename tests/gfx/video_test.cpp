@@ -85,10 +85,13 @@ TEST_F(GfxVideoDeathTest, NoUsable640x480EndsWithItsMessage)
     };
     PcConfig granularity_24k;
     granularity_24k.window_granularity_kb = 24;
+    PcConfig planar_640x480;
+    planar_640x480.planar_vesa_mode = 0x101;
     const Case cases[] = {
         {"only other sizes", with_modes({0x100, 0x103, 0x105})},
         {"640x480 behind the first FFFFh", with_modes({0x100, 0xFFFF, 0x101})},
         {"a window granularity that is no 64 KB / 2^k", granularity_24k},
+        {"640x480 in a memory model that is not packed pixel", planar_640x480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "intro_fixture.h"
@@ -131,4 +134,22 @@ TEST_F(IntroScreenTest, PrintReplacesTheWholeCellWithTheRomGlyph)
     EXPECT_EQ(scr_point(15, 8), 77);
     EXPECT_EQ(scr_point(32, 8), 77);
     EXPECT_EQ(scr_point(16, 16), 77);
+}
+
+using IntroScreenDeathTest = IntroTest;
+
+// A video BIOS that refuses the intro's mode ends the intro with its message
+// and status 1, whichever of its two modes it is.
+TEST_F(IntroScreenDeathTest, RefusedModeEndsTheIntroWithItsMessage)
+{
+    for (const ScreenMode mode : {mode_320x200, mode_640x350}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        PcConfig config;
+        config.refused_mode = mode;
+        start(config);
+        EXPECT_EQ(scr_try_set_mode(mode), 0);
+        EXPECT_EQ(pc_->video_mode.load(), 3) << "the refused mode is not set";
+        EXPECT_EXIT((std::fflush(stdout), dup2(2, 1), scr_set_mode(mode)), ::testing::ExitedWithCode(1),
+                    "^Unzul\xC3\xA4ssiger Funktionsaufruf\n$");
+    }
 }
