@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/fatal_end.h"
 #include "gfx/video.h"
 #include "pc/pc.h"
 
@@ -15,9 +16,7 @@ void load_font(const char* file_name, uint8_t height)
     // Only a plain file: a FIFO or a device would hang or feed anything.
     std::FILE* file = pc_open_data_file(file_name, UINT64_MAX);
     if (file == nullptr) {
-        set_bios_video_mode(3);
-        pc_print("Font-Datei kann nicht geladen werden!\n");
-        pc_exit(1);
+        end_in_text_mode("Font-Datei kann nicht geladen werden!\n");
     }
     // 256 characters of `height` rows; a taller font than 16 rows would not fit.
     uint32_t length = static_cast<uint32_t>(height) * 256;

@@ -1,6 +1,7 @@
 // The graphics and input library shared by the menu and the reader.
 #pragma once
 
+#include "gfx/fatal_end.h"
 #include "gfx/font.h"
 #include "gfx/input.h"
 #include "gfx/palette.h"

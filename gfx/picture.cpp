@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/fatal_end.h"
 #include "gfx/palette.h"
 #include "gfx/video.h"
 #include "pc/pc.h"
@@ -29,13 +30,6 @@ struct PixelTarget {
     std::size_t buffer_size;
 };
 
-[[noreturn]] void fail(const char* message)
-{
-    set_bios_video_mode(3);
-    pc_print(message);
-    pc_exit(1);
-}
-
 // Past the end of the file every byte reads as FFh.
 uint8_t next_byte(std::FILE* file)
 {
@@ -58,7 +52,7 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader&
     // Only a plain file: a directory would read as garbage, a FIFO would hang.
     std::FILE* file = pc_open_data_file(file_name, UINT64_MAX);
     if (file == nullptr) {
-        fail(message);
+        end_in_text_mode(message);
     }
     std::fseek(file, static_cast<long>(start_offset), SEEK_SET);
     for (int i = 0; i < 4; ++i) next_byte(file);
@@ -71,7 +65,7 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader&
         static_cast<uint32_t>(header.x_max - header.x_min) + 1 > MAX_PICTURE_SIDE ||
         static_cast<uint32_t>(header.y_max - header.y_min) + 1 > MAX_PICTURE_SIDE) {
         std::fclose(file);
-        fail(message);
+        end_in_text_mode(message);
     }
     return file;
 }

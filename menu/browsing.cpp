@@ -3,22 +3,13 @@
 #include <cstdint>
 
 #include "gfx/gfx.h"
+#include "gfx/scan_codes.h"
 #include "menu/contents_page.h"
 #include "menu/contents_screen.h"
 #include "menu/menu_state.h"
 #include "menu/open_article.h"
 
 namespace {
-
-constexpr uint8_t SCAN_ESCAPE = 1;
-constexpr uint8_t SCAN_ENTER = 28;
-constexpr uint8_t SCAN_SPACE = 57;
-constexpr uint8_t SCAN_UP = 72;
-constexpr uint8_t SCAN_PAGE_UP = 73;
-constexpr uint8_t SCAN_LEFT = 75;
-constexpr uint8_t SCAN_RIGHT = 77;
-constexpr uint8_t SCAN_DOWN = 80;
-constexpr uint8_t SCAN_PAGE_DOWN = 81;
 
 constexpr uint16_t KEY_STEP = 16;
 // Cursor down stops in list row 23, on the top line of the button bar.

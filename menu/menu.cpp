@@ -25,23 +25,16 @@ const char* const CLOSING_MESSAGE =
     "Diskmag-Creator erstellt worden? ;)\n\n";
 const char* const SIGN_OFF = "VEMi-MaGSYSTEM 2.0 vom Vemi-Team - System jetzt offline.\n";
 
-[[noreturn]] void end_with_message(const char* message)
-{
-    set_bios_video_mode(3);
-    pc_print(message);
-    pc_exit(1);
-}
-
 }  // namespace
 
 int run_menu_program()
 {
     pc_print(START_MESSAGE);
     if (mouse_reset() == 0) {
-        end_with_message(NO_MOUSE_MESSAGE);
+        end_in_text_mode(NO_MOUSE_MESSAGE);
     }
     if (vbe_get_controller_info() == 0) {
-        end_with_message(NO_VESA_MESSAGE);
+        end_in_text_mode(NO_VESA_MESSAGE);
     }
     init_keyboard_flush();
     read_palette(menu_state.startup_palette);
@@ -57,7 +50,7 @@ void run_contents_menu(const char* file_name)
     MenuState& s = menu_state;
     s.text_file = pc_open_data_file(file_name, TEXT_FILE_LIMIT);
     if (s.text_file == nullptr) {
-        end_with_message(NO_TEXT_FILE_MESSAGE);
+        end_in_text_mode(NO_TEXT_FILE_MESSAGE);
     }
     read_contents(s.text_file, s.contents);
     // A file that cannot be read counts as missing; one without a complete
@@ -71,7 +64,7 @@ void run_contents_menu(const char* file_name)
     if (failure != nullptr) {
         std::fclose(s.text_file);
         s.text_file = nullptr;
-        end_with_message(failure);
+        end_in_text_mode(failure);
     }
 
     load_font(FONT_FILE_NAME, 16);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
+#include "gfx/scan_codes.h"
 #include "magtext/issue_format.h"
 #include "pc/pc.h"
 #include "reader/colour_schemes.h"
@@ -16,16 +17,6 @@ namespace {
 // An article without a line: the bar stands full at once.
 constexpr uint16_t EMPTY_ARTICLE_BAR_UNIT = 400;
 
-constexpr uint8_t SCAN_ESCAPE = 1;
-constexpr uint8_t SCAN_P = 25;
-constexpr uint8_t SCAN_D = 32;
-constexpr uint8_t SCAN_F = 33;
-constexpr uint8_t SCAN_C = 46;
-constexpr uint8_t SCAN_UP = 72;
-constexpr uint8_t SCAN_PAGE_UP = 73;
-constexpr uint8_t SCAN_DOWN = 80;
-constexpr uint8_t SCAN_PAGE_DOWN = 81;
-
 // Mouse zones of the control panel, bounds inclusive. Print and previous page
 // share x 320-329: print is tested first and waits for the release.
 constexpr uint16_t PANEL_TOP = 400;
@@ -34,13 +25,6 @@ constexpr uint16_t PANEL_BOTTOM = 479;
 int left_click_in(uint16_t left, uint16_t right)
 {
     return mouse_left && mouse_x >= left && mouse_x <= right && mouse_y >= PANEL_TOP && mouse_y <= PANEL_BOTTOM;
-}
-
-[[noreturn]] void end_with_message(const char* message)
-{
-    set_bios_video_mode(3);
-    pc_print(message);
-    pc_exit(1);
 }
 
 }  // namespace
@@ -69,7 +53,7 @@ void start_reader(const char* name)
 {
     reader_state.article_name = name;
     if (!open_text_file(reader_state.text, TEXT_FILE_NAME)) {
-        end_with_message("Kritischer Fehler: Textdatei nicht gefunden.\n");
+        end_in_text_mode("Kritischer Fehler: Textdatei nicht gefunden.\n");
     }
     decode_gfx(PICTURE_FILE_NAME, reader_state.pointer_image, POINTER_BYTES, POINTER_PICTURE.start);
     init_keyboard_flush();
@@ -82,7 +66,7 @@ void start_reader(const char* name)
         // No section has this name: back to the mode the reader found, then text.
         close_text_file(reader_state.text);
         vbe_set_mode(previous_video_mode);
-        end_with_message("Kritischer Fehler: Artikel nicht gefunden.\n");
+        end_in_text_mode("Kritischer Fehler: Artikel nicht gefunden.\n");
     }
     const uint16_t lines = count_article_lines(reader_state.text);
     reader_state.bar_unit = lines == 0 ? EMPTY_ARTICLE_BAR_UNIT : static_cast<uint16_t>(10000 / lines);
