@@ -194,6 +194,33 @@ TEST(menu_browsing, PagingByKeysMovesThePointerToThePageButton)
     EXPECT_FALSE(pointer_drawn_at(first, 601, 400));
 }
 
+// Once the pointer has left the page button that a key put it on, the whole
+// screen is the same as after turning the page by the button itself: no
+// pixel of the old page stays behind where the pointer was or beside the
+// button.
+TEST(menu_browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
+{
+    const auto turn_then_leave = [](const std::string& turn) {
+        MenuIssue issue;
+        issue.write_issue(numbered_entries(48));
+        const MenuRun run = issue.run(START + "mouse 8 300\nwait-stable 200 10000\n" + turn +
+                                      "wait-stable 200 10000\n"
+                                      "mouse 320 200\n"
+                                      "wait-stable 200 10000\n"
+                                      "snap left.png\n" +
+                                      END);
+        expect_normal_end(run);
+        return issue.snap("left.png");
+    };
+    const Snapshot by_key = turn_then_leave("key 81\n");
+    const Snapshot by_button = turn_then_leave("mouse 600 660\nclick left\n");
+    expect_page(by_key, 24, 48);
+    ASSERT_EQ(by_key.pixels.size(), by_button.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < by_key.pixels.size(); ++i) differing += by_key.pixels[i] != by_button.pixels[i];
+    EXPECT_EQ(differing, 0) << "pixels that differ between the page turned by key and by button";
+}
+
 // The page buttons' zones, at their outermost pixels.
 TEST(menu_browsing, PagingByButtons)
 {
