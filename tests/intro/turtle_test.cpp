@@ -74,6 +74,16 @@ TEST_F(IntroTurtleTest, BlankPrefixSkipsDrawingForOneMoveOnly)
     EXPECT_EQ(count(7), 6);
 }
 
+// A number of more than six digits counts as 999999: up by 1234567 and down
+// by 999999 come back to the start.
+TEST_F(IntroTurtleTest, NumbersAreHeldTo999999)
+{
+    turtle_run("BM 100,100 C 7 TA 0 BU 1234567 BD 999999 D 5");
+    EXPECT_EQ(scr_point(100, 100), 7);
+    EXPECT_EQ(scr_point(100, 105), 7);
+    EXPECT_EQ(count(7), 6);
+}
+
 TEST_F(IntroTurtleTest, GarbageNeitherCrashesNorHangs)
 {
     turtle_run("bm");

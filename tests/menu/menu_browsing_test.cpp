@@ -126,7 +126,8 @@ TEST_P(menu_browsing_single_page, PagingAndEmptyRowsDoNothing)
     issue.write_issue(numbered_entries(count));
     const MenuRun run = issue.run(START +
                                   "snap before.png\n"
-                                  "key 81\nsleep 30\nkey 77\nsleep 30\nkey 73\nsleep 30\nkey 75\nsleep 30\n"
+                                  "key 81\nwait-stable 200 10000\nsnap after_next.png\n"
+                                  "key 77\nsleep 30\nkey 73\nsleep 30\nkey 75\nsleep 30\n"
                                   "mouse 600 660\nclick left\n"
                                   "mouse 20 660\nclick left\n"
                                   "mouse 300 660\nsleep 30\nkey 28\n"     // list row 24
@@ -140,6 +141,7 @@ TEST_P(menu_browsing_single_page, PagingAndEmptyRowsDoNothing)
     const Snapshot before = issue.snap("before.png");
     const Snapshot after = issue.snap("after.png");
     expect_page(before, 0, count);
+    EXPECT_TRUE(same_list_area(before, issue.snap("after_next.png"))) << "the next page was offered";
     EXPECT_TRUE(same_list_area(before, after));
     if (count <= 18) {
         EXPECT_TRUE(issue.reader_calls().empty());

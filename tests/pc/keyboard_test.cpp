@@ -94,6 +94,21 @@ TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid) {
     EXPECT_TRUE(r.zf);
 }
 
+// Shift, Ctrl, Alt, Caps Lock, Num Lock and Scroll Lock store no keystroke,
+// pressed or released; the key after them does.
+TEST(Keyboard, ShiftCtrlAltAndTheLockKeysStoreNoKeystroke) {
+    for (const uint8_t code : {0x2A, 0x36, 0x1D, 0x38, 0x3A, 0x45, 0x46}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        PcState* pc = pc_create_for_test();
+        host_key(pc, code, true, 0);
+        host_key(pc, code, false, 0);
+        EXPECT_EQ(tail(), 0x1E) << "a keystroke was stored";
+        host_key(pc, 0x1E, true, 'a');
+        EXPECT_EQ(tail(), 0x20);
+        EXPECT_EQ(pc_peekw(0x0040, 0x1E), 0x1E61);
+    }
+}
+
 TEST(Keyboard, TheRingWrapsAndAKeyThatFindsItFullIsLost) {
     PcState* pc = pc_create_for_test();
     for (int i = 0; i < 20; ++i) host_key(pc, 0x10, true, static_cast<uint8_t>('a' + i));
@@ -136,6 +151,25 @@ TEST(Keyboard, AKeyWaitsWhileInterruptsAreDisabled) {
     ASSERT_EQ(key.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(pc_inb(0x60), 0x39);
     EXPECT_EQ(tail(), 0x20);
+}
+
+// A head or tail word at an odd offset inside the ring is no position the
+// BIOS ever made: it is taken as the ring's start, so that no keystroke is
+// read or written across two words.
+TEST(Keyboard, AnOddHeadOrTailWordIsTakenAsTheRingsStart) {
+    PcState* pc = pc_create_for_test();
+    pc_pokew(0x0040, 0x001A, 0x0021);
+    pc_pokew(0x0040, 0x001C, 0x0021);
+    host_key(pc, 0x10, true, 'q');
+    EXPECT_EQ(pc_peekw(0x0040, 0x1E), 0x1071) << "the keystroke goes to the ring's first word";
+    EXPECT_EQ(pc->bios_data_area[0x21], 0) << "nothing written at the odd offset";
+    EXPECT_EQ(pc->bios_data_area[0x22], 0);
+    EXPECT_EQ(tail(), 0x20);
+    pc_pokew(0x0040, 0x001A, 0x001F);
+    Regs r;
+    r.ax = 0x0000;
+    pc_int16(r);
+    EXPECT_EQ(r.ax, 0x1071) << "an odd head reads from the ring's start";
 }
 
 TEST(Keyboard, AHeadWordOutsideTheRingIsNotFollowedOutOfIt) {

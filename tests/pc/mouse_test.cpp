@@ -25,6 +25,29 @@ TEST(Mouse, ResetReportsTheDriverAndThreeButtons) {
     EXPECT_EQ(s.dx, 100);
 }
 
+// A reset gives back the ranges of the 640 x 200 screen the driver assumes,
+// whatever a program set before: the corners clamp to (0, 0) and (639, 199).
+TEST(Mouse, ResetRestoresTheRangesOfA640By200Screen) {
+    PcState* pc = pc_create_for_test();
+    int33(7, 100, 200);
+    int33(8, 50, 60);
+    int33(0);
+    struct Case {
+        int x, y, want_x, want_y;
+    };
+    const Case cases[] = {{-1, -1, 0, 0}, {0, 0, 0, 0}, {639, 199, 639, 199}, {640, 200, 639, 199}, {5000, 5000, 639, 199}};
+    for (const Case& c : cases) {
+        int33(4, static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y));
+        Regs r = int33(3);
+        EXPECT_EQ(static_cast<int16_t>(r.cx), c.want_x) << c.x << ", " << c.y;
+        EXPECT_EQ(static_cast<int16_t>(r.dx), c.want_y) << c.x << ", " << c.y;
+        host_mouse_move(pc, c.x, c.y);
+        r = int33(3);
+        EXPECT_EQ(static_cast<int16_t>(r.cx), c.want_x) << "host " << c.x << ", " << c.y;
+        EXPECT_EQ(static_cast<int16_t>(r.dx), c.want_y) << "host " << c.x << ", " << c.y;
+    }
+}
+
 TEST(Mouse, WithoutADriverResetSaysNoAndTheStateCallChangesNothing) {
     PcConfig config;
     config.mouse_present = false;

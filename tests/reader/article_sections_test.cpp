@@ -79,8 +79,11 @@ struct CountCase {
 
 TEST(reader_count_article_lines, rounds_up_to_whole_pages)
 {
-    // Line 0 (the empty rest of the name line) counts as a line.
-    const CountCase cases[] = {{0, 25}, {24, 25}, {25, 50}, {59, 75}, {599, 600}, {600, 625}};
+    // Line 0 (the empty rest of the name line) counts as a line. The count
+    // stops at 65525, the largest whose rounding still fits 16 bits.
+    const CountCase cases[] = {{0, 25},        {24, 25},       {25, 50},       {59, 75},      {599, 600},
+                               {600, 625},     {65499, 65500}, {65500, 65525}, {65524, 65525}, {65525, 65525},
+                               {80000, 65525}};
     TextFileFixture fixture;
     for (const CountCase& c : cases) {
         TextFile& text = fixture.open(
