@@ -94,17 +94,17 @@ TEST_F(BuildFromSources, DemoIssueLaysOutTheFiles) {
 // where the old builder made its temporary file, and one in a data file's
 // place, both pointing at a file outside, which stays as it was.
 TEST_F(BuildFromSources, WritesThroughNoNameThatWasThere) {
-  const fs::path out = src.path / "out";
+  const fs::path out = src.path() / "out";
   fs::create_directories(out);
-  const fs::path victim = src.path / "victim";
+  const fs::path victim = src.path() / "victim";
   tools_test::write_text(victim, "precious");
-  fs::create_symlink(victim, out / (std::string(tools::TEXT_FILE) + ".part"));
-  fs::create_symlink(victim, out / tools::FONT_FILE);
+  fs::create_symlink(victim, out / (std::string(TEXT_FILE_NAME) + ".part"));
+  fs::create_symlink(victim, out / FONT_FILE_NAME);
   Findings f;
   ASSERT_TRUE(build(f)) << describe(f);
   EXPECT_EQ(tools_test::read_bytes(victim), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
-  EXPECT_FALSE(fs::is_symlink(out / tools::FONT_FILE)) << "the font replaced the link";
-  EXPECT_EQ(tools_test::read_bytes(out / tools::FONT_FILE).size(), 4096u);
+  EXPECT_FALSE(fs::is_symlink(out / FONT_FILE_NAME)) << "the font replaced the link";
+  EXPECT_EQ(tools_test::read_bytes(out / FONT_FILE_NAME).size(), 4096u);
 }
 
 TEST_F(BuildFromSources, RefusesAPictureTooLargeForItsSlot) {
