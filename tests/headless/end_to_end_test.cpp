@@ -10,6 +10,7 @@
 
 #include "pc/rom_font.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -20,16 +21,13 @@ struct DemoRun {
 };
 
 DemoRun run_demo(const std::string& name, const std::string& script) {
-    std::string dir = test_support::program_scratch_dir().path().string() + "/";
-    std::string script_path = dir + "headless_e2e_" + name + ".txt";
-    std::string err_path = dir + "headless_e2e_" + name + ".err";
-    std::ofstream(script_path) << script;
-    std::string command = "VEMI_HOST=headless VEMI_SCRIPT='" + script_path + "' timeout 20 '" HEADLESS_DEMO_PROGRAM
-                          "' >/dev/null 2>'" + err_path + "'";
-    int raw = std::system(command.c_str());
-    std::stringstream err;
-    err << std::ifstream(err_path).rdbuf();
-    return DemoRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err.str()};
+    test_support::ScratchDir dir("headless-e2e-" + name);
+    test_support::RunOptions options;
+    options.script = script;
+    options.timeout_ms = 20000;
+    const test_support::ProgramRun run =
+        test_support::run_program(dir.path(), HEADLESS_DEMO_PROGRAM, {"headless_demo_program"}, options);
+    return DemoRun{run.status, run.err};
 }
 
 TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes) {

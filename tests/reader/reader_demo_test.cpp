@@ -14,6 +14,7 @@
 
 #include "magtext/markup.h"
 #include "snapshot.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -86,14 +87,13 @@ protected:
             fs::copy_file(magazine / f, dir_ / f, fs::copy_options::overwrite_existing);
     }
 
-    int run(const std::string& script)
+    test_support::ProgramRun run(const std::string& script)
     {
-        std::ofstream(dir_ / "script.txt") << script;
-        const std::string command = "cd '" + dir_.string() +
-                                    "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_PRINTER=printer.out "
-                                    "timeout 120 ./vemi8.-1- " + LONG_ARTICLE + " > output.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        test_support::RunOptions options;
+        options.script = script;
+        options.environment = {"VEMI_PRINTER=printer.out"};
+        options.timeout_ms = 120000;
+        return test_support::run_program(dir_, (dir_ / "vemi8.-1-").string(), {"vemi8.-1-", LONG_ARTICLE}, options);
     }
 
     test_support::ScratchDir scratch_{"reader-demo"};
@@ -127,7 +127,8 @@ TEST_F(reader_demo_issue, long_article_paged_across_its_blocks_and_printed_from_
     script += "snap back_in_first.png\n";
     script += key(1);
 
-    ASSERT_EQ(run(script), 0) << read_file(dir_ / "output.txt");
+    const test_support::ProgramRun reader = run(script);
+    ASSERT_EQ(reader.status, 0) << reader.describe();
 
     EXPECT_EQ(read_file(dir_ / "printer.out"),
               expected_print(lines, 0, 599) + expected_print(lines, 600, last));
