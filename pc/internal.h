@@ -95,6 +95,8 @@ void idle_forget();
 // video_publish.cpp); a mode set publishes at once.
 void video_changed();
 void publish_video(PcState& pc);
+// The same, but only when the last publication is at least `us` old.
+void publish_video_older_than(PcState& pc, uint64_t us);
 void publish_video_now(PcState& pc);
 // Moves video_generation and wakes a host sleeping on it: a picture, the
 // run's end or its quit is there to be seen.

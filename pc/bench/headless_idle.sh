@@ -31,7 +31,7 @@ measure() {
     for _ in $(seq 1200); do [[ -s rest.png ]] && break; sleep 0.1; done
     [[ -s rest.png ]] || { echo "headless_idle: $name did not come to rest" >&2; exit 1; }
     local host
-    host=$(cat /proc/"$program"/task/*/children | head -1)
+    host=$(cat /proc/"$program"/task/*/children | awk '{ print $1; exit }')
     local p0 h0 t0 p1 h1 t1
     p0=$(ticks "$program"); h0=$(ticks "$host"); t0=$(date +%s.%N)
     sleep "$seconds"
@@ -45,6 +45,8 @@ measure() {
     program=""
 }
 
-# The credits wait for ten seconds after their last picture.
-measure "intro in its last wait" vemintro.exe 'wait-mode 0x13 60000\nwait-mode 0x10 120000\nwait-mode 0x13 120000\nwait-stable 1500 120000\nsnap rest.png\nsleep 20000\n'
+# The credits wait for ten seconds after their last picture: $seconds must
+# stay below that.
+# A key each ends the square and the star field.
+measure "intro in its last wait" vemintro.exe 'wait-mode 0x13 60000\nsleep 1000\nkey 28\nwait-mode 0x10 60000\nsleep 1000\nkey 28\nwait-mode 0x13 60000\nwait-stable 1500 120000\nsnap rest.png\nsleep 20000\n'
 measure "menu list, script asleep" vemi8.exe 'wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 500 10000\nsnap rest.png\nsleep 60000\nkey 1\n'
