@@ -1,13 +1,9 @@
 #include "menu_issue.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,29 +11,15 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "magtext/issue_format.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using test_support::write_file;
 
 // A PCX picture of w x h pixels, rows coded on their own as the usual writers do.
 std::vector<uint8_t> encode_pcx(int w, int h, uint8_t (*colour_of_row)(int y), const uint8_t* palette)
@@ -220,49 +202,14 @@ void MenuIssue::copy_from(const std::string& source_dir, const std::vector<std::
 
 MenuRun MenuIssue::run(const std::string& script, int timeout_ms) const
 {
-    write_file(path("script.txt"), script);
-    const std::string out_path = path("stdout.txt");
-    const std::string err_path = path("stderr.txt");
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (chdir(dir_.c_str()) != 0) {
-            _exit(126);
-        }
-        setenv("VEMI_HOST", "headless", 1);
-        setenv("VEMI_SCRIPT", "script.txt", 1);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execl(VEMI8_PATH, "vemi8.exe", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(pid, pid);
+    test_support::RunOptions options;
+    options.script = script;
+    options.timeout_ms = timeout_ms;
+    const test_support::ProgramRun run = test_support::run_program(dir_, VEMI8_PATH, {"vemi8.exe"}, options);
     MenuRun result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.status = -2;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.status = run.timed_out ? -2 : run.signal != 0 ? 128 + run.signal : run.status;
+    result.out = run.out;
+    result.err = run.err;
     return result;
 }
 
@@ -278,45 +225,20 @@ std::vector<std::string> MenuIssue::reader_calls() const
 
 Snapshot MenuIssue::snap(const std::string& name) const
 {
-    Snapshot s;
     const std::string file_path = path(name);
-    std::FILE* f = std::fopen(file_path.c_str(), "rb");
-    if (f == nullptr) {
+    const StoredPng png = read_stored_png(file_path);
+    if (!png.ok) {
         throw std::runtime_error("no snapshot " + file_path);
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        throw std::runtime_error("bad snapshot " + file_path);
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
+    if (png.colour_type != 3 || png.bit_depth != 8) {  // 3: PNG_COLOR_TYPE_PALETTE
         throw std::runtime_error("snapshot is not 8-bit indexed: " + file_path);
     }
-    s.width = static_cast<int>(png_get_image_width(png, info));
-    s.height = static_cast<int>(png_get_image_height(png, info));
-    png_colorp plte = nullptr;
-    int entries = 0;
-    png_get_PLTE(png, info, &plte, &entries);
+    Snapshot s;
+    s.width = static_cast<int>(png.width);
+    s.height = static_cast<int>(png.height);
+    s.pixels = png.pixels;
     s.palette.assign(768, 0);
-    for (int i = 0; i < entries && i < 256; ++i) {
-        s.palette[3 * i] = plte[i].red;
-        s.palette[3 * i + 1] = plte[i].green;
-        s.palette[3 * i + 2] = plte[i].blue;
-    }
-    s.pixels.resize(static_cast<std::size_t>(s.width) * s.height);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(s.height));
-    for (int y = 0; y < s.height; ++y) {
-        rows[y] = s.pixels.data() + static_cast<std::size_t>(y) * s.width;
-    }
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    std::copy_n(png.palette.begin(), std::min<std::size_t>(png.palette.size(), 768), s.palette.begin());
     return s;
 }
 

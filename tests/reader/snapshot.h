@@ -1,12 +1,12 @@
-// Snapshots of the headless host read back: 8-bit indexed PNGs.
+// Snapshots of the headless host read back as the reader's tests look at
+// them: 8-bit indexed, with an error text instead of an exception.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include <png.h>
+#include "tests/support/png_reader.h"
 
 struct Snapshot {
     int width = 0;
@@ -21,38 +21,16 @@ struct Snapshot {
 inline Snapshot read_snapshot(const std::string& path)
 {
     Snapshot snap;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        snap.error = "no snapshot " + path;
-        return snap;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        snap.error = "broken PNG " + path;
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return snap;
-    }
-    png_init_io(png, file);
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+    const StoredPng png = read_stored_png(path);
+    if (!png.ok) {
+        snap.error = "no snapshot or a broken PNG: " + path;
+    } else if (png.colour_type != 3 || png.bit_depth != 8) {  // 3: PNG_COLOR_TYPE_PALETTE
         snap.error = "not an 8-bit indexed PNG: " + path;
     } else {
-        snap.width = static_cast<int>(png_get_image_width(png, info));
-        snap.height = static_cast<int>(png_get_image_height(png, info));
-        png_bytepp rows = png_get_rows(png, info);
-        for (int y = 0; y < snap.height; y++) snap.pixels.insert(snap.pixels.end(), rows[y], rows[y] + snap.width);
-        png_colorp colours = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &colours, &count);
-        for (int i = 0; i < count; i++) {
-            snap.palette.push_back(colours[i].red);
-            snap.palette.push_back(colours[i].green);
-            snap.palette.push_back(colours[i].blue);
-        }
+        snap.width = static_cast<int>(png.width);
+        snap.height = static_cast<int>(png.height);
+        snap.pixels = png.pixels;
+        snap.palette = png.palette;
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return snap;
 }
