@@ -16,54 +16,12 @@
 #include "tests/support/png_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/container.h"
+#include "tools/image.h"
 
 namespace {
 
 using test_support::write_file;
-
-// A PCX picture of w x h pixels, rows coded on their own as the usual writers do.
-std::vector<uint8_t> encode_pcx(int w, int h, uint8_t (*colour_of_row)(int y), const uint8_t* palette)
-{
-    std::vector<uint8_t> out(128, 0);
-    out[0] = 10;
-    out[1] = 5;
-    out[2] = 1;
-    out[3] = 8;
-    out[8] = static_cast<uint8_t>((w - 1) & 0xFF);
-    out[9] = static_cast<uint8_t>((w - 1) >> 8);
-    out[10] = static_cast<uint8_t>((h - 1) & 0xFF);
-    out[11] = static_cast<uint8_t>((h - 1) >> 8);
-    out[65] = 1;
-    out[66] = static_cast<uint8_t>(w & 0xFF);
-    out[67] = static_cast<uint8_t>(w >> 8);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t v = colour_of_row(y);
-        for (int left = w; left > 0;) {
-            const int run = left < 63 ? left : 63;
-            if (run == 1 && v < 0xC0) {
-                out.push_back(v);
-            } else {
-                out.push_back(static_cast<uint8_t>(0xC0 | run));
-                out.push_back(v);
-            }
-            left -= run;
-        }
-    }
-    out.push_back(0x0C);
-    out.insert(out.end(), palette, palette + 768);
-    return out;
-}
-
-// Puts the picture at `start` with its palette ending at `end`, zeros between.
-void place_picture(std::vector<uint8_t>& container, std::vector<uint8_t> picture, std::size_t start, std::size_t end)
-{
-    const std::size_t data_size = picture.size() - 768;
-    if (start + data_size > end - 768) {
-        throw std::runtime_error("fixture picture does not fit its room");
-    }
-    std::copy(picture.begin(), picture.begin() + static_cast<long>(data_size), container.begin() + static_cast<long>(start));
-    std::copy(picture.end() - 768, picture.end(), container.begin() + static_cast<long>(end - 768));
-}
 
 uint8_t background_row(int y)
 {
@@ -138,6 +96,22 @@ void MenuIssue::write_text_file(const std::vector<Entry>& entries, bool with_end
 
 void MenuIssue::write_raw_text_file(const std::string& bytes) { write_file(path("vemi8txt.dat"), bytes); }
 
+namespace {
+
+// Built with the editors' own encoder, so that the fixture's container is
+// one that vemi-issue would make.
+tools::IndexedImage fixture_picture(int width, int height, uint8_t (*colour_of_row)(int y), const uint8_t* palette)
+{
+    tools::IndexedImage image = tools::make_image(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, colour_of_row(y));
+    }
+    std::copy_n(palette, 768, image.palette.begin());
+    return image;
+}
+
+}  // namespace
+
 void MenuIssue::write_pictures()
 {
     uint8_t palette[768];
@@ -150,11 +124,17 @@ void MenuIssue::write_pictures()
     uint8_t unused_palette[768];
     std::memset(unused_palette, 0x3F, sizeof unused_palette);
 
-    std::vector<uint8_t> container(BUTTONS_PICTURE.end, 0);
-    place_picture(container, encode_pcx(10, 20, pointer_row, unused_palette), POINTER_PICTURE.start, POINTER_PICTURE.end);
-    place_picture(container, encode_pcx(640, 480, background_row, palette), BACKGROUND_PICTURE.start, BACKGROUND_PICTURE.end);
-    place_picture(container, encode_pcx(640, 16, bar_row, unused_palette), BUTTONS_PICTURE.start, BUTTONS_PICTURE.end);
-    write_file(path("vemi8.-6-"), std::string(container.begin(), container.end()));
+    const std::vector<tools::IndexedImage> pictures = {
+        fixture_picture(POINTER_PICTURE.width, POINTER_PICTURE.height, pointer_row, unused_palette),
+        fixture_picture(BACKGROUND_PICTURE.width, BACKGROUND_PICTURE.height, background_row, palette),
+        fixture_picture(BUTTONS_PICTURE.width, 16, bar_row, unused_palette),
+        fixture_picture(PANEL_PICTURE.width, PANEL_PICTURE.height, bar_row, unused_palette)};
+    std::vector<uint8_t> container;
+    tools::Findings findings;
+    if (!tools::compose_container(pictures, {"pointer", "background", "buttons", "panel"}, container, findings)) {
+        throw std::runtime_error("the fixture's pictures do not fit their slots");
+    }
+    write_file(path(PICTURE_FILE_NAME), std::string(container.begin(), container.end()));
 }
 
 void MenuIssue::write_font()

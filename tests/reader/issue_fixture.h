@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 #include "magtext/issue_format.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/container.h"
+#include "tools/image.h"
 
 namespace issue_fixture {
 
@@ -35,65 +38,33 @@ inline uint8_t panel_colour(int x)
     return 5;
 }
 
-inline void put_word(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
-{
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-// Run-length codes for `count` pixels of one colour (colours below C0h).
-inline void put_run(std::vector<uint8_t>& out, int count, uint8_t colour)
-{
-    while (count > 0) {
-        const int n = count > 63 ? 63 : count;
-        out.push_back(static_cast<uint8_t>(0xC0 | n));
-        out.push_back(colour);
-        count -= n;
-    }
-}
-
-inline std::vector<uint8_t> pcx_header(uint16_t width, uint16_t height)
-{
-    std::vector<uint8_t> header(128, 0);
-    header[0] = 10;
-    header[1] = 5;
-    header[2] = 1;
-    header[3] = 8;
-    put_word(header, 8, static_cast<uint16_t>(width - 1));
-    put_word(header, 10, static_cast<uint16_t>(height - 1));
-    return header;
-}
-
+// The container as the editors' own encoder makes it: the pointer, a wedge of
+// colour 15 in a 10 x 20 block with colour 0 around it; the control panel in
+// its zones' colours; the menu's pictures all colour 0.
 inline std::vector<uint8_t> picture_container()
 {
-    std::vector<uint8_t> file(PANEL_END, 0);
-    // The pointer: a wedge of colour 15 in a 10 x 20 block, colour 0 around it.
-    std::vector<uint8_t> pointer = pcx_header(10, 20);
-    for (int row = 0; row < 20; row++) {
-        const int lit = row < 10 ? row + 1 : 0;
-        put_run(pointer, lit, POINTER_COLOUR);
-        put_run(pointer, 10 - lit, 0);
+    tools::IndexedImage pointer = tools::make_image(POINTER_PICTURE.width, POINTER_PICTURE.height, 0);
+    for (int row = 0; row < 10; row++) {
+        for (int x = 0; x <= row; x++) pointer.at(x, row) = POINTER_COLOUR;
     }
-    std::copy(pointer.begin(), pointer.end(), file.begin());
-
-    std::vector<uint8_t> panel = pcx_header(640, 80);
-    for (int row = 0; row < 80; row++) {
-        int x = 0;
-        while (x < 640) {
-            int end = x;
-            while (end < 640 && panel_colour(end) == panel_colour(x)) end++;
-            put_run(panel, end - x, panel_colour(x));
-            x = end;
-        }
+    tools::IndexedImage panel = tools::make_image(PANEL_PICTURE.width, PANEL_PICTURE.height, 0);
+    for (int row = 0; row < PANEL_PICTURE.height; row++) {
+        for (int x = 0; x < PANEL_PICTURE.width; x++) panel.at(x, row) = panel_colour(x);
     }
-    std::copy(panel.begin(), panel.end(), file.begin() + PANEL_START);
     // The panel's palette: entry 0 a grey (so the fourth colour scheme differs
     // from the start), entry n = 4n & FFh otherwise, in 8-bit components.
-    uint8_t* palette = file.data() + PANEL_END - PALETTE_BYTES;
     for (int entry = 0; entry < 256; entry++) {
         for (int c = 0; c < 3; c++) {
-            palette[entry * 3 + c] = static_cast<uint8_t>(entry == 0 ? 40 << 2 : (entry * 4 + c) & 0xFF);
+            panel.palette[entry * 3 + c] = static_cast<uint8_t>(entry == 0 ? 40 << 2 : (entry * 4 + c) & 0xFF);
         }
+    }
+    const std::vector<tools::IndexedImage> pictures = {
+        pointer, tools::make_image(BACKGROUND_PICTURE.width, BACKGROUND_PICTURE.height, 0),
+        tools::make_image(BUTTONS_PICTURE.width, 16, 0), panel};
+    std::vector<uint8_t> file;
+    tools::Findings findings;
+    if (!tools::compose_container(pictures, {"pointer", "background", "buttons", "panel"}, file, findings)) {
+        throw std::runtime_error("the fixture's pictures do not fit their slots");
     }
     return file;
 }
