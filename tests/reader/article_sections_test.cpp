@@ -26,7 +26,7 @@ std::string three_articles()
                          article_section("DRITTER3", numbered_lines(4, 1)) + "\xFE\r\n");
 }
 
-TEST(reader_find_article, finds_each_section_wherever_it_lies)
+TEST(reader_find_article, FindsEachSectionWhereverItLies)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(three_articles());
@@ -49,7 +49,7 @@ TEST(reader_find_article, finds_each_section_wherever_it_lies)
     EXPECT_STREQ(block.slot(4), "Zeile 4");
 }
 
-TEST(reader_find_article, unknown_or_short_names_report_no_section)
+TEST(reader_find_article, UnknownOrShortNamesReportNoSection)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(three_articles() + article_section("KURZ", numbered_lines(2)));
@@ -63,7 +63,7 @@ TEST(reader_find_article, unknown_or_short_names_report_no_section)
     EXPECT_EQ(find_article(text, "DRITTER3"), 1);
 }
 
-TEST(reader_find_article, file_without_separator_reports_no_section)
+TEST(reader_find_article, FileWithoutSeparatorReportsNoSection)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(""));
@@ -77,7 +77,7 @@ struct CountCase {
     uint16_t counted;
 };
 
-TEST(reader_count_article_lines, rounds_up_to_whole_pages)
+TEST(reader_count_article_lines, RoundsUpToWholePages)
 {
     // Line 0 (the empty rest of the name line) counts as a line. The count
     // stops at 65525, the largest whose rounding still fits 16 bits.
@@ -94,7 +94,7 @@ TEST(reader_count_article_lines, rounds_up_to_whole_pages)
     }
 }
 
-TEST(reader_count_article_lines, article_without_a_line_counts_zero)
+TEST(reader_count_article_lines, ArticleWithoutALineCountsZero)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text("\xFE" "LEER____" "\xFE" "ANDERER1\r\nx\r\n\xFE"));
@@ -105,7 +105,7 @@ TEST(reader_count_article_lines, article_without_a_line_counts_zero)
     EXPECT_EQ(read_article_block(text, *block), -1);
 }
 
-TEST(reader_read_article_block, stops_at_600_lines_and_loses_the_next_first_byte)
+TEST(reader_read_article_block, StopsAt600LinesAndLosesTheNextFirstByte)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(article_section("LANG____", numbered_lines(700, 1))) + "\xFE");
@@ -118,7 +118,7 @@ TEST(reader_read_article_block, stops_at_600_lines_and_loses_the_next_first_byte
     EXPECT_EQ(read_text_byte(text), 'e');
 }
 
-TEST(reader_read_article_block, bytes_after_the_last_line_feed_form_no_line)
+TEST(reader_read_article_block, BytesAfterTheLastLineFeedFormNoLine)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(article_section("ARTIKEL1", numbered_lines(24, 1)) +
@@ -131,7 +131,7 @@ TEST(reader_read_article_block, bytes_after_the_last_line_feed_form_no_line)
     EXPECT_EQ(count_article_lines(text), 25);
 }
 
-TEST(reader_read_article_block, end_of_file_ends_the_last_section)
+TEST(reader_read_article_block, EndOfFileEndsTheLastSection)
 {
     TextFileFixture fixture;
     // No final separator, and the 1Ah hides what follows it.
@@ -146,7 +146,7 @@ TEST(reader_read_article_block, end_of_file_ends_the_last_section)
     EXPECT_EQ(find_article(text, "NACHHER1"), 0);
 }
 
-TEST(reader_read_article_block, carriage_returns_never_reach_a_slot)
+TEST(reader_read_article_block, CarriageReturnsNeverReachASlot)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text("\xFE" "CR_TEST_\r\r\nei\rns\r\r\nzwei\n\xFE"));
@@ -158,7 +158,7 @@ TEST(reader_read_article_block, carriage_returns_never_reach_a_slot)
     EXPECT_STREQ(block.slot(2), "zwei");
 }
 
-TEST(reader_skip_article_lines, blocks_follow_one_another)
+TEST(reader_skip_article_lines, BlocksFollowOneAnother)
 {
     TextFileFixture fixture;
     // Lines 0-1249: block 0 holds 0-599, block 1 600-1199, block 2 1200-1249.
@@ -179,7 +179,7 @@ TEST(reader_skip_article_lines, blocks_follow_one_another)
     }
 }
 
-TEST(reader_skip_article_lines, exact_multiple_of_600_leaves_an_empty_block)
+TEST(reader_skip_article_lines, ExactMultipleOf600LeavesAnEmptyBlock)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(article_section("GENAU600", numbered_lines(599, 1)) +
@@ -196,7 +196,7 @@ TEST(reader_skip_article_lines, exact_multiple_of_600_leaves_an_empty_block)
     EXPECT_EQ(read_article_block(text, *block), -1);
 }
 
-TEST(reader_read_article_block, long_lines_keep_90_bytes_and_stay_in_their_slot)
+TEST(reader_read_article_block, LongLinesKeep90BytesAndStayInTheirSlot)
 {
     const std::string long_line(300, 'L');
     const std::string line_89(89, 'M');

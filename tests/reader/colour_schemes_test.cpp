@@ -6,7 +6,7 @@ namespace {
 
 using reader_colour_schemes = ReaderProgram;
 
-TEST_F(reader_colour_schemes, entry_0_runs_red_green_blue_black_and_round)
+TEST_F(reader_colour_schemes, Entry0RunsRedGreenBlueBlackAndRound)
 {
     start("KURZ25__");
     // The panel's palette gives entry 0 a grey.
@@ -24,7 +24,7 @@ TEST_F(reader_colour_schemes, entry_0_runs_red_green_blue_black_and_round)
     EXPECT_EQ(reader_state.colour_scheme, 1);
 }
 
-TEST_F(reader_colour_schemes, held_key_changes_the_scheme_once_after_its_release)
+TEST_F(reader_colour_schemes, HeldKeyChangesTheSchemeOnceAfterItsRelease)
 {
     start("KURZ25__");
     host_key(pc_, 46, true, 'c');

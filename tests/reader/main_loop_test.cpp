@@ -14,7 +14,7 @@ void pass_with_left_click(PcState* pc, int x, int y)
     pass_then_release(pc, 2, [pc] { host_mouse_button(pc, 0, false); });
 }
 
-TEST_F(reader_main_loop, zones_of_the_control_panel)
+TEST_F(reader_main_loop, ZonesOfTheControlPanel)
 {
     const struct {
         int x;
@@ -38,7 +38,7 @@ TEST_F(reader_main_loop, zones_of_the_control_panel)
     }
 }
 
-TEST_F(reader_main_loop, keys_page_within_the_article)
+TEST_F(reader_main_loop, KeysPageWithinTheArticle)
 {
     start("SECHZIG_");
     const struct {
@@ -54,7 +54,7 @@ TEST_F(reader_main_loop, keys_page_within_the_article)
     EXPECT_EQ(reader_state.quit_requested, 0);
 }
 
-TEST_F(reader_main_loop, escape_and_right_button_end_at_once_while_held)
+TEST_F(reader_main_loop, EscapeAndRightButtonEndAtOnceWhileHeld)
 {
     start("SECHZIG_");
     host_key(pc_, 1, true, 27);

@@ -13,7 +13,7 @@ std::string zeile(int n)
     return "Zeile " + std::to_string(n);
 }
 
-TEST_F(reader_paging, first_page_and_bar_after_start_up)
+TEST_F(reader_paging, FirstPageAndBarAfterStartUp)
 {
     const struct {
         const char* name;
@@ -29,7 +29,7 @@ TEST_F(reader_paging, first_page_and_bar_after_start_up)
     }
 }
 
-TEST_F(reader_paging, sixty_lines_page_25_25_10_and_stop)
+TEST_F(reader_paging, SixtyLinesPage252510AndStop)
 {
     start("SECHZIG_");
     EXPECT_EQ(row(24), zeile(24));
@@ -60,7 +60,7 @@ TEST_F(reader_paging, sixty_lines_page_25_25_10_and_stop)
     EXPECT_EQ(bar_length(), 133);
 }
 
-TEST_F(reader_paging, block_changes_forward_and_back_at_575)
+TEST_F(reader_paging, BlockChangesForwardAndBackAt575)
 {
     start("LANG____");
     for (int i = 0; i < 23; i++) next_page_step();
@@ -90,7 +90,7 @@ TEST_F(reader_paging, block_changes_forward_and_back_at_575)
     EXPECT_EQ(row(24), zeile(1249));
 }
 
-TEST_F(reader_paging, article_ending_with_a_full_block_keeps_its_last_page)
+TEST_F(reader_paging, ArticleEndingWithAFullBlockKeepsItsLastPage)
 {
     start("GENAU600");
     for (int i = 0; i < 23; i++) next_page_step();
@@ -109,7 +109,7 @@ TEST_F(reader_paging, article_ending_with_a_full_block_keeps_its_last_page)
     EXPECT_EQ(row(0), zeile(550));
 }
 
-TEST_F(reader_paging, pointer_background_is_taken_again_after_a_redraw)
+TEST_F(reader_paging, PointerBackgroundIsTakenAgainAfterARedraw)
 {
     start("SECHZIG_");
     move_mouse(0, 16 * 3);  // over row 3, "Zeile 3"
@@ -125,7 +125,7 @@ TEST_F(reader_paging, pointer_background_is_taken_again_after_a_redraw)
 // (the test pointer's wedge, rows 0-9, covers panel lines 400-404),
 // which a page step does not redraw: only its rows above the panel are taken
 // again, so moving on leaves the panel as it was, without the pointer's image.
-TEST_F(reader_paging, a_pointer_reaching_into_the_panel_leaves_no_image_there)
+TEST_F(reader_paging, APointerReachingIntoThePanelLeavesNoImageThere)
 {
     start("SECHZIG_");
     std::vector<uint8_t> panel;
@@ -141,7 +141,7 @@ TEST_F(reader_paging, a_pointer_reaching_into_the_panel_leaves_no_image_there)
     EXPECT_EQ(row(0), zeile(25));
 }
 
-TEST_F(reader_paging, a_huge_article_stops_at_the_last_page_a_line_count_admits)
+TEST_F(reader_paging, AHugeArticleStopsAtTheLastPageALineCountAdmits)
 {
     const std::string text = std::string("\xFE" "ENDLOS__\r\n") + issue_fixture::numbered_lines(69999) + "\xFE\r\n";
     issue_fixture::write_file(issue_.path() / "vemi8txt.dat", text.data(), text.size());
@@ -163,7 +163,7 @@ TEST_F(reader_paging, a_huge_article_stops_at_the_last_page_a_line_count_admits)
 // lengths sit at the edges of a page and of the 600-line block: every page is
 // reached in turn, shows its 25 lines (or the article's rest and empty rows),
 // and the last page and the first page stop the paging.
-TEST_F(reader_paging, every_page_is_reached_both_ways_at_page_and_block_edges)
+TEST_F(reader_paging, EveryPageIsReachedBothWaysAtPageAndBlockEdges)
 {
     for (const int lines : issue_fixture::PAGING_LINE_COUNTS) {
         SCOPED_TRACE(std::to_string(lines) + " lines");

@@ -16,7 +16,7 @@ std::string printed_short_article()
     return bytes + "\f";
 }
 
-TEST_F(reader_printing, block_of_30_lines_goes_out_line_feed_carriage_return_then_form_feed)
+TEST_F(reader_printing, BlockOf30LinesGoesOutLineFeedCarriageReturnThenFormFeed)
 {
     start("DRUCK___");
     ASSERT_EQ(reader_state.last_line, 29);
@@ -24,7 +24,7 @@ TEST_F(reader_printing, block_of_30_lines_goes_out_line_feed_carriage_return_the
     EXPECT_EQ(printed(), printed_short_article());
 }
 
-TEST_F(reader_printing, whole_long_line_is_printed_beyond_80_columns)
+TEST_F(reader_printing, WholeLongLineIsPrintedBeyond80Columns)
 {
     start("DRUCK___");
     std::string line(90, 'w');
@@ -34,7 +34,7 @@ TEST_F(reader_printing, whole_long_line_is_printed_beyond_80_columns)
     EXPECT_EQ(printed(), line + "\n\r\f");
 }
 
-TEST_F(reader_printing, prints_the_block_in_memory_whatever_page_is_shown)
+TEST_F(reader_printing, PrintsTheBlockInMemoryWhateverPageIsShown)
 {
     start("LANG____");
     for (int i = 0; i < 25; i++) next_page_step();  // block 1, its second page
@@ -50,7 +50,7 @@ struct ReleaseCase {
     bool prints;
 };
 
-TEST_F(reader_printing, click_prints_only_when_released_inside_the_print_zone)
+TEST_F(reader_printing, ClickPrintsOnlyWhenReleasedInsideThePrintZone)
 {
     const ReleaseCase cases[] = {{200, 450, true}, {160, 400, true}, {329, 463, true},
                                  {159, 450, false}, {330, 450, false}, {200, 399, false}};
@@ -66,7 +66,7 @@ TEST_F(reader_printing, click_prints_only_when_released_inside_the_print_zone)
     }
 }
 
-TEST_F(reader_printing, stuck_printer_is_given_up_after_a_bounded_wait)
+TEST_F(reader_printing, StuckPrinterIsGivenUpAfterABoundedWait)
 {
     PcConfig config;
     config.printer_mode = 2;
@@ -84,7 +84,7 @@ TEST_F(reader_printing, stuck_printer_is_given_up_after_a_bounded_wait)
     EXPECT_EQ(reader_state.top_line, 25);
 }
 
-TEST_F(reader_printing, absent_printer_costs_no_wait)
+TEST_F(reader_printing, AbsentPrinterCostsNoWait)
 {
     PcConfig config;
     config.printer_mode = 1;

@@ -100,7 +100,7 @@ protected:
     const fs::path& dir_ = scratch_.path();
 };
 
-TEST_F(reader_demo_issue, long_article_paged_across_its_blocks_and_printed_from_both)
+TEST_F(reader_demo_issue, LongArticlePagedAcrossItsBlocksAndPrintedFromBoth)
 {
     const std::vector<std::string> lines = article_lines(read_file(dir_ / "vemi8txt.dat"), LONG_ARTICLE);
     ASSERT_GT(lines.size(), 600u) << "the long article must need a second block";

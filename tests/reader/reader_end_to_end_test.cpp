@@ -84,7 +84,7 @@ std::string zeile(int n)
     return "Zeile " + std::to_string(n);
 }
 
-TEST_F(reader_end_to_end, pages_of_25_and_block_changes_both_ways)
+TEST_F(reader_end_to_end, PagesOf25AndBlockChangesBothWays)
 {
     std::string script = START;
     script += "snap p0.png\n" + key(81) + "snap p1.png\n";
@@ -115,7 +115,7 @@ TEST_F(reader_end_to_end, pages_of_25_and_block_changes_both_ways)
     EXPECT_EQ(back.pixels, p23.pixels);
 }
 
-TEST_F(reader_end_to_end, ends_of_the_article_colour_and_print)
+TEST_F(reader_end_to_end, EndsOfTheArticleColourAndPrint)
 {
     std::string script = START;
     script += "snap first.png\n" + key(72) + "snap first_again.png\n";
@@ -149,7 +149,7 @@ TEST_F(reader_end_to_end, ends_of_the_article_colour_and_print)
     EXPECT_EQ(red.palette[2], 0);
 }
 
-TEST_F(reader_end_to_end, escape_and_right_button_end_while_still_held)
+TEST_F(reader_end_to_end, EscapeAndRightButtonEndWhileStillHeld)
 {
     const char* const holds[][2] = {{"key-down 1\n", "key-up 1\n"}, {"button right down\n", "button right up\n"}};
     for (const auto& hold : holds) {
@@ -158,7 +158,7 @@ TEST_F(reader_end_to_end, escape_and_right_button_end_while_still_held)
     }
 }
 
-TEST_F(reader_end_to_end, start_guard_and_start_up_failures)
+TEST_F(reader_end_to_end, StartGuardAndStartUpFailures)
 {
     const ProgramRun guard = run("", "");
     EXPECT_EQ(guard.status, 0);

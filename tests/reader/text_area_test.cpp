@@ -8,7 +8,7 @@ namespace {
 
 using reader_text_area = ReaderProgram;
 
-TEST_F(reader_text_area, clearing_blanks_rows_0_to_399_in_four_bank_switches)
+TEST_F(reader_text_area, ClearingBlanksRows0To399InFourBankSwitches)
 {
     start("LANG____");
     std::memset(pc_->video_memory, 0x77, 640 * 480);
@@ -33,7 +33,7 @@ struct BarCase {
     int rows;  // index of the last bar row
 };
 
-TEST_F(reader_text_area, scroll_bar_grows_with_the_page_in_16_bit_arithmetic)
+TEST_F(reader_text_area, ScrollBarGrowsWithThePageIn16BitArithmetic)
 {
     start("KURZ25__");
     const BarCase cases[] = {
@@ -51,7 +51,7 @@ TEST_F(reader_text_area, scroll_bar_grows_with_the_page_in_16_bit_arithmetic)
     }
 }
 
-TEST_F(reader_text_area, article_line_draws_80_cells_from_colour_255)
+TEST_F(reader_text_area, ArticleLineDraws80CellsFromColour255)
 {
     start("KURZ25__");
     clear_text_area();

@@ -17,14 +17,14 @@ std::string read_all(TextFile& text)
     return bytes;
 }
 
-TEST(reader_text_file, drops_every_carriage_return)
+TEST(reader_text_file, DropsEveryCarriageReturn)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open("a\r\nb\r\r\n\rc\rd\n");
     EXPECT_EQ(read_all(text), "a\nb\ncd\n");
 }
 
-TEST(reader_text_file, dos_end_of_file_byte_ends_until_rewind)
+TEST(reader_text_file, DosEndOfFileByteEndsUntilRewind)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(std::string("ab\x1A" "cd", 5));
@@ -36,7 +36,7 @@ TEST(reader_text_file, dos_end_of_file_byte_ends_until_rewind)
     EXPECT_EQ(read_all(text), "ab");
 }
 
-TEST(reader_text_file, unread_byte_comes_back_once)
+TEST(reader_text_file, UnreadByteComesBackOnce)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open("xy");
@@ -45,7 +45,7 @@ TEST(reader_text_file, unread_byte_comes_back_once)
     EXPECT_EQ(read_all(text), "xy");
 }
 
-TEST(reader_text_file, missing_file_is_reported_and_reads_as_empty)
+TEST(reader_text_file, MissingFileIsReportedAndReadsAsEmpty)
 {
     TextFile text{nullptr, 1, -1};
     EXPECT_EQ(open_text_file(text, "/nonexistent/vemi8txt.dat"), 0);
