@@ -2,10 +2,12 @@
 // in the same run, so that the cost per pixel reads against the plain copy.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "gfx/gfx.h"
 #include "magtext/markup.h"
@@ -20,9 +22,11 @@ constexpr std::size_t TEXT_BYTES = WIDTH * 25 * 16;
 
 uint8_t memset_target[SCREEN_BYTES];
 
+PcState* g_pc = nullptr;
+
 void open_screen()
 {
-    pc_create_for_test();
+    g_pc = pc_create_for_test();
     gfx_reset_state();
     open_vesa_mode(WIDTH, HEIGHT);
 }
@@ -81,6 +85,35 @@ void BM_put_pixel_full_screen(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
 }
 BENCHMARK(BM_put_pixel_full_screen)->Unit(benchmark::kMillisecond);
+
+// The same pass while another thread watches the picture as closely as it
+// can, the way a host waits for it to change.
+void BM_put_pixel_full_screen_watched(benchmark::State& state)
+{
+    open_screen();
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> changes{0};
+    std::thread watcher([&] {
+        uint32_t seen = g_pc->video_generation.load();
+        while (!stop.load(std::memory_order_relaxed)) {
+            const uint32_t now = g_pc->video_generation.load(std::memory_order_acquire);
+            if (now != seen) {
+                seen = now;
+                changes.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    });
+    uint16_t colour = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) put_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
+        ++colour;
+    }
+    stop.store(true);
+    watcher.join();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+}
+BENCHMARK(BM_put_pixel_full_screen_watched)->Unit(benchmark::kMillisecond);
 
 void BM_memset_full_screen(benchmark::State& state)
 {
