@@ -9,6 +9,10 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default
+# In CI, as root: the Debian package built, installed with apt, started and removed.
+if [ -n "${CI:-}" ] && [ "$(id -u)" -eq 0 ]; then
+  bash scripts/test-deb.sh
+fi
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -LE long

@@ -26,7 +26,8 @@
 #include "desktop/sha256.h"
 #include "pc/rom_font.h"
 #include "pc/sdl/run_end.h"
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/scratch_dir.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -137,16 +138,13 @@ Installation& installation() {
             if (!i.ok) i.problem = std::string("no vemi8 in ") + prefix + "/bin";
             return i;
         }
-        i.root = fs::path(testing::TempDir()) / ("desktop_install_" + std::to_string(getpid()));
-        fs::remove_all(i.root);
+        static test_support::ScratchDir staged("desktop-install");  // removed when the tests end
+        i.root = staged.path();
         i.prefix = i.root / "usr";
         std::string out;
         const int rc = run("DESTDIR='" + i.root.string() + "' cmake --install '" VEMI_BUILD_DIR "' --prefix /usr", &out);
         i.ok = rc == 0;
         if (!i.ok) i.problem = "cmake --install failed:\n" + out;
-        static char staged[4096];
-        std::snprintf(staged, sizeof staged, "%s", i.root.c_str());
-        std::atexit([] { fs::remove_all(staged); });
         return i;
     }();
     return inst;
@@ -187,6 +185,7 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator) {
 
 // The installed vemi8 under Xvfb, started as the desktop starts it.
 struct DesktopStart : testing::Test {
+    test_support::ScratchDir scratch{"desktop-home"};
     XvfbSession xvfb;
     fs::path home, data, config, user_dir;
     std::map<std::string, std::string> tree_before;
@@ -200,8 +199,7 @@ struct DesktopStart : testing::Test {
             if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
         Installation& inst = installation();
         ASSERT_TRUE(inst.ok) << inst.problem;
-        const fs::path base = fs::path(testing::TempDir()) / ("desktop_home_" + std::to_string(getpid()));
-        fs::remove_all(base);
+        const fs::path& base = scratch.path();
         home = base / "home";
         data = base / "data";
         config = base / "config";
@@ -217,7 +215,7 @@ struct DesktopStart : testing::Test {
             waitpid(run_pid, nullptr, 0);
         }
         xvfb.stop();
-        if (!HasFailure() && !home.empty()) fs::remove_all(home.parent_path());
+        if (HasFailure()) scratch.keep();
     }
 
     // The desktop entry's Exec line without its field codes.

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Debian package as a reader gets it: built from the default build with
+# cpack, checked by lintian (no errors), installed with apt on this machine,
+# started from its desktop entry under Xvfb by the installed-magazine tests,
+# and removed again. Needs root (apt) and a built `build/` (scripts/test.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build
+if [ "$(id -u)" -ne 0 ]; then
+  echo "test-deb.sh: installing the package needs root" >&2
+  exit 1
+fi
+rm -f "$build"/vemi8_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(ls "$build"/vemi8_*.deb)
+# lintian's exit status counts errors only; warnings are shown.
+lintian --fail-on error "$deb"
+if dpkg -s vemi8 >/dev/null 2>&1; then
+  echo "test-deb.sh: a vemi8 package is installed already; not touching it" >&2
+  exit 1
+fi
+apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=900 "./$deb"
+status=0
+VEMI8_INSTALLED_PREFIX=/usr "$build"/tests/desktop/desktop_installed_tests || status=$?
+# The installed files are the package's, byte for byte.
+dpkg --verify vemi8 || status=1
+apt-get remove -y -o DPkg::Lock::Timeout=900 vemi8
+exit "$status"
