@@ -2,11 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <cstring>
+
 namespace {
 
-// How long the server may take to answer one request before the job is
-// given up; the connection itself gets less.
-constexpr double SERVER_TIMEOUT_S = 20.0;
+// The connection gets this long; a server that takes it and then stays
+// silent holds send_to_cups for ever (libcups waits), so callers bound it.
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 
 std::string last_error() {
@@ -60,10 +61,13 @@ CupsResult send_to_cups(const std::string& queue, const CupsDocument& document) 
     http_t* http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr);
     if (http == nullptr)
         return failure(queue, std::string("no print server answers at ") + server + ": " + last_error());
-    httpSetTimeout(http, SERVER_TIMEOUT_S, nullptr, nullptr);
     cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
     CupsResult result;
-    if (dest == nullptr) {
+    // libcups says "does not exist" also when the connection broke.
+    const int broken = httpError(http);
+    if (dest == nullptr && broken != 0) {
+        result = failure(queue, std::string("the print server at ") + server + " did not answer: " + std::strerror(broken));
+    } else if (dest == nullptr) {
         result = failure(queue, queue.empty() ? "the print server has no default printer"
                                               : "the print server has no printer '" + queue + "'");
     } else {

@@ -1,7 +1,8 @@
 // Handing a print job to the desktop's print server (CUPS) through libcups:
 // to the default queue or a named one, as PDF where the queue takes PDF,
-// else as plain text. Blocks while the server works; callers run it off the
-// programs' path.
+// else as plain text. Blocks while the server works, for ever when it takes
+// the connection and stays silent; callers run it off the programs' path and
+// bound it.
 #pragma once
 
 #include <string>

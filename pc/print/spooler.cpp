@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned CHILD_LIMIT_S = 120;
+constexpr unsigned CHILD_LIMIT_S = 60;
 
 void record_notice(const std::string& text);
 
@@ -154,6 +155,26 @@ std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& pa
     return pdf;
 }
 
+// The child's end when the server takes the job and never answers (libcups
+// would wait for ever) or answers too slowly: said with what is safe in a
+// signal handler, to standard error and into the PC's record.
+constexpr char CHILD_OUT_OF_TIME[] = "the print was lost: the print server did not answer within 60 seconds";
+static_assert(sizeof CHILD_OUT_OF_TIME <= sizeof PcState::printer_notice);
+
+void child_out_of_time(int) {
+    static const char said[] = "vemi: ";
+    ssize_t ignored = write(2, said, sizeof said - 1);
+    ignored = write(2, CHILD_OUT_OF_TIME, sizeof CHILD_OUT_OF_TIME - 1);
+    ignored = write(2, "\n", 1);
+    (void)ignored;
+    if (PcState* pc = pc_state()) {
+        pc->printer_notice_generation.fetch_add(1);
+        std::memcpy(pc->printer_notice, CHILD_OUT_OF_TIME, sizeof CHILD_OUT_OF_TIME);
+        pc->printer_notice_generation.fetch_add(1);
+    }
+    _exit(1);
+}
+
 // The print server may be slow or hang; a child process of its own talks to
 // it, so that neither this program nor its end waits for the server. The
 // child says the outcome itself (this program may be gone by then) and
@@ -170,7 +191,8 @@ void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const
     const pid_t child = fork();
     if (child == 0) {
         close(result_pipe[0]);
-        alarm(CHILD_LIMIT_S);  // a server that never lets go: the child ends anyway
+        signal(SIGALRM, child_out_of_time);
+        alarm(CHILD_LIMIT_S);
         CupsDocument document;
         document.title = title;
         document.text = text_of_pages(pages);

@@ -64,11 +64,12 @@ int pdf_page_count(const std::string& pdf)
 
 std::string pdf_title(const std::string& pdf) { return info_field(pdf, "Title"); }
 
-std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf)
+std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, bool print_columns)
 {
     // The print's columns are 1/10 inch wide: 7.2 points.
+    const std::string pitch = print_columns ? "-fixed 7.2 " : "";
     const std::string text =
-        command_output("pdftotext -layout -fixed 7.2 -enc UTF-8 " + quoted(pdf) + " - 2>/dev/null");
+        command_output("pdftotext -layout " + pitch + "-enc UTF-8 " + quoted(pdf) + " - 2>/dev/null");
     std::vector<std::vector<std::string>> pages;
     std::size_t start = 0;
     for (std::size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {

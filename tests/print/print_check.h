@@ -14,10 +14,12 @@ std::string file_text(const std::string& path);
 int pdf_page_count(const std::string& pdf);
 std::string pdf_title(const std::string& pdf);
 
-// pdftotext -layout at the print's 10 characters per inch, page by page:
-// each page's lines without the sheet's left margin and their trailing
-// blanks, empty lines dropped (the tool does not keep vertical space).
-std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf);
+// pdftotext -layout, page by page: each page's lines without the sheet's
+// left margin and their trailing blanks, empty lines dropped (the tool does
+// not keep vertical space). With `print_columns` the columns are the print's
+// 10 characters per inch, so the blanks within the lines are exact; without,
+// the tool guesses them (a page scaled to other paper).
+std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, bool print_columns = true);
 
 // The page rendered by pdftoppm at `dpi` in grey; whether each row of
 // 1/6 inch (a printed line) holds dark ink between the points x0 and x1.

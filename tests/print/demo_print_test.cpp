@@ -1,0 +1,392 @@
+// The reader prints the demo issue's long article from both of its blocks
+// through each printer behind LPT1; faults of the printer leave the reader
+// going on.
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "magtext/markup.h"
+#include "pc/cp437.h"
+#include "print_check.h"
+#include "private_cups.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const LONG_ARTICLE = "CHRONIK1";
+constexpr std::size_t BLOCK_LINES = 600;
+
+// The article's lines as the text file holds them.
+std::vector<std::string> article_lines(const std::string& text, const std::string& name)
+{
+    std::vector<std::string> lines;
+    const std::size_t start = text.find("\xFE" + name);
+    if (start == std::string::npos) return lines;
+    const std::size_t end = text.find('\xFE', start + 1);
+    std::string line;
+    for (std::size_t i = start + 1 + name.size(); i < end && i < text.size(); ++i) {
+        if (text[i] == '\r') continue;
+        if (text[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += text[i];
+        }
+    }
+    return lines;
+}
+
+std::string g_stripped;
+void collect(uint8_t byte) { g_stripped += static_cast<char>(byte); }
+
+std::string stripped(const std::string& line)
+{
+    g_stripped.clear();
+    strip_marked_line(line.c_str(), collect);
+    return g_stripped;
+}
+
+std::string utf8(const std::string& cp437)
+{
+    std::string out(cp437.size() * 3, '\0');
+    out.resize(cp437_to_utf8(cp437.data(), cp437.size(), out.data(), out.size()));
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// What the printer makes of a block: its stripped lines in UTF-8, in pages.
+struct Block {
+    std::string sent;                              // the bytes the reader sends
+    std::vector<std::vector<std::string>> pages;  // lines_per_page lines each (the last fewer)
+};
+
+Block block_of(const std::vector<std::string>& lines, std::size_t first, std::size_t last, std::size_t per_page)
+{
+    Block b;
+    for (std::size_t i = first; i <= last; ++i) {
+        const std::string s = stripped(lines[i]);
+        b.sent += s + "\n\r";
+        if ((i - first) % per_page == 0) b.pages.emplace_back();
+        b.pages.back().push_back(utf8(s));
+    }
+    b.sent += "\f";
+    return b;
+}
+
+// The text printer's file: each page up to its last printed line, a form
+// feed before the next.
+std::string text_file_of(const Block& b)
+{
+    std::string out;
+    for (std::size_t p = 0; p < b.pages.size(); ++p) {
+        if (p > 0) out += "\f";
+        std::size_t used = b.pages[p].size();
+        while (used > 0 && b.pages[p][used - 1].empty()) --used;
+        for (std::size_t n = 0; n < used; ++n) out += b.pages[p][n] + "\n";
+    }
+    return out;
+}
+
+std::vector<std::string> squeezed(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string s;
+        for (char c : line)
+            if (c != ' ' || (!s.empty() && s.back() != ' ')) s += c;
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (!s.empty()) out.push_back(s);
+    }
+    return out;
+}
+
+// Where two texts first differ, for the failure's message.
+std::string first_difference(const std::vector<std::string>& got, const std::vector<std::string>& expected)
+{
+    std::size_t n = 0;
+    while (n < got.size() && n < expected.size() && got[n] == expected[n]) ++n;
+    if (n == got.size() && n == expected.size()) return "equal";
+    return "line " + std::to_string(n + 1) + ": got '" + (n < got.size() ? got[n] : "(end)") + "', expected '" +
+           (n < expected.size() ? expected[n] : "(end)") + "'";
+}
+
+std::vector<std::string> files_in(const fs::path& dir, const std::string& extension)
+{
+    std::vector<std::string> out;
+    if (!fs::is_directory(dir)) return out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == extension) out.push_back(entry.path().string());
+    std::sort(out.begin(), out.end());  // named by the time: in the order printed
+    return out;
+}
+
+std::string key(int code) { return "key " + std::to_string(code) + "\nwait-stable 100 3000\n"; }
+
+const std::string START = "wait-mode 0x101 5000\nwait-stable 200 5000\nmouse 560 440\nwait-stable 100 3000\n";
+
+// Prints the first block, pages into the second and prints it, then ends.
+std::string script_printing_both_blocks()
+{
+    std::string script = START + key(25);
+    for (int i = 0; i < 24; ++i) script += key(81);
+    return script + key(25) + key(81) + key(1);
+}
+
+// Prints the first block, pages on and ends.
+std::string script_printing_once() { return START + key(25) + key(81) + key(81) + key(1); }
+
+class demo_print : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path magazine = VEMI_MAGAZINE_DIR;
+        if (!fs::exists(magazine / "vemi8txt.dat") || !fs::exists(magazine / "vemi8.-1-"))
+            GTEST_SKIP() << "the demo issue is not built in " << magazine;
+        dir_ = fs::temp_directory_path() / ("demo_print_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "home");
+        fs::create_directories(dir_ / "config");
+        for (const char* f : {"vemi8txt.dat", "vemi8.-5-", "vemi8.-6-", "vemi8.-1-"})
+            fs::copy_file(magazine / f, dir_ / f, fs::copy_options::overwrite_existing);
+        lines_ = article_lines(file_text((dir_ / "vemi8txt.dat").string()), LONG_ARTICLE);
+        ASSERT_GT(lines_.size(), BLOCK_LINES) << "the long article must need a second block";
+        for (const std::string& line : lines_) ASSERT_LE(utf8(stripped(line)).size(), 3u * 80) << line;
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+    }
+
+    // Runs the reader on the long article; `environment` is put before it,
+    // `wrap` around it (a shell command taking it as "$@").
+    int run(const std::string& script, const std::string& environment, const std::string& wrap = "")
+    {
+        std::ofstream(dir_ / "script.txt") << script;
+        const std::string command = "cd '" + dir_.string() + "' && env -u VEMI_PRINTER -u VEMI_PAPER -u CUPS_SERVER HOME='" +
+                                    (dir_ / "home").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string() +
+                                    "' VEMI_HOST=headless VEMI_SCRIPT=script.txt " + environment + " " + wrap +
+                                    " timeout 120 ./vemi8.-1- " + LONG_ARTICLE + " > output.txt 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string output() const { return file_text((dir_ / "output.txt").string()); }
+
+    Block first_block(std::size_t per_page) const { return block_of(lines_, 0, BLOCK_LINES - 1, per_page); }
+    Block second_block(std::size_t per_page) const { return block_of(lines_, BLOCK_LINES, lines_.size() - 1, per_page); }
+
+    // The PDF holds the block: one page per 66 lines, each page's text.
+    void expect_pdf_of(const std::string& pdf, const Block& block)
+    {
+        EXPECT_EQ(pdf_page_count(pdf), static_cast<int>(block.pages.size())) << pdf;
+        EXPECT_EQ(pdf_title(pdf), std::string("vemi8: ") + LONG_ARTICLE) << pdf;
+        const auto text = pdf_text_lines(pdf);
+        ASSERT_EQ(text.size(), block.pages.size()) << pdf;
+        for (std::size_t p = 0; p < text.size(); ++p)
+            EXPECT_TRUE(text[p] == non_empty_lines(block.pages[p]))
+                << pdf << " page " << p + 1 << ", " << first_difference(text[p], non_empty_lines(block.pages[p]));
+    }
+
+    fs::path dir_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(demo_print, pdf_in_the_documents_folder_by_default)
+{
+    const fs::path documents = dir_ / "Dokumente";
+    ASSERT_EQ(run(script_printing_both_blocks(), "XDG_DOCUMENTS_DIR='" + documents.string() + "'"), 0) << output();
+    const std::vector<std::string> pdfs = files_in(documents, ".pdf");
+    ASSERT_EQ(pdfs.size(), 2u) << "one PDF per print; " << output();
+    const Block first = first_block(66), second = second_block(66);
+    EXPECT_EQ(first.pages.size(), (BLOCK_LINES + 65) / 66);
+    expect_pdf_of(pdfs[0], first);
+    expect_pdf_of(pdfs[1], second);
+    // The form feed that ends the first print: the second starts on a page of its own.
+    EXPECT_EQ(pdf_text_lines(pdfs[1]).front().front(), non_empty_lines(second.pages.front()).front());
+    EXPECT_NE(output().find("vemi: printed 10 pages to " + pdfs[0]), std::string::npos) << output();
+    EXPECT_NE(output().find("vemi: printed " + std::to_string(second.pages.size()) + " page"), std::string::npos);
+
+    // The rendered page has ink on exactly the lines with text, 6 to the inch.
+    const double left = 7 * 7.2;
+    const std::vector<bool> inked = inked_lines(pdfs[0], 1, 0, 66, left, left + 80 * 7.2);
+    for (std::size_t n = 0; n < 66; ++n) {
+        std::string line = first.pages[0][n];
+        const bool has_text = line.find_first_not_of(' ') != std::string::npos;
+        EXPECT_EQ(inked[n], has_text) << "line " << n + 1 << ": " << line;
+    }
+}
+
+TEST_F(demo_print, text_files_on_a4_from_the_settings_file)
+{
+    const fs::path folder = dir_ / "texte";
+    fs::create_directories(dir_ / "config" / "vemi8");
+    std::ofstream(dir_ / "config" / "vemi8" / "vemi8.conf") << "# the printer behind LPT1\nprinter = text:"
+                                                             << folder.string() << "\npaper = a4\n";
+    ASSERT_EQ(run(script_printing_both_blocks(), ""), 0) << output();
+    const std::vector<std::string> texts = files_in(folder, ".txt");
+    ASSERT_EQ(texts.size(), 2u) << output();
+    EXPECT_EQ(file_text(texts[0]), text_file_of(first_block(70)));
+    EXPECT_EQ(file_text(texts[1]), text_file_of(second_block(70)));
+    EXPECT_NE(output().find("vemi: printed 9 pages to " + texts[0]), std::string::npos) << output();
+}
+
+TEST_F(demo_print, raw_bytes_exactly_as_sent)
+{
+    ASSERT_EQ(run(script_printing_both_blocks(), "VEMI_PRINTER=raw:lpt1.bin"), 0) << output();
+    EXPECT_EQ(file_text((dir_ / "lpt1.bin").string()), first_block(66).sent + second_block(66).sent);
+}
+
+TEST_F(demo_print, a_queue_of_a_print_server_receives_and_completes_each_job)
+{
+    PrivateCups cups((dir_ / "cups").string());
+    ASSERT_EQ(cups.failure(), "");
+    const std::string device = (dir_ / "cups-output.pdf").string();
+    ASSERT_TRUE(cups.add_held_pdf_queue("Vemi_PDF", device)) << cups.failure();
+
+    ASSERT_EQ(run(script_printing_both_blocks(), "CUPS_SERVER='" + cups.socket() + "' VEMI_PRINTER=cups:Vemi_PDF"), 0)
+        << output();
+    ASSERT_TRUE(cups.wait_for_jobs("Vemi_PDF", 2)) << output() << cups.error_log();
+    std::vector<HeldJob> jobs = cups.jobs("Vemi_PDF");
+    std::sort(jobs.begin(), jobs.end(), [](const HeldJob& a, const HeldJob& b) { return a.id < b.id; });
+    const Block blocks[] = {first_block(66), second_block(66)};
+    for (std::size_t n = 0; n < 2; ++n) {
+        ASSERT_EQ(jobs[n].state, IPP_JSTATE_HELD);
+        ASSERT_TRUE(cups.release("Vemi_PDF", jobs[n].id));
+        ASSERT_TRUE(cups.wait_for_state("Vemi_PDF", jobs[n].id, IPP_JSTATE_COMPLETED)) << cups.error_log();
+        // The server's PDF printer may fit the page to its paper: the text
+        // stays, the columns may narrow.
+        EXPECT_EQ(pdf_page_count(device), static_cast<int>(blocks[n].pages.size()));
+        EXPECT_EQ(pdf_title(device), std::string("vemi8: ") + LONG_ARTICLE);
+        const auto text = pdf_text_lines(device, false);
+        std::vector<std::string> got, expected;
+        for (const auto& page : text) got.insert(got.end(), page.begin(), page.end());
+        for (const auto& page : blocks[n].pages) expected.insert(expected.end(), page.begin(), page.end());
+        EXPECT_TRUE(squeezed(got) == squeezed(expected))
+            << "job " << jobs[n].id << ", " << first_difference(squeezed(got), squeezed(expected));
+    }
+    const std::string said = output();
+    EXPECT_NE(said.find("on the printer 'Vemi_PDF', job Vemi_PDF-" + std::to_string(jobs[0].id) + " (PDF)"),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace
+
+namespace {
+
+// A print server that takes the connection and never answers.
+class SilentServer {
+public:
+    explicit SilentServer(const std::string& path) : path_(path)
+    {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        listening_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(fd_, 8) == 0;
+    }
+    ~SilentServer() { hang_up(); }
+    bool listening() const { return listening_; }
+    void hang_up()
+    {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        unlink(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+bool eventually_said(const fs::path& output, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (file_text(output.string()).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Each fault is named; the printer reads busy for a while, the reader's
+// bounded wait gives up, the reader goes on and ends as usual.
+TEST_F(demo_print, a_missing_queue_or_no_print_server_is_named_and_the_reader_goes_on)
+{
+    PrivateCups cups((dir_ / "cups").string());
+    ASSERT_EQ(cups.failure(), "");
+    struct {
+        std::string environment;
+        std::string said;
+    } cases[] = {
+        {"CUPS_SERVER='" + cups.socket() + "' VEMI_PRINTER=cups:Keller_Laser",
+         "vemi: the print was lost: the print server has no printer 'Keller_Laser'"},
+        {"CUPS_SERVER='" + (dir_ / "no-server.sock").string() + "' VEMI_PRINTER=cups",
+         "vemi: the print was lost: no print server answers at " + (dir_ / "no-server.sock").string()},
+        {"VEMI_PRINTER=pdf:/proc/vemi8", "vemi: the print was lost: cannot write into the folder '/proc/vemi8'"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(script_printing_once(), c.environment), 0) << c.environment << "\n" << output();
+        EXPECT_TRUE(eventually_said(dir_ / "output.txt", c.said)) << c.environment << "\n" << output();
+    }
+}
+
+TEST_F(demo_print, a_full_disk_is_named_and_nothing_half_written_stays)
+{
+    const fs::path disk = dir_ / "disk";
+    fs::create_directories(disk);
+    // A small disk of its own, in a mount namespace of the run only.
+    const std::string unshare = getuid() == 0 ? "unshare -m" : "unshare -rm";
+    const std::string mount = "mount -t tmpfs -o size=16k vemi8-full '" + disk.string() + "'";
+    if (std::system((unshare + " sh -c \"" + mount + "\" >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no small disk can be mounted here (" << unshare << ")";
+    for (const char* kind : {"pdf", "text"}) {
+        const std::string wrap = unshare + " sh -c \"" + mount + " && ls '" + disk.string() +
+                                 "' > '" + (dir_ / "left.txt").string() + ".before' && \\\"\\$@\\\"; status=\\$?; ls '" +
+                                 disk.string() + "' > '" + (dir_ / "left.txt").string() + "'; exit \\$status\" sh";
+        ASSERT_EQ(run(script_printing_once(), std::string("VEMI_PRINTER=") + kind + ":" + disk.string(), wrap), 0)
+            << kind << "\n" << output();
+        const std::string said = output();
+        EXPECT_NE(said.find(std::string("vemi: the print was lost: cannot write the ") +
+                            (kind == std::string("pdf") ? "PDF" : "text") + " file '" + disk.string() + "/vemi8-"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+        EXPECT_EQ(file_text((dir_ / "left.txt").string()), "") << "a half-written print file stayed";
+    }
+}
+
+TEST_F(demo_print, a_print_server_that_never_answers_holds_up_neither_the_reader_nor_its_end)
+{
+    const fs::path socket = dir_ / "silent.sock";
+    SilentServer server(socket.string());
+    ASSERT_TRUE(server.listening());
+    ASSERT_EQ(run(script_printing_once(), "CUPS_SERVER='" + socket.string() + "' VEMI_PRINTER=cups:Vemi"), 0)
+        << output();
+    // The reader paged on and ended while the server still held the job.
+    EXPECT_EQ(output().find("vemi: print"), std::string::npos) << output();
+    EXPECT_EQ(output().find("vemi: the print was lost"), std::string::npos) << output();
+    server.hang_up();
+    // The sending goes on behind the ended reader and says the outcome.
+    EXPECT_TRUE(eventually_said(dir_ / "output.txt", "vemi: the print was lost: the print server at " + socket.string() +
+                                                         " did not answer"))
+        << output();
+}
