@@ -361,6 +361,7 @@ void job_byte(Spooler& s, uint8_t byte) {
         s.open = std::move(job);
         s.job_open = true;
         start_worker(s);
+        s.wake.notify_all();  // an idle worker waits for no pause until told of the job
     }
     s.open.bytes += static_cast<char>(byte);
     s.last_byte = Clock::now();

@@ -3,10 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "pc/pc.h"
 #include "pc/testing.h"
@@ -139,6 +144,57 @@ TEST(Printer, ThePrinterNoneTakesTheBytesAndKeepsNothing) {
     strobe_byte('x');
     EXPECT_EQ(pc->printed_bytes.load(), 1u);
     unsetenv("VEMI_PRINTER");
+}
+
+std::vector<std::string> texts_in(const std::string& dir) {
+    std::vector<std::string> out;
+    if (!std::filesystem::is_directory(dir)) return out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        out.push_back(s.str());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+template <typename Done>
+bool eventually(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A job ends at a form feed, after a pause, or when the program ends (here:
+// its PC is replaced); the record tells the window where each print went.
+TEST(Printer, JobsEndAtAFormFeedAPauseOrTheEndAndTheRecordSaysWhereTheyWent) {
+    const std::string dir = ::testing::TempDir() + "pc_printer_jobs";
+    std::filesystem::remove_all(dir);
+    setenv("VEMI_PRINTER", ("text:" + dir).c_str(), 1);
+    PcState* pc = pc_create_for_test();
+    const auto notice = [pc] {
+        const uint32_t generation = pc->printer_notice_generation.load();
+        return generation % 2 == 0 ? std::string(pc->printer_notice) : std::string();
+    };
+    testing::internal::CaptureStderr();
+    for (char c : std::string("Seite 1\n\r\f")) strobe_byte(static_cast<uint8_t>(c));
+    EXPECT_TRUE(eventually([&] { return notice().rfind("printed 1 page to " + dir + "/vemi8-", 0) == 0; })) << notice();
+    EXPECT_EQ(texts_in(dir), std::vector<std::string>{"Seite 1\n"});
+
+    strobe_byte('A');
+    EXPECT_TRUE(eventually([&] { return texts_in(dir) == std::vector<std::string>{"A\n", "Seite 1\n"}; }))
+        << "the pause ends the job";
+    for (char c : std::string("\x84rger")) strobe_byte(static_cast<uint8_t>(c));
+    pc_create_for_test();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(texts_in(dir), (std::vector<std::string>{"A\n", "Seite 1\n", "\xC3\xA4rger\n"})) << said;
+    EXPECT_NE(said.find("vemi: printed 1 page to " + dir + "/vemi8-"), std::string::npos) << said;
+    unsetenv("VEMI_PRINTER");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

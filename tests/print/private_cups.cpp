@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -81,7 +82,8 @@ PrivateCups::PrivateCups(const std::string& dir) : dir_(dir), socket_(dir + "/cu
             dup2(out, 1);
             dup2(out, 2);
         }
-        setpgid(0, 0);  // a terminal's Ctrl+C stops the test, not the server first
+        setpgid(0, 0);                    // a terminal's Ctrl+C stops the test, not the server first
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its server along
         execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
