@@ -161,3 +161,10 @@ std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const
     if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
     return "";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its configuration and font list for the whole process and
+// gives them back only to FcFini, which pango's font map in use forbids: the
+// sanitizer build's leak check is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
