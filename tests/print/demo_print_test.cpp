@@ -165,7 +165,8 @@ protected:
             fs::copy_file(magazine / f, dir_ / f, fs::copy_options::overwrite_existing);
         lines_ = article_lines(file_text((dir_ / "vemi8txt.dat").string()), LONG_ARTICLE);
         ASSERT_GT(lines_.size(), BLOCK_LINES) << "the long article must need a second block";
-        for (const std::string& line : lines_) ASSERT_LE(utf8(stripped(line)).size(), 3u * 80) << line;
+        // No line wraps, so that the pages are the lines counted off.
+        for (const std::string& line : lines_) ASSERT_LE(stripped(line).size(), 80u) << line;
     }
     void TearDown() override
     {
