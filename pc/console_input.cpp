@@ -1,9 +1,14 @@
 // DOS console input without echo (interrupt 21h function 07h): one byte from
 // standard input. A terminal is put into raw mode for it (no echo, no line
 // editing, but Ctrl-C still interrupts) and given back as it was on every
-// way out: at exit, on SIGINT, SIGTERM and SIGHUP (restore, then die of the
-// signal as before), and before a child program starts. From a pipe or file
-// the bytes come as they are; once the input has ended, every call returns -1.
+// way out: at exit, on every signal that ends the program by default (restore,
+// then die of the signal as before), and before a child program starts.
+// Ctrl-Z gives the terminal back while the program is stopped and takes it
+// again after `fg`. A key that a terminal sends as an escape sequence (cursor
+// and function keys, Alt with a key) is one key, read whole: it reads as
+// Escape (1Bh), which no question takes as an answer, and leaves no tail for
+// the next program. From a pipe or file the bytes come as they are; once the
+// input has ended, every call returns -1.
 //
 // With the console in the window (no terminal to talk to) the keys come from
 // the PC's keyboard instead, as DOS took them from the BIOS: the character,
@@ -41,19 +46,49 @@ void on_signal(int sig) {
     std::raise(sig);
 }
 
+termios g_raw_settings{};
+
+// Ctrl-Z: the terminal as it was while stopped; raw again once continued.
+// Only async-signal-safe calls.
+void on_stop(int) {
+    const int saved_errno = errno;
+    const bool was_raw = g_raw != 0;
+    restore_now();
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    struct sigaction mine{};
+    sigaction(SIGTSTP, &dfl, &mine);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    sigaction(SIGTSTP, &mine, nullptr);
+    if (was_raw && tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_settings) == 0) g_raw = 1;
+    errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction old{};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler != SIG_DFL) return;  // the program handles it itself
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
 void install_handlers() {
     if (g_handlers_installed) return;
     g_handlers_installed = true;
     std::atexit(restore_now);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old{};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler != SIG_DFL) continue;  // the program handles it itself
-        struct sigaction sa{};
-        sa.sa_handler = on_signal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(sig, &sa, nullptr);
-    }
+    // Crashes included: an aborted or crashed program still gives the
+    // terminal back (a sanitizer's own handler, where present, stays).
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
+                    SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        install(sig, on_signal);
+    install(SIGTSTP, on_stop);
 }
 
 void enter_raw_mode() {
@@ -65,8 +100,32 @@ void enter_raw_mode() {
     raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | IXON));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_raw_settings = raw;
     // TCSANOW keeps what was typed ahead, as the DOS keyboard buffer did.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = 1;
+}
+
+// The next byte of a sequence the terminal is sending: its bytes come in
+// one burst, so a byte that takes longer belongs to the next key.
+int sequence_byte() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) return -1;
+    unsigned char byte = 0;
+    return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+}
+
+// After an Escape byte: the rest of a CSI sequence (ESC [ parameters, final
+// byte 40h-7Eh), of an SS3 one (ESC O and one byte) or the key sent with Alt.
+void skip_sequence_rest() {
+    const int second = sequence_byte();
+    if (second == '[') {
+        for (int i = 0; i < 32; ++i) {
+            const int b = sequence_byte();
+            if (b < 0 || (b >= 0x40 && b <= 0x7E)) return;
+        }
+    } else if (second == 'O') {
+        sequence_byte();
+    }
 }
 
 // The next keystroke of the BIOS ring, taken; false when there is none.
@@ -135,7 +194,10 @@ int pc_getch() {
         if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         unsigned char byte = 0;
         ssize_t n = read(STDIN_FILENO, &byte, 1);
-        if (n == 1) return byte;
+        if (n == 1) {
+            if (byte == 0x1B) skip_sequence_rest();
+            return byte;
+        }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         g_input_ended = true;
         return -1;

@@ -148,6 +148,27 @@ PtyChild start_on_pty(const ChildSetup& setup)
         dup2(child.slave, 2);
         close(child.master);
         close(child.slave);
+        if (setup.as_job) {
+            // The shell's part: the job in a group of its own in the
+            // foreground, waited for; its end is this process's end.
+            const pid_t job = fork();
+            if (job == 0) {
+                setpgid(0, 0);
+                while (tcgetpgrp(0) != getpid()) usleep(1000);
+                become(setup, argv);
+            }
+            setpgid(job, job);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(0, job);
+            int status = 0;
+            while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFSIGNALED(status)) {
+                signal(WTERMSIG(status), SIG_DFL);
+                raise(WTERMSIG(status));
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        }
         become(setup, argv);
     }
     return child;

@@ -18,6 +18,9 @@ struct ChildSetup {
     std::string directory;                // the child's working directory
     std::vector<std::string> environment; // "NAME=value", added to the test's own
     bool as_nobody = false;               // drop root to user and group 65534
+    // On a terminal: a job of a session leader that stands for the shell, so
+    // that Ctrl-Z can stop it (the kernel does not stop an orphaned group).
+    bool as_job = false;
 };
 
 struct PipedRun {
@@ -35,7 +38,7 @@ PipedRun run_piped(const ChildSetup& setup, const std::string& input,
 // A child on a pseudo-terminal: its standard input, output and error are
 // the terminal, which is its controlling terminal.
 struct PtyChild {
-    pid_t pid = -1;
+    pid_t pid = -1;        // the program, or with as_job the session leader above it
     int master = -1;
     int slave = -1;        // kept open by the test, to look at the terminal's settings
     std::string seen;      // everything read so far, carriage returns dropped

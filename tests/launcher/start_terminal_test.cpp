@@ -1,8 +1,14 @@
 // start.exe on a real terminal: answers are not echoed, other keys bring no
 // output, and the terminal is left as it was found.
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstring>
+#include <fstream>
 
 #include "start_fixture.h"
 
@@ -50,6 +56,94 @@ TEST_F(StartExe, OnATerminalKeysAreReadOneByOneWithoutEchoAndTheTerminalIsRestor
     termios after{};
     ASSERT_EQ(tcgetattr(child.slave, &after), 0);
     EXPECT_TRUE(same_settings(before, after)) << "start.exe left the terminal changed";
+    close_pty(child);
+}
+
+bool raw(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
+
+// Waits until the terminal's settings are raw (or not); false at the deadline.
+bool wait_for_raw(const PtyChild& child, bool wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    termios now{};
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (tcgetattr(child.slave, &now) == 0 && raw(now) == wanted) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+// Cursor and function keys send escape sequences whose digits are no
+// answers: Page Up, F1, F5, Insert and cursor up are ignored keys, and
+// Page Down at "Taste drücken..." is the one key.
+TEST_F(StartExe, OnATerminalAKeysEscapeSequenceIsOneKey)
+{
+    PtyChild child = start_on_pty(setup());
+    ASSERT_TRUE(wait_for_text(child, QUESTION_DEVICE)) << child.seen;
+    read_for(child, 100ms);
+    send_keys(child, "\x1b[5~\x1bOP\x1b[15~\x1b[2~");
+    EXPECT_EQ(read_for(child, 300ms), "") << "no sequence answers the question";
+    send_keys(child, "5");
+    ASSERT_TRUE(wait_for_text(child, QUESTION_INTRO)) << child.seen;
+    send_keys(child, "\x1b[A");
+    EXPECT_EQ(read_for(child, 300ms), "");
+    send_keys(child, "n");
+    ASSERT_TRUE(wait_for_text(child, CLOSING_NOTE)) << child.seen;
+    send_keys(child, "\x1b[6~");
+    EXPECT_EQ(wait_for_end(child), 0);
+    EXPECT_EQ(settings(), "151");
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{MENU_CALL}));
+    close_pty(child);
+}
+
+// The one process below `leader` (the job under its stand-in shell).
+pid_t job_below(pid_t leader)
+{
+    std::ifstream children("/proc/" + std::to_string(leader) + "/task/" + std::to_string(leader) + "/children");
+    pid_t job = -1;
+    children >> job;
+    return job;
+}
+
+char process_state(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+// Ctrl-Z gives the terminal back while the dialogue is stopped, `fg` (here
+// SIGCONT to the job) takes it raw again; Ctrl-\ ends it with the terminal
+// as it was found.
+TEST_F(StartExe, OnATerminalStopContinueAndQuitLeaveTheTerminalAsFound)
+{
+    ChildSetup job = setup();
+    job.as_job = true;
+    PtyChild child = start_on_pty(job);
+    termios before{};
+    ASSERT_EQ(tcgetattr(child.slave, &before), 0);
+    ASSERT_TRUE(wait_for_text(child, QUESTION_DEVICE)) << child.seen;
+    ASSERT_TRUE(wait_for_raw(child, true));
+    const pid_t start = job_below(child.pid);
+    ASSERT_GT(start, 0);
+
+    send_keys(child, "\x1a");
+    ASSERT_TRUE(wait_for_raw(child, false)) << "stopped with the terminal raw";
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (process_state(start) != 'T' && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(process_state(start), 'T') << "Ctrl-Z did not stop the dialogue";
+    kill(-start, SIGCONT);  // as fg does: the whole job
+    ASSERT_TRUE(wait_for_raw(child, true)) << "not raw again after fg";
+    send_keys(child, "5");
+    ASSERT_TRUE(wait_for_text(child, QUESTION_INTRO)) << child.seen;
+
+    send_keys(child, "\x1c");
+    EXPECT_EQ(wait_for_end(child), -1) << "ended by its signal";
+    termios after{};
+    ASSERT_EQ(tcgetattr(child.slave, &after), 0);
+    EXPECT_TRUE(same_settings(before, after)) << "Ctrl-\\ left the terminal changed";
     close_pty(child);
 }
 
