@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,9 @@ struct WindowRun : testing::Test {
             kill(-start, SIGKILL);
             waitpid(start, nullptr, 0);
         }
+        // The run's other programs end when start.exe has ended, but may take
+        // a moment; the directory goes once nothing of the run is left.
+        if (start > 0) wait_for([&] { return kill(-start, 0) != 0 && errno == ESRCH; }, WAIT_S);
         xvfb.stop();
         if (HasFailure()) scratch.keep();
     }
