@@ -2,7 +2,8 @@
 // offers as a download (the desktop's PDF and print server need libraries
 // the browser build does not have). A job is the bytes up to a form feed, a
 // pause of JOB_PAUSE_MS, or the end of the program that prints, as on the
-// desktop; the pages are laid out as there, on the chosen paper.
+// desktop (the pause is looked at by the page's frames, web_host.cpp); the
+// pages are laid out as there, on the chosen paper.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -58,6 +59,10 @@ bool spool_byte(uint8_t byte) {
 }
 
 bool spool_fault_now() { return false; }
+
+void web_print_pause_check() {
+    if (!g_job.empty() && Clock::now() - g_last_byte > std::chrono::milliseconds(JOB_PAUSE_MS)) end_job();
+}
 
 void spool_finish() { end_job(); }
 

@@ -18,6 +18,9 @@ void web_nap(uint32_t ms);
 // Input has come: a nap in progress ends.
 void web_wake();
 
+// Ends a print job whose bytes paused for JOB_PAUSE_MS (called at each frame).
+void web_print_pause_check();
+
 // A file the program wrote whole: vemi8.cfg is kept in the browser's storage.
 void web_file_written(const char* name);
 // Offers `bytes` to the user as a download under `file_name`.

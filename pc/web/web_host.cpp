@@ -51,6 +51,7 @@ EM_JS(void, vemi_run_over, (int status), {
 // Only when the PC's picture changed: an idle page draws nothing.
 EM_BOOL on_frame(double, void*) {
     if (g_ended) return EM_FALSE;
+    web_print_pause_check();
     const uint32_t generation = g_pc->video_generation.load();
     if (g_shown_any && generation == g_shown_generation) return EM_TRUE;
     std::string error;

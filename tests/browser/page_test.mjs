@@ -5,7 +5,8 @@
 // page, whose canvas must show each snapshot's pixels exactly. Chromium is
 // driven through the DevTools protocol on a pipe (--remote-debugging-pipe),
 // the page served by python3 -m http.server. A second visit asks the dialogue
-// again (?s), chooses music, and waits until the player's music plays.
+// again (?s), chooses music, waits until the player's music plays, and prints
+// an article, which the page must offer as a download.
 //
 //     node tests/browser/page_test.mjs MAGAZINE_DIR PAGE_DIR
 //
@@ -322,6 +323,35 @@ async function main() {
   for (const code of ["Digit1", "Digit1", "KeyN", "Space"]) await key(code);
   await until("the music", () => evaluate("!!(window.Module && Module.vemiMusicPlaying)"));
   console.log("the player's music plays in the page");
+
+  // A print from the reader leaves the page as a download: the same title and
+  // contents as in the first visit, the first article (row 1, under the
+  // first heading), the reader's "Drucken" button.
+  const matches = async (snap) => differing(await canvas(), decodeIndexedPng(path.join(desktop.dir, snap))) === 0;
+  await until("the title with music", () => matches("02-title.png"));
+  await key("Space");
+  await until("the contents with music", () => matches("03-contents.png"));
+  const contents = decodeIndexedPng(path.join(desktop.dir, "03-contents.png"));
+  await mouseTo(300, ARTICLE_ROW_Y + 16 - DISPLAY_START_Y, 640, 480);
+  await until("the pointer on the first article", async () => differing(await canvas(), contents) > 0);
+  await click();
+  // The reader's screen: its button bar alone covers some 30000 pixels.
+  await until("the first article", async () => differing(await canvas(), contents) > 20000);
+  const article = await canvas();
+  await mouseTo(230, 443, 640, 480);  // "Drucken" on the reader's button bar
+  await until("the pointer on Drucken", async () => !(await canvas()).rgba.equals(article.rgba));
+  // The reader takes the button once it is done with the click that opened
+  // it: the click is given again until the print comes.
+  const download = () =>
+    evaluate("(document.getElementById('note').textContent.match(/vemi-druck-\\d+\\.txt/) || [null])[0]");
+  let printed = null;
+  for (let attempt = 0; attempt < 10 && !printed; ++attempt) {
+    await click();
+    const end = Date.now() + 6000;  // the printer's pause of 4 s ends a job without a form feed
+    while (!(printed = await download()) && Date.now() < end) await sleep(150);
+  }
+  if (!printed) fail("the print was never offered as a download");
+  console.log("the print is offered as the download " + printed);
 
   const gone = new Promise((resolve) => browser.on("exit", resolve));
   for (const child of children) child.kill("SIGKILL");
