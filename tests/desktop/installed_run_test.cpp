@@ -240,9 +240,12 @@ struct DesktopStart : testing::Test {
         const std::string path = (installation().prefix / "bin").string() + ":/usr/bin:/bin";
         std::vector<std::string> env = {"PATH=" + path, "HOME=" + home.string(), "XDG_DATA_HOME=" + data.string(),
                                         "XDG_CONFIG_HOME=" + config.string(), "DISPLAY=" + xvfb.display,
-                                        "VEMI_INTRO_PACE=0", "LANG=C.UTF-8"};
+                                        "VEMI_INTRO_PACE=0"};
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        env.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "") +
+                      "suppressions=" VEMI_LSAN_SUPPRESSIONS);
         const std::string output = (home.parent_path() / "output.txt").string();
         run_status = -1;
         window.clear();
