@@ -58,6 +58,7 @@ WindowKey window_key(SDL_Scancode key, uint16_t modifiers) {
     if (key == SDL_SCANCODE_F11 || (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER)))
         return WindowKey::fullscreen;
     if (key == SDL_SCANCODE_F12) return WindowKey::screenshot;
+    if (key == SDL_SCANCODE_F9) return WindowKey::scaling;
     if (ctrl && key == SDL_SCANCODE_F10) return WindowKey::grab;
     return WindowKey::none;
 }

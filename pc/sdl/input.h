@@ -1,7 +1,7 @@
 // The desktop's keyboard and mouse as the PC's: keys become make and break
 // codes with their keystroke character, the pointer becomes the mouse
 // driver's position, and a position the program sets moves the desktop
-// pointer along. The window's own keys (Alt+Enter, F11, F12, Ctrl+F10) are
+// pointer along. The window's own keys (Alt+Enter, F11, F12, Ctrl+F10, F9) are
 // taken here and never reach the PC.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include "pc/sdl/window.h"
 #include "pc/state.h"
 
-enum class WindowKey { none, fullscreen, screenshot, grab };
+enum class WindowKey { none, fullscreen, screenshot, grab, scaling };
 
 // Which of the window's own keys a key press is.
 WindowKey window_key(SDL_Scancode key, uint16_t modifiers);

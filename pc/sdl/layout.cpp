@@ -8,22 +8,62 @@ bool is_vesa_mode(uint16_t mode) { return (mode & 0x3FFF) >= 0x100; }
 
 }  // namespace
 
-PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h) {
+bool scaling_mode_named(const std::string& name, ScalingMode* mode) {
+    for (ScalingMode m : {ScalingMode::sharp, ScalingMode::integer, ScalingMode::square})
+        if (name == scaling_mode_name(m)) {
+            *mode = m;
+            return true;
+        }
+    return false;
+}
+
+const char* scaling_mode_name(ScalingMode mode) {
+    switch (mode) {
+        case ScalingMode::sharp: return "sharp";
+        case ScalingMode::integer: return "integer";
+        case ScalingMode::square: return "square";
+    }
+    return "sharp";
+}
+
+ScalingMode next_scaling_mode(ScalingMode mode) {
+    switch (mode) {
+        case ScalingMode::sharp: return ScalingMode::integer;
+        case ScalingMode::integer: return ScalingMode::square;
+        case ScalingMode::square: return ScalingMode::sharp;
+    }
+    return ScalingMode::sharp;
+}
+
+namespace {
+
+// The largest picture of aspect aw:ah that fits the window.
+void fit_aspect(int window_w, int window_h, int aw, int ah, PictureRect& r) {
+    if (static_cast<long long>(window_w) * ah <= static_cast<long long>(window_h) * aw) {
+        r.w = window_w;
+        r.h = static_cast<int>(static_cast<long long>(window_w) * ah / aw);
+    } else {
+        r.h = window_h;
+        r.w = static_cast<int>(static_cast<long long>(window_h) * aw / ah);
+    }
+}
+
+}  // namespace
+
+PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h, ScalingMode mode) {
     PictureRect r;
     if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return r;
     // A 4:3 picture picture_w wide is picture_w * 3 / 4 high, whatever its
     // number of lines.
     int k = 1;
     while ((k + 1) * picture_w <= window_w && (k + 1) * picture_w * 3 / 4 <= window_h) ++k;
-    if (k * picture_w <= window_w && k * picture_w * 3 / 4 <= window_h) {
+    if (mode == ScalingMode::square) {
+        fit_aspect(window_w, window_h, picture_w, picture_h, r);
+    } else if (mode == ScalingMode::integer && k * picture_w <= window_w && k * picture_w * 3 / 4 <= window_h) {
         r.w = k * picture_w;
         r.h = k * picture_w * 3 / 4;
-    } else if (window_w * 3 <= window_h * 4) {
-        r.w = window_w;
-        r.h = window_w * 3 / 4;
     } else {
-        r.h = window_h;
-        r.w = window_h * 4 / 3;
+        fit_aspect(window_w, window_h, 4, 3, r);
     }
     if (r.w < 1) r.w = 1;
     if (r.h < 1) r.h = 1;

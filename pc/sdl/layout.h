@@ -1,19 +1,35 @@
 // Where the PC's picture lies in the window, and how the desktop pointer and
 // the mouse driver's position correspond. Every mode fills a 4:3 picture, as
 // on the monitor: 640 x 480 with square pixels, 320 x 200, 640 x 400 and
-// 640 x 350 with tall ones. The picture is scaled by the largest whole
-// multiple of its width that fits, and centred with black borders; a window
-// smaller than one multiple gets the largest 4:3 picture that fits.
+// 640 x 350 with tall ones. How large, the scaling mode decides:
+//   sharp    the largest 4:3 picture that fits (the screen's full height in
+//            fullscreen); each pixel covers its share of screen pixels, so
+//            an edge blurs over at most one screen pixel (pc/sdl/scaler.h)
+//   integer  the largest whole multiple of the picture's width that fits,
+//            4:3 high; a window smaller than one multiple gets the largest
+//            4:3 picture that fits
+//   square   like sharp, but with square pixels (no 4:3 correction:
+//            320 x 200 shows 16:10)
+// The picture is centred with black borders.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+enum class ScalingMode { sharp, integer, square };
+
+// "sharp", "integer", "square"; false for any other name.
+bool scaling_mode_named(const std::string& name, ScalingMode* mode);
+const char* scaling_mode_name(ScalingMode mode);
+// The window key's order: sharp, integer, square, sharp, ...
+ScalingMode next_scaling_mode(ScalingMode mode);
 
 struct PictureRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
 // In window pixels; an empty rect when the window or the picture is empty.
-PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h);
+PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h, ScalingMode mode);
 
 // The window size for a new window: the largest whole multiple of 640 x 480
 // that fits into the desktop area given, at least one.

@@ -26,7 +26,9 @@
 #include "pc/sdl/frame_clock.h"
 #include "pc/sdl/input.h"
 #include "pc/sdl/run_end.h"
+#include "pc/port_settings.h"
 #include "pc/sdl/screenshot.h"
+#include "pc/sdl/title.h"
 #include "pc/sdl/window.h"
 
 namespace {
@@ -34,7 +36,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto NOTE_TIME = std::chrono::seconds(3);
-constexpr char TITLE[] = "VEMi-MaGSYSTEM";
 
 // The script, played by the headless host's player on its own thread.
 struct ScriptThread {
@@ -68,10 +69,30 @@ struct Host {
     uint16_t seen_mode = 0xFFFF;
     Clock::time_point note_until{};
     uint32_t seen_printer_notice = 0;
+    TitleState title;
     VisiblePicture frame;
     PictureWatch watch;
     FrameClock frame_clock;
 };
+
+void show_title(Host& h) { set_window_title(h.window, window_title(h.title)); }
+
+// A note in the title for a few seconds.
+void note_in_title(Host& h, const std::string& note) {
+    h.title.note = note;
+    show_title(h);
+    h.note_until = Clock::now() + NOTE_TIME;
+}
+
+// The scaling mode of the settings (`scaling`, VEMI_SCALING); an unknown one
+// is named and the default taken.
+ScalingMode scaling_from_settings() {
+    std::string name = port_setting("scaling", "sharp");
+    ScalingMode mode = ScalingMode::sharp;
+    if (!scaling_mode_named(name, &mode))
+        std::fprintf(stderr, "vemi: scaling = %s is not known (sharp, integer, square); sharp it is\n", name.c_str());
+    return mode;
+}
 
 // False when the window cannot be had; the message says what to do instead.
 bool open_host_window(Host& h) {
@@ -83,7 +104,7 @@ bool open_host_window(Host& h) {
         error = SDL_GetError();
     } else {
         h.sdl_started = true;
-        if (open_window(h.window, TITLE, error)) {
+        if (open_window(h.window, window_title(h.title).c_str(), scaling_from_settings(), error)) {
             set_refresh_from_display(h.frame_clock, h.window.window);
             if (start_picture_watch(h.watch, h.pc)) return true;
             error = SDL_GetError();
@@ -112,8 +133,7 @@ void screenshot(Host& h) {
         std::fprintf(stderr, "vemi: screenshot: %s\n", error.c_str());
         return;
     }
-    set_title_note(h.window, name);
-    h.note_until = Clock::now() + NOTE_TIME;
+    note_in_title(h, name);
 }
 
 // Returns false when the window was closed.
@@ -150,7 +170,14 @@ bool handle(Host& h, const SDL_Event& e) {
         case WindowKey::screenshot: screenshot(h); break;
         case WindowKey::grab:
             set_pointer_grab(h.window, !h.window.grabbed);
-            set_title_note(h.window, "");
+            h.title.grabbed = h.window.grabbed;
+            show_title(h);
+            break;
+        case WindowKey::scaling:
+            h.window.mode = next_scaling_mode(h.window.mode);
+            h.repaint = true;
+            h.frame_clock.due = true;
+            note_in_title(h, std::string("Skalierung: ") + scaling_mode_name(h.window.mode));
             break;
         case WindowKey::none: break;
     }
@@ -234,14 +261,15 @@ int run_sdl_host(PcState* pc, const char* script_path) {
             const uint32_t notice = pc->printer_notice_generation.load();
             if (notice != h.seen_printer_notice && notice % 2 == 0) {
                 h.seen_printer_notice = notice;
-                set_title_note(h.window, pc->printer_notice);
+                note_in_title(h, pc->printer_notice);
                 h.note_until = now + 2 * NOTE_TIME;
             }
             h.frame_clock.due = false;
             h.frame_clock.last_present = now;
         }
         if (h.note_until != Clock::time_point{} && now >= h.note_until) {
-            set_title_note(h.window, "");
+            h.title.note.clear();
+            show_title(h);
             h.note_until = Clock::time_point{};
         }
     }

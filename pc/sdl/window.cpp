@@ -1,12 +1,20 @@
 #include "pc/sdl/window.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "pc/port_settings.h"
+#include "pc/sdl/damage.h"
+#include "pc/sdl/window_icon.h"
 
 namespace {
 
+bool same_palette(const VisiblePicture& a, const VisiblePicture& b) {
+    return std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
+}
+
 bool same_picture(const VisiblePicture& a, const VisiblePicture& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels &&
-           std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels && same_palette(a, b);
 }
 
 void destroy_texture(SDL_Texture*& t) {
@@ -14,98 +22,141 @@ void destroy_texture(SDL_Texture*& t) {
     t = nullptr;
 }
 
-bool upload(HostWindow& w, const VisiblePicture& p) {
-    int tw = 0, th = 0;
-    if (w.picture != nullptr) SDL_QueryTexture(w.picture, nullptr, nullptr, &tw, &th);
-    if (w.picture == nullptr || tw != p.width || th != p.height) {
-        destroy_texture(w.picture);
-        w.picture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
-        if (w.picture == nullptr) return false;
-        SDL_SetTextureScaleMode(w.picture, SDL_ScaleModeNearest);
-    }
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | static_cast<uint32_t>(p.palette[i][0]) << 16 |
-                     static_cast<uint32_t>(p.palette[i][1]) << 8 | p.palette[i][2];
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(w.picture, nullptr, &pixels, &pitch) != 0) return false;
-    for (int y = 0; y < p.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const uint8_t* in = p.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
-        for (int x = 0; x < p.width; ++x) row[x] = colours[in[x]];
-    }
-    SDL_UnlockTexture(w.picture);
+// The window's size in pixels (more than its size on HiDPI displays).
+void output_size(const HostWindow& w, int* ow, int* oh) {
+    *ow = 0;
+    *oh = 0;
+    if (w.renderer != nullptr) SDL_GetRendererOutputSize(w.renderer, ow, oh);
+    else SDL_GetWindowSizeInPixels(w.window, ow, oh);
+}
+
+// A 32-bit format with four 8-bit channels, which the scaler's mixing needs.
+bool four_8bit_channels(const SDL_PixelFormat* f) {
+    if (f->BytesPerPixel != 4) return false;
+    for (uint32_t mask : {f->Rmask, f->Gmask, f->Bmask})
+        if (mask != 0xFFu && mask != 0xFF00u && mask != 0xFF0000u && mask != 0xFF000000u) return false;
     return true;
 }
 
-PictureRect output_rect(const HostWindow& w) {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-    return place_picture(ow, oh, w.shown.width, w.shown.height);
+void map_colours(HostWindow& w, const SDL_PixelFormat* format, const VisiblePicture& p) {
+    for (int i = 0; i < 256; ++i)
+        w.colours[i] = SDL_MapRGBA(format, p.palette[i][0], p.palette[i][1], p.palette[i][2], 255);
 }
 
-// Nearest neighbour straight into the window when the picture's rect is a
-// whole multiple both ways; otherwise through the whole-multiple texture.
-void draw(HostWindow& w) {
+// The window surface: the scaled rectangles straight into the memory that
+// the desktop copies from, then only those are sent.
+bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (surface == nullptr || !four_8bit_channels(surface->format)) return false;
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        map_colours(w, surface->format, p);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* origin = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                               static_cast<std::ptrdiff_t>(w.rect.y) * surface->pitch) + w.rect.x;
+    int pitch = surface->pitch / 4;
+    SDL_Rect rects[DAMAGE_MAX_RECTS];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        PixelRect r = output_region(w.scaler, changed[i]);
+        if (r.empty()) continue;
+        scale_region(w.scaler, p.pixels.data(), w.colours, r, origin, pitch);
+        rects[n++] = SDL_Rect{w.rect.x + r.x0, w.rect.y + r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
+    return n == 0 || SDL_UpdateWindowSurfaceRects(w.window, rects, n) == 0;
+}
+
+// The renderer: the scaled picture in one streaming texture, drawn 1:1.
+bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole) {
+    int tw = 0, th = 0;
+    if (w.texture != nullptr) SDL_QueryTexture(w.texture, nullptr, nullptr, &tw, &th);
+    if (w.texture == nullptr || tw != w.rect.w || th != w.rect.h) {
+        destroy_texture(w.texture);
+        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w.rect.w,
+                                      w.rect.h);
+        if (w.texture == nullptr) return false;
+        whole = true;
+    }
+    if (whole) {
+        SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+        if (format == nullptr) return false;
+        map_colours(w, format, p);
+        SDL_FreeFormat(format);
+        w.canvas.assign(static_cast<std::size_t>(w.rect.w) * static_cast<std::size_t>(w.rect.h), 0xFF000000u);
+    }
+    for (int i = 0; i < count; ++i) {
+        PixelRect r = output_region(w.scaler, changed[i]);
+        if (r.empty()) continue;
+        scale_region(w.scaler, p.pixels.data(), w.colours, r, w.canvas.data(), w.rect.w);
+        SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        const uint32_t* first = w.canvas.data() + static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(w.rect.w) +
+                                static_cast<std::size_t>(r.x0);
+        SDL_UpdateTexture(w.texture, &area, first, w.rect.w * 4);
+    }
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
-    if (w.has_picture && w.picture != nullptr) {
-        PictureRect r = output_rect(w);
-        SDL_Rect dst{r.x, r.y, r.w, r.h};
-        int pw = w.shown.width, ph = w.shown.height;
-        bool whole = r.w % pw == 0 && r.h % ph == 0;
-        if (!whole && SDL_RenderTargetSupported(w.renderer)) {
-            int sw = (r.w + pw - 1) / pw * pw, sh = (r.h + ph - 1) / ph * ph;
-            if (w.scaled == nullptr || sw != w.scaled_w || sh != w.scaled_h) {
-                destroy_texture(w.scaled);
-                w.scaled = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
-                w.scaled_w = sw;
-                w.scaled_h = sh;
-                if (w.scaled != nullptr) SDL_SetTextureScaleMode(w.scaled, SDL_ScaleModeLinear);
-            }
-        }
-        if (!whole && w.scaled != nullptr && SDL_SetRenderTarget(w.renderer, w.scaled) == 0) {
-            SDL_RenderCopy(w.renderer, w.picture, nullptr, nullptr);
-            SDL_SetRenderTarget(w.renderer, nullptr);
-            SDL_RenderCopy(w.renderer, w.scaled, nullptr, &dst);
-        } else {
-            SDL_RenderCopy(w.renderer, w.picture, nullptr, &dst);
-        }
-    }
+    SDL_Rect dst{w.rect.x, w.rect.y, w.rect.w, w.rect.h};
+    SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
     SDL_RenderPresent(w.renderer);
+    return true;
+}
+
+// Which way to the screen: the setting, and for `auto` whether the window's
+// pixels are its size (not on HiDPI displays).
+bool wants_renderer(SDL_Window* window) {
+    std::string choice = port_setting("renderer", "auto");
+    if (choice == "gpu") return true;
+    if (choice != "surface" && choice != "auto")
+        std::fprintf(stderr, "vemi: renderer = %s is not known (auto, surface, gpu); auto it is\n", choice.c_str());
+    if (choice == "surface") return false;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    return pw != ww || ph != wh;
+}
+
+bool open_renderer(HostWindow& w) {
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+    if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    return w.renderer != nullptr;
 }
 
 }  // namespace
 
-bool open_window(HostWindow& w, const char* title, std::string& error) {
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error) {
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 640, 480};
     int width = 640, height = 480;
     // Room for the window's frame and a panel.
     initial_window_size(usable.w * 9 / 10, usable.h * 9 / 10, &width, &height);
-    w.title = title;
-    w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+    w.mode = mode;
+    w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w.window == nullptr) {
         error = SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, 320, 240);
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (w.renderer == nullptr) {
+    set_window_icon(w.window);
+    bool renderer = wants_renderer(w.window);
+    if (!renderer) {
+        SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+        renderer = surface == nullptr || !four_8bit_channels(surface->format);
+    }
+    if (renderer && !open_renderer(w)) {
         error = SDL_GetError();
         close_window(w);
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
-    draw(w);
     return true;
 }
 
 void close_window(HostWindow& w) {
-    destroy_texture(w.scaled);
-    destroy_texture(w.picture);
+    destroy_texture(w.texture);
     if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
     if (w.window != nullptr) SDL_DestroyWindow(w.window);
     w.renderer = nullptr;
@@ -114,14 +165,30 @@ void close_window(HostWindow& w) {
 }
 
 bool show_picture(HostWindow& w, const VisiblePicture& picture, bool repaint) {
-    bool changed = !w.has_picture || !same_picture(picture, w.shown);
-    if (!changed && !repaint) return false;
-    if (changed) {
-        w.shown = picture;
-        w.has_picture = upload(w, w.shown);
+    if (w.has_picture && !repaint && same_picture(picture, w.shown)) return false;
+    int ow = 0, oh = 0;
+    output_size(w, &ow, &oh);
+    PictureRect r = place_picture(ow, oh, picture.width, picture.height, w.mode);
+    bool whole = repaint || !w.has_picture || ow != w.out_w || oh != w.out_h || r.x != w.rect.x || r.y != w.rect.y ||
+                 r.w != w.rect.w || r.h != w.rect.h || picture.width != w.shown.width ||
+                 picture.height != w.shown.height || !same_palette(picture, w.shown);
+    if (whole) {
+        w.out_w = ow;
+        w.out_h = oh;
+        w.rect = r;
+        set_up_scaler(w.scaler, picture.width, picture.height, r.w, r.h);
     }
-    draw(w);
-    return true;
+    PixelRect changed[DAMAGE_MAX_RECTS];
+    int count = 1;
+    if (whole) changed[0] = PixelRect{0, 0, picture.width, picture.height};
+    else count = changed_rects(w.shown.pixels.data(), picture.pixels.data(), picture.width, picture.height, changed,
+                               DAMAGE_MAX_RECTS);
+    bool sent = w.renderer != nullptr ? draw_with_renderer(w, picture, changed, count, whole)
+                                      : draw_to_surface(w, picture, changed, count, whole);
+    w.shown = picture;
+    w.has_picture = sent;
+    if (sent) ++w.frames;
+    return sent;
 }
 
 void toggle_fullscreen(HostWindow& w) {
@@ -134,18 +201,12 @@ void set_pointer_grab(HostWindow& w, bool on) {
     SDL_SetWindowGrab(w.window, on ? SDL_TRUE : SDL_FALSE);
 }
 
-void set_title_note(HostWindow& w, const std::string& note) {
-    std::string text = w.title;
-    if (w.grabbed) text += " (Maus gefangen: Strg+F10 gibt sie frei)";
-    if (!note.empty()) text += " - " + note;
-    SDL_SetWindowTitle(w.window, text.c_str());
-}
+void set_window_title(HostWindow& w, const std::string& title) { SDL_SetWindowTitle(w.window, title.c_str()); }
 
 PictureRect picture_rect_in_window(const HostWindow& w) {
-    PictureRect r = output_rect(w);
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    PictureRect r = w.rect;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
-    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-    if (ow <= 0 || oh <= 0 || (ww == ow && wh == oh)) return r;
-    return PictureRect{r.x * ww / ow, r.y * wh / oh, r.w * ww / ow, r.h * wh / oh};
+    if (w.out_w <= 0 || w.out_h <= 0 || (ww == w.out_w && wh == w.out_h)) return r;
+    return PictureRect{r.x * ww / w.out_w, r.y * wh / w.out_h, r.w * ww / w.out_w, r.h * wh / w.out_h};
 }

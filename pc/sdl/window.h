@@ -1,43 +1,58 @@
 // The one window of a run and what it shows: the PC's visible picture in
-// 4:3, scaled sharply (nearest neighbour to the next whole multiple above
-// the target size, then smoothly down to it, so rows of tall pixels stay
-// even), letterboxed in black. A frame is presented only when the picture
-// or its palette differ from the one shown, or the window needs repainting.
+// 4:3 (or with square pixels), scaled on the CPU (pc/sdl/scaler.h) as the
+// scaling mode says (pc/sdl/layout.h), letterboxed in black. Only what
+// changed since the last frame is scaled and sent to the window, and a
+// frame is sent only when the picture or its palette differ from the one
+// shown, or the window needs repainting.
+//
+// Two ways to the screen, chosen when the window opens (port setting
+// `renderer`, pc/sdl/README.md): the window's own surface (`surface`, the
+// default: plain memory that the desktop copies, only the changed
+// rectangles; no GPU and no driver threads), or an SDL renderer with one
+// streaming texture of the scaled picture (`gpu`, also taken by `auto` on
+// HiDPI displays, where the window's pixels are more than its size).
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/headless/visible_picture.h"
 #include "pc/sdl/layout.h"
+#include "pc/sdl/scaler.h"
 
 struct HostWindow {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;  // the PC's picture, one texel a pixel
-    SDL_Texture* scaled = nullptr;   // that picture at whole multiples, for the smooth last step
-    int scaled_w = 0, scaled_h = 0;
-    VisiblePicture shown;            // what the window shows now
+    SDL_Renderer* renderer = nullptr;  // only on the renderer's way
+    SDL_Texture* texture = nullptr;    // the scaled picture, out_w x out_h
+    std::vector<uint32_t> canvas;      // the same on the CPU side
+    ScalingMode mode = ScalingMode::sharp;
+    Scaler scaler;
+    PictureRect rect;                  // the picture's place, in the window's pixels
+    int out_w = 0, out_h = 0;          // the window's size in pixels at the last frame
+    uint32_t colours[256] = {};        // the shown palette in the output's format
+    VisiblePicture shown;              // what the window shows now
     bool has_picture = false;
     bool fullscreen = false;
     bool grabbed = false;
-    std::string title;
+    uint64_t frames = 0;               // frames sent to the window
 };
 
 // Opens the window (at the largest whole multiple of 640 x 480 that fits the
 // desktop) with the desktop pointer hidden over it; false with `error` set.
-bool open_window(HostWindow& w, const char* title, std::string& error);
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error);
 void close_window(HostWindow& w);
 
-// Shows `picture` when it differs from what is shown, or always when
-// `repaint`; true when a frame was presented.
+// Shows `picture` when it differs from what is shown, or always (the whole
+// window) when `repaint`; true when a frame was sent.
 bool show_picture(HostWindow& w, const VisiblePicture& picture, bool repaint);
 
 void toggle_fullscreen(HostWindow& w);
 // Keeps the desktop pointer inside the window, or lets it go.
 void set_pointer_grab(HostWindow& w, bool on);
-void set_title_note(HostWindow& w, const std::string& note);  // "" for the plain title
+void set_window_title(HostWindow& w, const std::string& title);
 
 // Where the picture lies, in the window's own coordinates (those of its
 // mouse events), for the picture shown now.

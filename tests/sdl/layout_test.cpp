@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Layout, EveryModeFillsA43PictureAtWholeMultiplesOrLetterboxed) {
+TEST(Layout, IntegerScalingFillsA43PictureAtWholeMultiplesOrLetterboxed) {
     struct Case {
         int ww, wh, pw, ph;
         PictureRect r;
@@ -25,7 +25,7 @@ TEST(Layout, EveryModeFillsA43PictureAtWholeMultiplesOrLetterboxed) {
         {800, 300, 640, 480, {200, 0, 400, 300}},
     };
     for (const Case& c : cases) {
-        PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph);
+        PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph, ScalingMode::integer);
         SCOPED_TRACE(testing::Message() << c.ww << "x" << c.wh << " showing " << c.pw << "x" << c.ph);
         EXPECT_EQ(r.x, c.r.x);
         EXPECT_EQ(r.y, c.r.y);
@@ -34,19 +34,69 @@ TEST(Layout, EveryModeFillsA43PictureAtWholeMultiplesOrLetterboxed) {
     }
 }
 
+// Fullscreen on common screens: the 4:3 picture takes the screen's whole
+// height, centred; with square pixels 320 x 200 is 16:10.
+TEST(Layout, SharpAndSquareScalingFillTheScreen) {
+    struct Case {
+        ScalingMode mode;
+        int ww, wh, pw, ph;
+        PictureRect r;
+    } cases[] = {
+        {ScalingMode::sharp, 1366, 768, 640, 480, {171, 0, 1024, 768}},
+        {ScalingMode::sharp, 1440, 900, 640, 480, {120, 0, 1200, 900}},
+        {ScalingMode::sharp, 1920, 1080, 640, 480, {240, 0, 1440, 1080}},
+        {ScalingMode::sharp, 2560, 1440, 640, 480, {320, 0, 1920, 1440}},
+        {ScalingMode::sharp, 3840, 2160, 640, 480, {480, 0, 2880, 2160}},
+        {ScalingMode::sharp, 1366, 768, 320, 200, {171, 0, 1024, 768}},
+        {ScalingMode::sharp, 1366, 768, 640, 350, {171, 0, 1024, 768}},
+        {ScalingMode::sharp, 1000, 1000, 640, 480, {0, 125, 1000, 750}},
+        {ScalingMode::square, 1366, 768, 640, 480, {171, 0, 1024, 768}},
+        {ScalingMode::square, 1920, 1080, 320, 200, {96, 0, 1728, 1080}},
+        {ScalingMode::square, 1366, 768, 640, 400, {69, 0, 1228, 768}},
+        {ScalingMode::integer, 1366, 768, 640, 480, {363, 144, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph, c.mode);
+        SCOPED_TRACE(testing::Message() << scaling_mode_name(c.mode) << " " << c.ww << "x" << c.wh << " showing "
+                                        << c.pw << "x" << c.ph);
+        EXPECT_EQ(r.x, c.r.x);
+        EXPECT_EQ(r.y, c.r.y);
+        EXPECT_EQ(r.w, c.r.w);
+        EXPECT_EQ(r.h, c.r.h);
+    }
+}
+
+TEST(Layout, ScalingModesByNameAndInTurn) {
+    ScalingMode m = ScalingMode::integer;
+    ASSERT_TRUE(scaling_mode_named("sharp", &m));
+    EXPECT_EQ(m, ScalingMode::sharp);
+    EXPECT_FALSE(scaling_mode_named("Sharp", &m));
+    EXPECT_FALSE(scaling_mode_named("", &m));
+    EXPECT_EQ(m, ScalingMode::sharp);
+    for (ScalingMode mode : {ScalingMode::sharp, ScalingMode::integer, ScalingMode::square}) {
+        ScalingMode back = ScalingMode::sharp;
+        ASSERT_TRUE(scaling_mode_named(scaling_mode_name(mode), &back));
+        EXPECT_EQ(back, mode);
+    }
+    EXPECT_EQ(next_scaling_mode(ScalingMode::sharp), ScalingMode::integer);
+    EXPECT_EQ(next_scaling_mode(ScalingMode::integer), ScalingMode::square);
+    EXPECT_EQ(next_scaling_mode(ScalingMode::square), ScalingMode::sharp);
+}
+
 TEST(Layout, PictureIsAlways43AndInsideTheWindow) {
+    for (ScalingMode mode : {ScalingMode::sharp, ScalingMode::integer})
     for (int ww = 1; ww < 2100; ww += 37)
         for (int wh = 1; wh < 1300; wh += 29)
             for (auto [pw, ph] : {std::pair{320, 200}, {640, 350}, {640, 400}, {640, 480}, {800, 600}}) {
-                PictureRect r = place_picture(ww, wh, pw, ph);
+                PictureRect r = place_picture(ww, wh, pw, ph, mode);
                 ASSERT_GE(r.x, 0);
                 ASSERT_GE(r.y, 0);
                 ASSERT_LE(r.x + r.w, ww) << ww << "x" << wh;
                 ASSERT_LE(r.y + r.h, wh) << ww << "x" << wh;
                 ASSERT_LE(std::abs(r.w * 3 - r.h * 4), 4) << ww << "x" << wh << " " << r.w << "x" << r.h;
             }
-    EXPECT_EQ(place_picture(0, 480, 640, 480).w, 0);
-    EXPECT_EQ(place_picture(640, 480, 0, 0).w, 0);
+    EXPECT_EQ(place_picture(0, 480, 640, 480, ScalingMode::sharp).w, 0);
+    EXPECT_EQ(place_picture(640, 480, 0, 0, ScalingMode::square).w, 0);
 }
 
 TEST(Layout, NewWindowIsTheLargestMultipleThatFits) {
@@ -67,9 +117,10 @@ TEST(Layout, PointerRoundTripsThroughTheWindow) {
     struct Case {
         int ww, wh, pw, ph;
     } cases[] = {{1280, 960, 640, 480}, {1920, 1080, 640, 480}, {1000, 700, 640, 350}, {1280, 960, 320, 200},
-                 {1000, 700, 640, 400}};
+                 {1000, 700, 640, 400}, {1366, 768, 640, 480}, {1366, 768, 320, 200}, {1440, 900, 640, 350}};
+    for (ScalingMode mode : {ScalingMode::sharp, ScalingMode::integer, ScalingMode::square})
     for (const Case& c : cases) {
-        PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph);
+        PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph, mode);
         for (int py = 0; py < c.ph; ++py)
             for (int px = 0; px < c.pw; ++px) {
                 int wx = 0, wy = 0, bx = -1, by = -1;
@@ -82,7 +133,7 @@ TEST(Layout, PointerRoundTripsThroughTheWindow) {
 }
 
 TEST(Layout, PointerOverTheBordersClampsToTheEdge) {
-    PictureRect r = place_picture(1920, 1080, 640, 480);  // at 320,60, 1280 x 960
+    PictureRect r = place_picture(1920, 1080, 640, 480, ScalingMode::integer);  // at 320,60, 1280 x 960
     int px = 0, py = 0;
     window_to_picture(r, 640, 480, 5, 5, &px, &py);
     EXPECT_EQ(px, 0);
