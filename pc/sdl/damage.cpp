@@ -5,18 +5,23 @@
 
 namespace {
 
-bool tile_differs(const uint8_t* before, const uint8_t* after, int width, int x0, int x1, int y0, int y1) {
+bool tile_differs(const uint8_t* before, const uint8_t* after, const bool* recoloured, int width, int x0, int x1,
+                  int y0, int y1) {
     auto n = static_cast<std::size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) {
         std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
         if (std::memcmp(before + at, after + at, n) != 0) return true;
+        if (recoloured != nullptr)
+            for (std::size_t i = 0; i < n; ++i)
+                if (recoloured[after[at + i]]) return true;
     }
     return false;
 }
 
 }  // namespace
 
-int changed_rects(const uint8_t* before, const uint8_t* after, int width, int height, PixelRect* out, int max_rects) {
+int changed_rects(const uint8_t* before, const uint8_t* after, int width, int height, const bool* recoloured,
+                  PixelRect* out, int max_rects) {
     int count = 0;
     bool overflow = false;
     PixelRect all{width, height, 0, 0};
@@ -24,7 +29,7 @@ int changed_rects(const uint8_t* before, const uint8_t* after, int width, int he
         int y1 = std::min(height, y0 + DAMAGE_TILE_H);
         int run_start = -1;
         for (int x0 = 0; x0 <= width; x0 += DAMAGE_TILE_W) {
-            bool changed = x0 < width && tile_differs(before, after, width, x0, std::min(width, x0 + DAMAGE_TILE_W), y0, y1);
+            bool changed = x0 < width && tile_differs(before, after, recoloured, width, x0, std::min(width, x0 + DAMAGE_TILE_W), y0, y1);
             if (changed && run_start < 0) run_start = x0;
             if (changed || run_start < 0) continue;
             PixelRect r{run_start, y0, std::min(width, x0), y1};

@@ -7,11 +7,14 @@
 
 #include "pc/sdl/scaler.h"
 
-constexpr int DAMAGE_TILE_W = 32;
-constexpr int DAMAGE_TILE_H = 8;
-constexpr int DAMAGE_MAX_RECTS = 64;
+constexpr int DAMAGE_TILE_W = 8;
+constexpr int DAMAGE_TILE_H = 4;
+constexpr int DAMAGE_MAX_RECTS = 256;
 
 // The changed rectangles (in picture pixels, tile-aligned, clipped to the
-// picture) into `out`; their number, 0 when the pictures are equal. When
-// more than `max_rects` would be needed, one rectangle around all changes.
-int changed_rects(const uint8_t* before, const uint8_t* after, int width, int height, PixelRect* out, int max_rects);
+// picture) into `out`; their number, 0 when the pictures are equal. A pixel
+// has changed when its index differs, or when `recoloured` (may be null)
+// marks its index: that palette entry changed. When more than `max_rects`
+// would be needed, one rectangle around all changes.
+int changed_rects(const uint8_t* before, const uint8_t* after, int width, int height, const bool* recoloured,
+                  PixelRect* out, int max_rects);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "pc/port_settings.h"
 #include "pc/sdl/damage.h"
@@ -48,10 +49,8 @@ void map_colours(HostWindow& w, const SDL_PixelFormat* format, const VisiblePict
 bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (surface == nullptr || !four_8bit_channels(surface->format)) return false;
-    if (whole) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        map_colours(w, surface->format, p);
-    }
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    map_colours(w, surface->format, p);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     auto* origin = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                static_cast<std::ptrdiff_t>(w.rect.y) * surface->pitch) + w.rect.x;
@@ -80,13 +79,10 @@ bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect*
         if (w.texture == nullptr) return false;
         whole = true;
     }
-    if (whole) {
-        SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
-        if (format == nullptr) return false;
-        map_colours(w, format, p);
-        SDL_FreeFormat(format);
-        w.canvas.assign(static_cast<std::size_t>(w.rect.w) * static_cast<std::size_t>(w.rect.h), 0xFF000000u);
-    }
+    for (int i = 0; i < 256; ++i)
+        w.colours[i] = 0xFF000000u | static_cast<uint32_t>(p.palette[i][0]) << 16 |
+                       static_cast<uint32_t>(p.palette[i][1]) << 8 | p.palette[i][2];
+    if (whole) w.canvas.assign(static_cast<std::size_t>(w.rect.w) * static_cast<std::size_t>(w.rect.h), 0xFF000000u);
     for (int i = 0; i < count; ++i) {
         PixelRect r = output_region(w.scaler, changed[i]);
         if (r.empty()) continue;
@@ -143,6 +139,10 @@ bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string
     set_window_icon(w.window);
     bool renderer = wants_renderer(w.window);
     if (!renderer) {
+        // The desktop's own shared-memory image, not SDL's default of a
+        // texture behind the surface (an OpenGL context: driver threads and
+        // a whole-window upload every frame).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Surface* surface = SDL_GetWindowSurface(w.window);
         renderer = surface == nullptr || !four_8bit_channels(surface->format);
     }
@@ -164,28 +164,36 @@ void close_window(HostWindow& w) {
     w.has_picture = false;
 }
 
-bool show_picture(HostWindow& w, const VisiblePicture& picture, bool repaint) {
+bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint) {
     if (w.has_picture && !repaint && same_picture(picture, w.shown)) return false;
     int ow = 0, oh = 0;
     output_size(w, &ow, &oh);
     PictureRect r = place_picture(ow, oh, picture.width, picture.height, w.mode);
     bool whole = repaint || !w.has_picture || ow != w.out_w || oh != w.out_h || r.x != w.rect.x || r.y != w.rect.y ||
                  r.w != w.rect.w || r.h != w.rect.h || picture.width != w.shown.width ||
-                 picture.height != w.shown.height || !same_palette(picture, w.shown);
+                 picture.height != w.shown.height;
+    PixelRect changed[DAMAGE_MAX_RECTS];
+    int count = 1;
     if (whole) {
         w.out_w = ow;
         w.out_h = oh;
         w.rect = r;
         set_up_scaler(w.scaler, picture.width, picture.height, r.w, r.h);
+        changed[0] = PixelRect{0, 0, picture.width, picture.height};
+    } else {
+        // A palette entry that changed recolours every pixel of its index.
+        bool recoloured[256] = {};
+        bool any = false;
+        for (int i = 0; i < 256; ++i) {
+            recoloured[i] = std::memcmp(picture.palette[i], w.shown.palette[i], 3) != 0;
+            any = any || recoloured[i];
+        }
+        count = changed_rects(w.shown.pixels.data(), picture.pixels.data(), picture.width, picture.height,
+                              any ? recoloured : nullptr, changed, DAMAGE_MAX_RECTS);
     }
-    PixelRect changed[DAMAGE_MAX_RECTS];
-    int count = 1;
-    if (whole) changed[0] = PixelRect{0, 0, picture.width, picture.height};
-    else count = changed_rects(w.shown.pixels.data(), picture.pixels.data(), picture.width, picture.height, changed,
-                               DAMAGE_MAX_RECTS);
     bool sent = w.renderer != nullptr ? draw_with_renderer(w, picture, changed, count, whole)
                                       : draw_to_surface(w, picture, changed, count, whole);
-    w.shown = picture;
+    std::swap(w.shown, picture);
     w.has_picture = sent;
     if (sent) ++w.frames;
     return sent;

@@ -46,8 +46,9 @@ bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string
 void close_window(HostWindow& w);
 
 // Shows `picture` when it differs from what is shown, or always (the whole
-// window) when `repaint`; true when a frame was sent.
-bool show_picture(HostWindow& w, const VisiblePicture& picture, bool repaint);
+// window) when `repaint`; true when a frame was sent. `picture` is left
+// holding what was shown before (the two are swapped, not copied).
+bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint);
 
 void toggle_fullscreen(HostWindow& w);
 // Keeps the desktop pointer inside the window, or lets it go.

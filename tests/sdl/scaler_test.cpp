@@ -115,14 +115,14 @@ TEST(Damage, RectanglesCoverEveryChangedPixelAndFewOthers) {
     const int w = 640, h = 480;
     std::vector<uint8_t> before(w * h, 3), after = before;
     PixelRect rects[DAMAGE_MAX_RECTS];
-    EXPECT_EQ(changed_rects(before.data(), after.data(), w, h, rects, DAMAGE_MAX_RECTS), 0);
+    EXPECT_EQ(changed_rects(before.data(), after.data(), w, h, nullptr, rects, DAMAGE_MAX_RECTS), 0);
 
     // A star here and there and a moved square.
     std::vector<std::pair<int, int>> changed = {{5, 5}, {639, 479}, {300, 200}, {301, 200}, {77, 400}};
     for (int y = 100; y < 130; ++y)
         for (int x = 500; x < 540; ++x) changed.emplace_back(x, y);
     for (auto [x, y] : changed) after[static_cast<std::size_t>(y * w + x)] = 9;
-    int n = changed_rects(before.data(), after.data(), w, h, rects, DAMAGE_MAX_RECTS);
+    int n = changed_rects(before.data(), after.data(), w, h, nullptr, rects, DAMAGE_MAX_RECTS);
     ASSERT_GT(n, 1);
     long long area = 0;
     for (int i = 0; i < n; ++i) area += static_cast<long long>(rects[i].x1 - rects[i].x0) * (rects[i].y1 - rects[i].y0);
@@ -135,13 +135,27 @@ TEST(Damage, RectanglesCoverEveryChangedPixelAndFewOthers) {
     }
 
     // Too many to list: one rectangle around them all.
-    for (int y = 0; y < h; y += 8)
-        for (int x = (y / 8 % 2) * 32; x < w; x += 64) after[static_cast<std::size_t>(y * w + x)] = 1;
-    ASSERT_EQ(changed_rects(before.data(), after.data(), w, h, rects, DAMAGE_MAX_RECTS), 1);
+    for (int y = 0; y < h; y += DAMAGE_TILE_H)
+        for (int x = (y / DAMAGE_TILE_H % 2) * DAMAGE_TILE_W; x < w; x += 2 * DAMAGE_TILE_W)
+            after[static_cast<std::size_t>(y * w + x)] = 1;
+    ASSERT_EQ(changed_rects(before.data(), after.data(), w, h, nullptr, rects, DAMAGE_MAX_RECTS), 1);
     EXPECT_EQ(rects[0].x0, 0);
     EXPECT_EQ(rects[0].y0, 0);
     EXPECT_EQ(rects[0].x1, w);
     EXPECT_EQ(rects[0].y1, h);
+
+    // A palette entry that changed: every tile that shows it.
+    std::vector<uint8_t> same(w * h, 3);
+    same[static_cast<std::size_t>(240 * w + 320)] = 7;
+    bool recoloured[256] = {};
+    recoloured[7] = true;
+    ASSERT_EQ(changed_rects(same.data(), same.data(), w, h, recoloured, rects, DAMAGE_MAX_RECTS), 1);
+    EXPECT_TRUE(rects[0].x0 <= 320 && rects[0].x1 > 320 && rects[0].y0 <= 240 && rects[0].y1 > 240);
+    recoloured[7] = false;
+    recoloured[3] = true;
+    ASSERT_EQ(changed_rects(same.data(), same.data(), w, h, recoloured, rects, DAMAGE_MAX_RECTS), 1);
+    EXPECT_EQ(rects[0].x1 - rects[0].x0, w) << "the whole picture, as one";
+    EXPECT_EQ(rects[0].y1 - rects[0].y0, h);
 }
 
 }  // namespace

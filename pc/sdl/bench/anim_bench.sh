@@ -6,7 +6,8 @@
 # SECONDS of the intro (utime + stime from /proc/PID/stat, all threads), and
 # how many frames the host sent. Targets: host at most 15 %, intro at most
 # 5 %. Extra environment (VEMI_SCALING=integer, VEMI_RENDERER=gpu) is passed
-# on. Measure a release build:
+# on; with PERF_DATA=FILE the host is recorded by `perf record` meanwhile.
+# Measure a release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-release --target start_exe vemintro vemi8 vemi8_reader vemi_demo_issue
 #   pc/sdl/bench/anim_bench.sh build-release/magazine [SECONDS]
@@ -52,7 +53,11 @@ done
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 h0=$(ticks "$host"); i0=$(ticks "$intro"); t0=$(date +%s.%N)
-sleep "$seconds"
+if [[ -n "${PERF_DATA:-}" ]]; then
+    perf record -q --call-graph dwarf,16384 -o "$PERF_DATA" -p "$host" -- sleep "$seconds" >/dev/null 2>&1
+else
+    sleep "$seconds"
+fi
 [[ -e /proc/$intro ]] || { echo "anim_bench: the intro ended before $seconds s; measure a shorter time" >&2; exit 1; }
 h1=$(ticks "$host"); i1=$(ticks "$intro"); t1=$(date +%s.%N)
 awk -v h=$((h1 - h0)) -v i=$((i1 - i0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v g="$geometry" 'BEGIN {
