@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "player/quiet_audio.h"
 
 struct Music {
     openmpt_module* module = nullptr;
@@ -98,6 +99,7 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
 
     // The player's process must end on a signal as any other would.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quiet_sound_library();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         result.notice = without_music("Keine Soundausgabe m\x94glich");
         return result;

@@ -32,7 +32,8 @@ protected:
         write_file(records.path().string() + "/vemi8.exe.status", "6");
     }
 
-    PipedRun run(const std::vector<std::string>& arguments, const std::string& driver = "disk")
+    PipedRun run(const std::vector<std::string>& arguments, const std::string& driver = "disk",
+                 const std::string& device = "")
     {
         ChildSetup s;
         s.program = PLAYER_PATH;
@@ -42,6 +43,8 @@ protected:
         s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=",
                          "VEMI_STANDIN_DIR=" + records.path().string(), "SDL_AUDIODRIVER=" + driver,
                          "SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw"};
+        if (!device.empty())
+            s.environment.push_back("AUDIODEV=" + device);
         PipedRun result = run_piped(s, "");
         EXPECT_FALSE(result.timed_out);
         return result;
@@ -68,24 +71,28 @@ TEST_F(Player, WithoutMusicTheProgramStillRunsAfterANotice)
     write_file(magazine.path().string() + "/broken", "this is not a module, only some text of no use");
     // No music will come: the program need not wait long for it.
     write_file(records.path().string() + "/vemi8.exe.audio", "300");
-    struct Case { std::vector<std::string> arguments; std::string driver; std::string notice; };
+    struct Case { std::vector<std::string> arguments; std::string driver; std::string device; std::string notice; };
     const Case cases[] = {
-        {{"vemi8.-4-", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei vemi8.-4- nicht gefunden"},
-        {{"broken", "vemi8.exe", "2", "-m"}, "disk", "Musikdatei broken ist nicht abspielbar"},
-        {{"vemi8.-3-", "vemi8.exe", "3", "-m"}, "no-such-driver", "Keine Soundausgabe m\u00f6glich"},
+        {{"vemi8.-4-", "vemi8.exe", "1", "-m"}, "disk", "", "Musikdatei vemi8.-4- nicht gefunden"},
+        {{"broken", "vemi8.exe", "2", "-m"}, "disk", "", "Musikdatei broken ist nicht abspielbar"},
+        {{"vemi8.-3-", "vemi8.exe", "3", "-m"}, "no-such-driver", "", "Keine Soundausgabe m\u00f6glich"},
+        // As without a sound card: ALSA finds no such device, and says so
+        // only through the player's notice.
+        {{"vemi8.-3-", "vemi8.exe", "4", "-m"}, "alsa", "no_such_pcm", "Keine Soundausgabe m\u00f6glich"},
         // No plain file: read whole, /dev/zero would fill the memory, a FIFO never open.
-        {{"endless", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei endless nicht gefunden"},
-        {{"fifo", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei fifo nicht gefunden"},
-        {{"folder", "vemi8.exe", "1", "-m"}, "disk", "Musikdatei folder nicht gefunden"},
+        {{"endless", "vemi8.exe", "1", "-m"}, "disk", "", "Musikdatei endless nicht gefunden"},
+        {{"fifo", "vemi8.exe", "1", "-m"}, "disk", "", "Musikdatei fifo nicht gefunden"},
+        {{"folder", "vemi8.exe", "1", "-m"}, "disk", "", "Musikdatei folder nicht gefunden"},
     };
     std::filesystem::create_symlink("/dev/zero", magazine.path().string() + "/endless");
     ASSERT_EQ(mkfifo((magazine.path().string() + "/fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(magazine.path().string() + "/folder");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.notice);
-        const PipedRun result = run(c.arguments, c.driver);
+        SCOPED_TRACE(c.notice + " " + c.driver);
+        const PipedRun result = run(c.arguments, c.driver, c.device);
         EXPECT_EQ(result.status, 6);
         EXPECT_EQ(result.output, c.notice + " - das Magazin l\u00e4uft ohne Musik weiter.\n") << result.errors;
+        EXPECT_EQ(result.errors.find("ALSA"), std::string::npos) << result.errors;
         EXPECT_EQ(calls(), "vemi8.exe\taudio=no\n");
         std::filesystem::remove(records.path().string() + "/calls.log");
     }
