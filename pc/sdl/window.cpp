@@ -7,6 +7,7 @@
 #include "pc/port_settings.h"
 #include "pc/sdl/damage.h"
 #include "pc/sdl/window_icon.h"
+#include "pc/sdl/window_manager.h"
 
 namespace {
 
@@ -201,7 +202,29 @@ bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint) {
 
 void toggle_fullscreen(HostWindow& w) {
     w.fullscreen = !w.fullscreen;
-    SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (w.covering) {
+        w.covering = false;
+        SDL_SetWindowBordered(w.window, SDL_TRUE);
+        SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+        SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+        return;
+    }
+    if (!w.fullscreen || desktop_does_fullscreen(w.window)) {
+        SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    SDL_Rect display{0, 0, 0, 0};
+    int index = SDL_GetWindowDisplayIndex(w.window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) != 0 || display.w <= 0 || display.h <= 0) {
+        w.fullscreen = false;
+        return;
+    }
+    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+    SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    w.covering = true;
+    SDL_SetWindowBordered(w.window, SDL_FALSE);
+    SDL_SetWindowPosition(w.window, display.x, display.y);
+    SDL_SetWindowSize(w.window, display.w, display.h);
 }
 
 void set_pointer_grab(HostWindow& w, bool on) {

@@ -36,6 +36,8 @@ struct HostWindow {
     VisiblePicture shown;              // what the window shows now
     bool has_picture = false;
     bool fullscreen = false;
+    bool covering = false;             // fullscreen as a borderless window of the display's size
+    SDL_Rect windowed;                 // where the window was before covering the display
     bool grabbed = false;
     uint64_t frames = 0;               // frames sent to the window
 };
@@ -50,6 +52,8 @@ void close_window(HostWindow& w);
 // holding what was shown before (the two are swapped, not copied).
 bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint);
 
+// Fullscreen at the desktop's resolution, or back; without a window manager
+// the window covers the display itself (pc/sdl/window_manager.h).
 void toggle_fullscreen(HostWindow& w);
 // Keeps the desktop pointer inside the window, or lets it go.
 void set_pointer_grab(HostWindow& w, bool on);

@@ -103,6 +103,7 @@ struct WindowRun : testing::Test {
     int start_status = -1;
     std::string window;
     int shots = 0;
+    std::string home = "1200 900";  // where the pointer rests in the window, for the keys
 
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import"})
@@ -116,7 +117,7 @@ struct WindowRun : testing::Test {
         ASSERT_GT(start, 0);
         ASSERT_TRUE(wait_for([&] { return find_window(); }, WAIT_S)) << "no window; " << read_file(dir / "stderr.txt");
         // Without a window manager the keyboard follows the pointer.
-        xdo("mousemove --window " + window + " 1200 900");
+        xdo("mousemove --window " + window + " " + home);
     }
 
     void TearDown() override {
@@ -264,6 +265,152 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
     for (pid_t p : programs) EXPECT_TRUE(wait_for([&] { return !process_alive(p); }, 5)) << "pid " << p << " lives on";
     EXPECT_FALSE(find_window());
 }
+
+struct Screen {
+    int width, height;
+};
+
+// Fullscreen on a laptop's and a desktop's screen: the 4:3 picture the
+// screen's height, centred, each pixel edge hard but for one mixed screen
+// pixel; the program's pointer exactly under the desktop pointer.
+struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
+    int picture_w = 0, picture_x = 0;
+    int screenshots = 0;
+
+    FullscreenRun() {
+        xvfb.screen = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + "x24";
+        home = "300 200";
+    }
+    // Whether screen pixel s lies within one picture pixel, on an axis of
+    // `in` picture pixels shown on `out` screen pixels from `origin`.
+    static bool pure(int s, int origin, int in, int out) {
+        long a = static_cast<long>(s - origin) * in, b = static_cast<long>(s - origin + 1) * in - 1;
+        return a >= 0 && a / out == b / out;
+    }
+    static int picture_pixel(int s, int origin, int in, int out) {
+        return static_cast<int>(static_cast<long>(s - origin) * in / out);
+    }
+    // The first (or last) pure screen pixel that shows picture pixel p.
+    static int screen_pixel(int p, int origin, int in, int out, bool last) {
+        int found = -1;
+        for (int s = origin; s < origin + out; ++s)
+            if (pure(s, origin, in, out) && picture_pixel(s, origin, in, out) == p) {
+                found = s;
+                if (!last) break;
+            }
+        return found;
+    }
+    StoredPng screenshot() {
+        key("F12");
+        char name[32];
+        std::snprintf(name, sizeof name, "vemi%04d.png", ++screenshots);
+        EXPECT_TRUE(wait_for([&] { return fs::exists(dir / name); }, 10)) << "F12 wrote no " << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return read_stored_png((dir / name).string());
+    }
+    // The menu's pointer drawn in the picture with the desktop pointer at
+    // screen point (sx, sy): the top left of what it changes against the
+    // picture with the pointer at picture point (320, 60), looked for within
+    // 24 pixels of picture point (near_x, near_y).
+    void pointer_at(int sx, int sy, const StoredPng& away, int near_x, int near_y, int* px, int* py) {
+        xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
+        Capture before = grab();
+        settled([&](const Capture& c) { return differing_pixels(c, before) >= 0; }, "the moved pointer");
+        StoredPng here = screenshot();
+        *px = *py = -1;
+        if (!here.ok || here.width != away.width || here.height != away.height) return;
+        auto moved = [&](uint32_t x, uint32_t y) {
+            bool near = std::abs(static_cast<int>(x) - near_x) <= 24 && std::abs(static_cast<int>(y) - near_y) <= 24;
+            return near && here.at(x, y) != away.at(x, y);
+        };
+        for (uint32_t y = 0; y < here.height && *py < 0; ++y)
+            for (uint32_t x = 0; x < here.width; ++x)
+                if (moved(x, y) && *py < 0) *py = static_cast<int>(y);
+        for (uint32_t x = 0; x < here.width && *px < 0; ++x)
+            for (uint32_t y = 0; y < here.height; ++y)
+                if (moved(x, y) && *px < 0) *px = static_cast<int>(x);
+    }
+};
+
+TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer) {
+    const Screen screen = GetParam();
+    picture_w = screen.height * 4 / 3;
+    picture_x = (screen.width - picture_w) / 2;
+    key("F11");
+    Capture title = settled(
+        [&](const Capture& c) {
+            return c.width == screen.width && c.height == screen.height && c.at(screen.width / 2, screen.height / 2) != 0;
+        },
+        "the title screen in fullscreen");
+    ASSERT_EQ(title.width, screen.width);
+    StoredPng shot = screenshot();
+    ASSERT_TRUE(shot.ok);
+    ASSERT_EQ(shot.width, 640u);
+    ASSERT_EQ(shot.height, 480u);
+
+    // Black beside the picture, the picture from the top to the bottom.
+    long outside = 0, outside_black = 0, checked = 0, wrong = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) {
+            if (x < picture_x || x >= picture_x + picture_w) {
+                ++outside;
+                outside_black += title.at(x, y) == 0;
+                continue;
+            }
+            if (!pure(x, picture_x, 640, picture_w) || !pure(y, 0, 480, screen.height)) continue;
+            ++checked;
+            uint32_t px = static_cast<uint32_t>(picture_pixel(x, picture_x, 640, picture_w));
+            uint32_t py = static_cast<uint32_t>(picture_pixel(y, 0, 480, screen.height));
+            wrong += title.at(x, y) != shot.colour(shot.at(px, py));
+        }
+    EXPECT_EQ(outside_black, outside) << "the borders beside the picture are black";
+    EXPECT_GT(checked, static_cast<long>(picture_w) * screen.height / 10);
+    EXPECT_LE(wrong, checked / 200) << wrong << " of " << checked << " screen pixels within one picture pixel differ";
+    for (int y : {0, screen.height - 1}) {
+        EXPECT_NE(title.at(picture_x + picture_w / 2, y), 0u) << "row " << y << " shows the picture";
+        EXPECT_NE(title.at(picture_x, y), 0u);
+        EXPECT_NE(title.at(picture_x + picture_w - 1, y), 0u);
+    }
+
+    // The list: its top left corner (driver 0, 271 = picture 0, 80) and its
+    // bottom right one (631, 655 = picture 631, 464), each at the first or
+    // last screen pixel that shows it; the pointer's image is placed the
+    // same way at the centre of the screen, so its offset cancels out.
+    key("space");
+    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    xdo("mousemove " + std::to_string(screen_pixel(320, picture_x, 640, picture_w, false)) + " " +
+        std::to_string(screen_pixel(60, 0, 480, screen.height, false)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StoredPng away = screenshot();
+    ASSERT_TRUE(away.ok);
+    struct Corner {
+        int px, py;
+        bool last;
+    };
+    int base_x = -1, base_y = -1;
+    {
+        int sx = screen_pixel(320, picture_x, 640, picture_w, false), sy = screen_pixel(240, 0, 480, screen.height, false);
+        pointer_at(sx, sy, away, 320, 240, &base_x, &base_y);
+        ASSERT_GE(base_x, 0) << "no pointer drawn";
+        base_x -= 320;
+        base_y -= 240;
+    }
+    for (Corner c : {Corner{0, 80, false}, Corner{631, 464, true}, Corner{0, 80, true}, Corner{631, 464, false}}) {
+        int sx = screen_pixel(c.px, picture_x, 640, picture_w, c.last);
+        int sy = screen_pixel(c.py, 0, 480, screen.height, c.last);
+        ASSERT_GE(sx, 0);
+        ASSERT_GE(sy, 0);
+        int px = -1, py = -1;
+        pointer_at(sx, sy, away, c.px, c.py, &px, &py);
+        EXPECT_EQ(px - base_x, c.px) << "screen " << sx << "," << sy;
+        EXPECT_EQ(py - base_y, c.py) << "screen " << sx << "," << sy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FullscreenRun, testing::Values(Screen{1366, 768}, Screen{1920, 1080}),
+                         [](const testing::TestParamInfo<Screen>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 // Without a display and without VEMI_HOST there is no window to open: a hint
 // how to run headless, and status 1, before anything else happens.

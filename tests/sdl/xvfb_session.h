@@ -16,6 +16,7 @@ bool have_program(const char* name);
 struct XvfbSession {
     pid_t pid = -1;
     std::string display;  // ":93"
+    std::string screen = "1600x1200x24";  // the screen's size and depth, set before start
     // False when no server could be started within a few seconds.
     bool start();
     void stop();

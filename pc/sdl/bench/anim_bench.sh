@@ -9,7 +9,7 @@
 # on; with PERF_DATA=FILE the host is recorded by `perf record` meanwhile.
 # Measure a release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-#   cmake --build build-release --target start_exe vemintro vemi8 vemi8_reader vemi_demo_issue
+#   cmake --build build-release --target start_exe vemintro vemi8 vemi8_reader vemi_demo_issue vemi_host_sdl
 #   pc/sdl/bench/anim_bench.sh build-release/magazine [SECONDS]
 set -euo pipefail
 magazine=$(realpath "${1:?usage: anim_bench.sh MAGAZINE_DIR [SECONDS]}")
@@ -44,7 +44,7 @@ xdotool mousemove --window "$window" 1200 900
 host=""; intro=""
 for child in $(cat /proc/"$start_pid"/task/*/children); do
     case $(cat /proc/"$child"/comm) in
-        start.exe) host=$child ;;   # the forked host keeps the creator's name
+        vemi-host-sdl|start.exe) host=$child ;;   # a host of old kept the creator's name
         vemintro.exe) intro=$child ;;
     esac
 done

@@ -5,7 +5,7 @@
 # (utime + stime from /proc/PID/stat). Targets: menu at most 1 %, host at
 # most 2 %. Measure a release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-#   cmake --build build-release --target start_exe vemi8 vemi8_reader vemi_demo_issue
+#   cmake --build build-release --target start_exe vemi8 vemi8_reader vemi_demo_issue vemi_host_sdl
 #   pc/sdl/bench/idle_bench.sh build-release/magazine [SECONDS]
 set -euo pipefail
 magazine=$(realpath "${1:?usage: idle_bench.sh MAGAZINE_DIR [SECONDS]}")
@@ -42,7 +42,7 @@ sleep 5  # the list drawn, the screen at rest
 host=""; menu=""
 for child in $(cat /proc/"$start_pid"/task/*/children); do
     case $(cat /proc/"$child"/comm) in
-        start.exe) host=$child ;;   # the forked host keeps the creator's name
+        vemi-host-sdl|start.exe) host=$child ;;   # a host of old kept the creator's name
         vemi8.exe) menu=$child ;;
     esac
 done
