@@ -85,12 +85,10 @@ void note_in_title(Host& h, const std::string& note) {
 }
 
 // The scaling mode of the settings (`scaling`, VEMI_SCALING); an unknown one
-// is named and the default taken.
+// is named with where it was set, and the default taken.
 ScalingMode scaling_from_settings() {
-    std::string name = port_setting("scaling", "sharp");
     ScalingMode mode = ScalingMode::sharp;
-    if (!scaling_mode_named(name, &mode))
-        std::fprintf(stderr, "vemi: scaling = %s is not known (sharp, integer, square); sharp it is\n", name.c_str());
+    scaling_mode_named(port_setting_choice("scaling", "sharp", {"sharp", "integer", "square"}), &mode);
     return mode;
 }
 

@@ -104,10 +104,8 @@ bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect*
 // Which way to the screen: the setting, and for `auto` whether the window's
 // pixels are its size (not on HiDPI displays).
 bool wants_renderer(SDL_Window* window) {
-    std::string choice = port_setting("renderer", "auto");
+    std::string choice = port_setting_choice("renderer", "auto", {"auto", "surface", "gpu"});
     if (choice == "gpu") return true;
-    if (choice != "surface" && choice != "auto")
-        std::fprintf(stderr, "vemi: renderer = %s is not known (auto, surface, gpu); auto it is\n", choice.c_str());
     if (choice == "surface") return false;
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window, &ww, &wh);

@@ -266,6 +266,26 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
     EXPECT_FALSE(find_window());
 }
 
+// xdotool's click and key press and release at once, with no time held:
+// each still acts, every time (the PC keeps a change the program has not
+// yet seen).
+TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime) {
+    Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
+    key("space");
+    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    // The first article of the first page (list row 1, driver line 291).
+    xdo("mousemove --window " + window + " 200 201");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int round = 1; round <= 8; ++round) {
+        xdo("click 1");
+        ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "click " << round << " started no reader";
+        key("Escape");
+        ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S)) << "Escape " << round << " did not end the reader";
+        // A person clicks again once the list is back.
+        settled([](const Capture&) { return true; }, "the list again");
+    }
+}
+
 struct Screen {
     int width, height;
 };
