@@ -2,11 +2,13 @@
 // making and mending of the reader's magazine directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "desktop/installed_files.h"
 #include "desktop/sha256.h"
@@ -119,6 +121,40 @@ TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken) {
     std::string text;
     std::getline(std::ifstream(installed / "vemi8.-5-"), text);
     EXPECT_EQ(text, "contents of vemi8.-5-");
+}
+
+TEST_F(Magazine, StartsAtOnceShareTheDirectoryAndLeaveTheReadersFilesAlone) {
+    std::string problem;
+    ASSERT_TRUE(prepare(problem)) << problem;
+    std::ofstream(user() / "vemi8.cfg") << "012";
+    // Four starts at once, each also finding a link gone that another mends.
+    std::vector<pid_t> children;
+    for (int c = 0; c < 4; ++c) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int round = 0; round < 40; ++round) {
+                std::error_code ignored;
+                fs::remove(user() / (round % 2 == 0 ? "vemi8.exe" : "vemi8txt.dat"), ignored);
+                std::string why;
+                if (!prepare_user_magazine(magazine, "", user().string(), why)) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a start failed";
+    }
+    // Each removal was followed by its own start's mending.
+    expect_links_to(user(), installed);
+    for (const fs::directory_entry& e : fs::directory_iterator(user()))
+        EXPECT_NE(e.path().filename().string().rfind(".vemi8-new-", 0), 0u) << e.path();
+    std::string cfg;
+    std::ifstream(user() / "vemi8.cfg") >> cfg;
+    EXPECT_EQ(cfg, "012");
 }
 
 TEST_F(Magazine, AnIssueOfItsOwnTakesItsDataFilesFromItsFolder) {
