@@ -172,8 +172,8 @@ bool eventually(Done done) {
 // A job ends at a form feed, after a pause, or when the program ends (here:
 // its PC is replaced); the record tells the window where each print went.
 TEST(Printer, JobsEndAtAFormFeedAPauseOrTheEndAndTheRecordSaysWhereTheyWent) {
-    const std::string dir = ::testing::TempDir() + "pc_printer_jobs";
-    std::filesystem::remove_all(dir);
+    const test_support::ScratchDir scratch("pc-printer-jobs");
+    const std::string dir = scratch.file("prints");
     setenv("VEMI_PRINTER", ("text:" + dir).c_str(), 1);
     PcState* pc = pc_create_for_test();
     const auto notice = [pc] {
