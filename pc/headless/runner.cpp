@@ -76,6 +76,24 @@ bool wait_stable(PcState* pc, const ScriptCommand& cmd, const HostTiming& timing
     }
 }
 
+// Until the screen differs from how it was when the script last sent input:
+// a change that came before this command counts too, so a program quicker
+// than the script is never waited for in vain.
+bool wait_change(PcState* pc, const ScriptCommand& cmd, const HostTiming& timing, const ScreenCopy& at_input) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        ScreenCopy now = at_input;
+        if (screen_changed(*pc, now)) return true;
+        if (elapsed_ms(start) >= cmd.b) return false;
+        sleep_ms(timing.stable_poll_ms);
+    }
+}
+
+bool is_input(ScriptOp op) {
+    return op == ScriptOp::key || op == ScriptOp::key_down || op == ScriptOp::key_up || op == ScriptOp::type ||
+           op == ScriptOp::mouse || op == ScriptOp::button_down || op == ScriptOp::button_up || op == ScriptOp::click;
+}
+
 void press(PcState* pc, uint8_t scancode, uint8_t character, uint32_t hold_ms) {
     host_key(pc, scancode, true, character);
     sleep_ms(hold_ms);
@@ -117,7 +135,9 @@ bool screen_changed(const PcState& pc, ScreenCopy& copy) {
 }
 
 ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& timing) {
+    ScreenCopy at_input;  // the screen as the last input found it
     for (const ScriptCommand& cmd : script.commands) {
+        if (is_input(cmd.op)) screen_changed(*pc, at_input);
         switch (cmd.op) {
         case ScriptOp::sleep:
             sleep_unless_ended(pc, cmd.a);
@@ -127,6 +147,9 @@ ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& ti
             break;
         case ScriptOp::wait_stable:
             if (!wait_stable(pc, cmd, timing)) return timed_out(pc, cmd);
+            break;
+        case ScriptOp::wait_change:
+            if (!wait_change(pc, cmd, timing, at_input)) return timed_out(pc, cmd);
             break;
         case ScriptOp::key:
             press(pc, static_cast<uint8_t>(cmd.a), 0, timing.key_hold_ms);

@@ -11,10 +11,11 @@ struct OpInfo {
     const char* usage;
 };
 
-constexpr std::array<OpInfo, 12> ops = {{
+constexpr std::array<OpInfo, 13> ops = {{
     {"sleep", ScriptOp::sleep, "sleep MS"},
     {"wait-mode", ScriptOp::wait_mode, "wait-mode MODE [TIMEOUT_MS]"},
     {"wait-stable", ScriptOp::wait_stable, "wait-stable MS [TIMEOUT_MS]"},
+    {"wait-change", ScriptOp::wait_change, "wait-change [TIMEOUT_MS]"},
     {"key", ScriptOp::key, "key CODE"},
     {"key-down", ScriptOp::key_down, "key-down CODE"},
     {"key-up", ScriptOp::key_up, "key-up CODE"},
@@ -141,6 +142,8 @@ bool parse_arguments(LineParser& p, ScriptCommand& cmd) {
         return p.number(0, 0xFFFF, cmd.a) && p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
     case ScriptOp::wait_stable:
         return p.number(0, max_u32, cmd.a) && p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
+    case ScriptOp::wait_change:
+        return p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
     case ScriptOp::key:
     case ScriptOp::key_down:
     case ScriptOp::key_up:

@@ -5,6 +5,7 @@
 //
 //   sleep MS                       wait-mode MODE [TIMEOUT_MS]
 //   wait-stable MS [TIMEOUT_MS]    key CODE, key-down CODE, key-up CODE
+//   wait-change [TIMEOUT_MS]
 //   type TEXT                      mouse X Y
 //   button left|right|middle down|up, click left|right|middle
 //   snap FILE                      quit
@@ -21,6 +22,7 @@ enum class ScriptOp : uint8_t {
     sleep,
     wait_mode,
     wait_stable,
+    wait_change,
     key,
     key_down,
     key_up,

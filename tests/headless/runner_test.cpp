@@ -101,6 +101,23 @@ TEST_F(Runner, WaitStableWaitsForTheScreenToSettle) {
     EXPECT_EQ(too_short.message, "script line 1: wait-stable timed out after 20 ms");
 }
 
+TEST_F(Runner, WaitChangeWaitsForTheScreenToAnswerTheLastInput) {
+    ScriptResult unanswered = play("key-down 0x1C\nkey-up 0x1C\nwait-change 20\n");
+    EXPECT_EQ(unanswered.status, 2);
+    EXPECT_EQ(unanswered.message, "script line 3: wait-change timed out after 20 ms");
+
+    // A program that draws once it sees the key, perhaps before the script
+    // has reached the wait.
+    pc->quit = 0;
+    std::thread program([this] {
+        while (pc->port60.load() != 0x1E) std::this_thread::yield();
+        pc->dac[7][1] ^= 1;
+    });
+    ScriptResult answered = play("key-down 0x1E\nwait-change 5000\nquit\n");
+    program.join();
+    EXPECT_EQ(answered.status, 0) << answered.message;
+}
+
 TEST_F(Runner, ScreenCopySeesEveryPartOfThePicture) {
     struct Change {
         const char* what;

@@ -47,9 +47,10 @@ IssueText long_run_issue()
 
 std::string press(int code)
 {
-    // Held until the menu has drawn the page: a key that goes up while the
-    // menu is still drawing is never seen, as on the old keyboard port.
-    return "key-down " + std::to_string(code) + "\nwait-stable 20 5000\nkey-up " + std::to_string(code) + "\nsleep 10\n";
+    // A press and release the menu sees even between two of its polls; the
+    // next press waits until the menu has begun the new page and finished it.
+    const std::string key = std::to_string(code);
+    return "key-down " + key + "\nkey-up " + key + "\nwait-change 5000\nwait-stable 20 5000\n";
 }
 
 // Row 0 of the current page; the wait lets the menu fade back in.
