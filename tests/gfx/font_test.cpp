@@ -32,6 +32,24 @@ TEST_F(GfxFontTest, CharacterDrawsItsOwnSixteenRowsInOneColour)
     EXPECT_EQ(drawn, 3);  // the rows of the neighbouring characters, all FFh, are not used
 }
 
+TEST_F(GfxFontTest, EveryHeightSelectorDrawsTheLoaded8By16Font)
+{
+    for (int r = 0; r < 16; ++r) font_data[66 * 16 + r] = static_cast<uint8_t>(0x80 >> (r % 8));
+    draw_char(66, 0, 9, 100, 200);
+    int drawn = 0;
+    for (int y = 196; y < 220; ++y)
+        for (int x = 0; x < 16; ++x) drawn += pixel(100 + x, y) == 9;
+    ASSERT_EQ(drawn, 16);  // one pixel in each of the character's 16 rows
+    for (uint8_t selector : {1, 2, 8, 255}) {
+        SCOPED_TRACE(static_cast<int>(selector));
+        for (int y = 196; y < 220; ++y)
+            for (int x = 0; x < 16; ++x) pixel(200 + x, y) = 3;
+        draw_char(66, selector, 9, 200, 200);
+        for (int y = 196; y < 220; ++y)
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(pixel(200 + x, y), pixel(100 + x, y)) << x << "," << y;
+    }
+}
+
 TEST_F(GfxFontTest, AnAllZeroCharacterChangesNothing)
 {
     std::memset(font_data, 0, sizeof font_data);

@@ -17,6 +17,16 @@ TEST_F(IntroSparkBeamTest, TwoStepBeamOnBlackLeavesOnlyItsTrace)
     }
 }
 
+TEST_F(IntroSparkBeamTest, ZeroLengthDrawsNothing)
+{
+    open(mode_320x200);
+    for (uint64_t seed : {1ull, 2ull}) {
+        rnd_seed(seed);
+        spark_beam(260, 180, 61, 151, 0, 121, 0);
+        EXPECT_EQ(count_not(0), 0) << "seed " << seed;
+    }
+}
+
 TEST_F(IntroSparkBeamTest, LongBeamTracesItsRowAndTakesAwayItsSparks)
 {
     open(mode_320x200);

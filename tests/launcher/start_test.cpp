@@ -27,6 +27,7 @@ TEST_F(StartExe, NoSoundSkipsThePieceAndStartsTheMenuItself)
     const std::string file = settings();
     ASSERT_EQ(file.size(), 3u);
     EXPECT_EQ(file.substr(0, 2), "05");
+    EXPECT_EQ(file[2], '1') << "the piece byte without sound";
     EXPECT_EQ(take_calls(), (Calls{INTRO_CALL, MENU_CALL}));
     EXPECT_EQ(result.status, 3);
 }

@@ -144,6 +144,22 @@ TEST(Vesa, WindowPositionsCountInGranularityUnits) {
     }
 }
 
+TEST(Vesa, AModeSetPutsWindowABackTo0AndTheWindowAppliesInEveryMode)
+{
+    for (uint16_t mode : {0x13, 0x10}) {
+        PcState* pc = pc_create_for_test();
+        vbe(0x4F02, 0x101);
+        ASSERT_EQ(vbe(0x4F05, 0x0000, 0, 2).ax, 0x004F);
+        vbe(0x4F02, mode);
+        pc_pokeb(0xA000, 7, 0x55);
+        EXPECT_EQ(pc->video_memory[7], 0x55) << "mode " << mode << " after a window in mode 101h";
+        ASSERT_EQ(vbe(0x4F05, 0x0000, 0, 3).ax, 0x004F);
+        pc_pokeb(0xA000, 7, 0x66);
+        EXPECT_EQ(pc->video_memory[3 * 0x10000 + 7], 0x66) << "mode " << mode << ", window position 3";
+        EXPECT_EQ(pc->video_memory[7], 0x55);
+    }
+}
+
 TEST(Vesa, WindowBIsKeptAndReadBackButWindowAIsTheOneTheCpuSees) {
     PcState* pc = pc_create_for_test();
     vbe(0x4F02, 0x101);
