@@ -27,7 +27,7 @@ constexpr bool UNDER_ADDRESS_SANITIZER = false;
 // opens article E000000i.
 constexpr int ENTRIES = 200;
 constexpr int LAST_PAGE = 8;
-constexpr int CYCLES = 125;          // each: to the last page and back
+constexpr int CYCLES = 125;                // each: to the last page and back
 constexpr int CYCLES_WITH_ARTICLES = 100;  // these open an article at both ends
 
 std::string entry_name(int i)
@@ -47,10 +47,11 @@ IssueText long_run_issue()
 
 std::string press(int code)
 {
-    // A press and release the menu sees even between two of its polls; the
-    // next press waits until the menu has begun the new page and finished it.
+    // The menu takes a key when it is released: held until the menu has seen
+    // it, then let go, and the next press waits until the menu has begun the
+    // new page and finished drawing it.
     const std::string key = std::to_string(code);
-    return "key-down " + key + "\nkey-up " + key + "\nwait-change 5000\nwait-stable 20 5000\n";
+    return "key-down " + key + "\nwait-stable 20 5000\nkey-up " + key + "\nwait-change 5000\nwait-stable 20 5000\n";
 }
 
 // Row 0 of the current page; the wait lets the menu fade back in.
@@ -62,7 +63,8 @@ std::string long_run_script()
         "wait-mode 0x101 10000\n"
         "wait-stable 300 10000\n"
         "key 57\n"
-        "wait-stable 300 10000\n" + OPEN_ROW_0;
+        "wait-stable 300 10000\n"
+        + OPEN_ROW_0;
     for (int cycle = 0; cycle < CYCLES; ++cycle) {
         const bool articles = cycle < CYCLES_WITH_ARTICLES;
         for (int i = 0; i < LAST_PAGE; ++i) script += press(81);
@@ -88,8 +90,9 @@ std::vector<Call> read_calls(const ScratchDir& dir)
     char mode[16], argument[32];
     int pid = 0, argc = 0;
     Call call;
-    while (std::fscanf(file, "%15s pid=%d rss_kb=%ld fds=%ld argc=%d %31s", mode, &pid, &call.rss_kb, &call.fds,
-                       &argc, argument) == 6) {
+    while (std::fscanf(file, "%15s pid=%d rss_kb=%ld fds=%ld argc=%d %31s", mode, &pid, &call.rss_kb, &call.fds, &argc,
+                       argument)
+           == 6) {
         call.argument = argument;
         calls.push_back(call);
     }
