@@ -10,11 +10,13 @@
 
 namespace {
 
-bool plain_name(const std::string& name) {
+bool plain_name(const std::string& name)
+{
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-bool hex_digest(const std::string& digest) {
+bool hex_digest(const std::string& digest)
+{
     if (digest.size() != 64) return false;
     for (char c : digest)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -23,7 +25,8 @@ bool hex_digest(const std::string& digest) {
 
 }  // namespace
 
-std::string installed_dir_of(const std::string& command_path, const std::string& relative_dir) {
+std::string installed_dir_of(const std::string& command_path, const std::string& relative_dir)
+{
     char resolved[PATH_MAX];
     if (realpath(command_path.c_str(), resolved) == nullptr) return "";
     std::string folder = resolved;
@@ -33,7 +36,8 @@ std::string installed_dir_of(const std::string& command_path, const std::string&
     return resolved;
 }
 
-bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazine, std::string& problem) {
+bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazine, std::string& problem)
+{
     magazine.dir = dir;
     magazine.files.clear();
     const std::string list = dir + "/" + INSTALLED_LIST;
@@ -53,8 +57,8 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
             file.name = line.substr(66);
         }
         if (!hex_digest(file.digest) || !plain_name(file.name)) {
-            problem = "the installed file " + list + " is damaged (line " + std::to_string(number) +
-                      "); reinstall the magazine";
+            problem = "the installed file " + list + " is damaged (line " + std::to_string(number)
+                      + "); reinstall the magazine";
             return false;
         }
         magazine.files.push_back(file);
@@ -65,7 +69,7 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
     }
     for (const InstalledFile& file : magazine.files) {
         const std::string path = dir + "/" + file.name;
-        struct stat st{};
+        struct stat st {};
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             problem = "the installed file " + path + " is missing; reinstall the magazine";
             return false;

@@ -5,10 +5,10 @@
 //   vemi_make_icon BACKGROUND.png OUT_DIR SIZE...   writes OUT_DIR/SIZExSIZE/NAME.png
 #include <png.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "tools/png_io.h"
@@ -21,7 +21,8 @@ constexpr int CROP_X = 118;
 constexpr int CROP_Y = 10;
 constexpr int CROP_SIDE = 200;
 
-bool write_rgb_png(const std::string& path, int side, const std::vector<uint8_t>& rgb) {
+bool write_rgb_png(const std::string& path, int side, const std::vector<uint8_t>& rgb)
+{
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -44,7 +45,8 @@ bool write_rgb_png(const std::string& path, int side, const std::vector<uint8_t>
 
 // Each icon pixel is the mean of the picture's pixels it covers (in 1/side
 // steps of the square, so sizes that do not divide it come out even).
-std::vector<uint8_t> scaled(const tools::IndexedImage& picture, int side) {
+std::vector<uint8_t> scaled(const tools::IndexedImage& picture, int side)
+{
     std::vector<uint8_t> rgb(static_cast<std::size_t>(side) * side * 3);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
@@ -59,7 +61,8 @@ std::vector<uint8_t> scaled(const tools::IndexedImage& picture, int side) {
                     ++count;
                 }
             for (int c = 0; c < 3; ++c)
-                rgb[(static_cast<std::size_t>(y) * side + x) * 3 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+                rgb[(static_cast<std::size_t>(y) * side + x) * 3 + c] =
+                    static_cast<uint8_t>((sum[c] + count / 2) / count);
         }
     }
     return rgb;
@@ -67,7 +70,8 @@ std::vector<uint8_t> scaled(const tools::IndexedImage& picture, int side) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s BACKGROUND.png OUT_DIR SIZE...\n", argv[0]);
         return 2;
@@ -79,7 +83,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (picture.width < CROP_X + CROP_SIDE || picture.height < CROP_Y + CROP_SIDE) {
-        std::fprintf(stderr, "%s: %d x %d is too small for the icon's square\n", argv[1], picture.width, picture.height);
+        std::fprintf(stderr, "%s: %d x %d is too small for the icon's square\n", argv[1], picture.width,
+                     picture.height);
         return 1;
     }
     for (int i = 3; i < argc; ++i) {

@@ -17,7 +17,10 @@ constexpr std::array<uint32_t, 64> K = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+uint32_t rotr(uint32_t x, int n)
+{
+    return (x >> n) | (x << (32 - n));
+}
 
 struct Sha256 {
     std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -26,11 +29,12 @@ struct Sha256 {
     std::size_t used = 0;
     uint64_t total = 0;
 
-    void compress() {
+    void compress()
+    {
         uint32_t w[64];
         for (int i = 0; i < 16; ++i)
-            w[i] = static_cast<uint32_t>(block[4 * i]) << 24 | static_cast<uint32_t>(block[4 * i + 1]) << 16 |
-                   static_cast<uint32_t>(block[4 * i + 2]) << 8 | block[4 * i + 3];
+            w[i] = static_cast<uint32_t>(block[4 * i]) << 24 | static_cast<uint32_t>(block[4 * i + 1]) << 16
+                   | static_cast<uint32_t>(block[4 * i + 2]) << 8 | block[4 * i + 3];
         for (int i = 16; i < 64; ++i) {
             uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
             uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -40,12 +44,27 @@ struct Sha256 {
         for (int i = 0; i < 64; ++i) {
             uint32_t t1 = k + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + K[i] + w[i];
             uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            k = g; g = f; f = e; e = d + t1; d = c; c = b; b = a; a = t1 + t2;
+            k = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
         }
-        h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += k;
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+        h[5] += f;
+        h[6] += g;
+        h[7] += k;
     }
 
-    void add(const uint8_t* data, std::size_t length) {
+    void add(const uint8_t* data, std::size_t length)
+    {
         total += length;
         while (length > 0) {
             std::size_t n = std::min(length, sizeof block - used);
@@ -60,7 +79,8 @@ struct Sha256 {
         }
     }
 
-    std::string finish() {
+    std::string finish()
+    {
         const uint64_t bits = total * 8;
         const uint8_t one = 0x80;
         add(&one, 1);
@@ -77,13 +97,15 @@ struct Sha256 {
 
 }  // namespace
 
-std::string sha256_of_bytes(const void* data, std::size_t length) {
+std::string sha256_of_bytes(const void* data, std::size_t length)
+{
     Sha256 sha;
     sha.add(static_cast<const uint8_t*>(data), length);
     return sha.finish();
 }
 
-std::string sha256_of_file(const std::string& path) {
+std::string sha256_of_file(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return "";
     Sha256 sha;

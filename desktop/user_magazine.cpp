@@ -8,8 +8,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -23,15 +23,19 @@ namespace {
 constexpr char LOCK_FILE[] = ".vemi8.lock";
 constexpr char NEW_LINK_MARK[] = ".vemi8-new-";
 
-std::string error_text() { return std::strerror(errno); }
+std::string error_text()
+{
+    return std::strerror(errno);
+}
 
 // mkdir -p; false with a message naming the folder that failed.
-bool make_dirs(const std::string& path, std::string& problem) {
+bool make_dirs(const std::string& path, std::string& problem)
+{
     for (std::size_t at = 1; at <= path.size(); ++at) {
         if (at != path.size() && path[at] != '/') continue;
         const std::string part = path.substr(0, at);
         if (mkdir(part.c_str(), 0755) == 0 || errno == EEXIST) {
-            struct stat st{};
+            struct stat st {};
             if (stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
             problem = "cannot make the magazine directory " + path + ": " + part + " is not a directory";
             return false;
@@ -42,11 +46,14 @@ bool make_dirs(const std::string& path, std::string& problem) {
     return true;
 }
 
-bool inside(const std::string& path, const std::string& dir) {
-    return path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/');
+bool inside(const std::string& path, const std::string& dir)
+{
+    return path == dir
+           || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/');
 }
 
-bool writable(const std::string& dir, std::string& problem) {
+bool writable(const std::string& dir, std::string& problem)
+{
     const std::string probe = dir + "/.vemi8-probe-" + std::to_string(getpid());
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
@@ -58,21 +65,23 @@ bool writable(const std::string& dir, std::string& problem) {
     return true;
 }
 
-std::string link_target(const std::string& path) {
+std::string link_target(const std::string& path)
+{
     char buffer[PATH_MAX];
     ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
     return n < 0 ? "" : std::string(buffer, static_cast<std::size_t>(n));
 }
 
 // `path` becomes a link to `target`, in one rename over whatever was there.
-bool set_link(const std::string& dir, const std::string& name, const std::string& target, std::string& problem) {
+bool set_link(const std::string& dir, const std::string& name, const std::string& target, std::string& problem)
+{
     const std::string path = dir + "/" + name;
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode) && link_target(path) == target) return true;
         if (S_ISDIR(st.st_mode)) {
-            problem = "the magazine directory holds a folder " + path + " where the file " + name +
-                      " belongs; move it away";
+            problem =
+                "the magazine directory holds a folder " + path + " where the file " + name + " belongs; move it away";
             return false;
         }
     }
@@ -89,14 +98,15 @@ bool set_link(const std::string& dir, const std::string& name, const std::string
 // Links into the installed directory (or the issue's) that nothing expects any
 // more, and new links that a start cut short left behind.
 void remove_stale(const std::string& dir, const std::map<std::string, std::string>& expected,
-                  const std::string& installed_dir, const std::string& issue_dir) {
+                  const std::string& installed_dir, const std::string& issue_dir)
+{
     DIR* listing = opendir(dir.c_str());
     if (listing == nullptr) return;
     const std::string own_new = std::string(NEW_LINK_MARK) + std::to_string(getpid()) + "-";
     while (dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         const std::string path = dir + "/" + name;
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
         if (name.rfind(NEW_LINK_MARK, 0) == 0) {
             // Another vemi8 may be making its link right now; only its own
@@ -115,7 +125,8 @@ void remove_stale(const std::string& dir, const std::map<std::string, std::strin
 
 }  // namespace
 
-std::string user_data_dir() {
+std::string user_data_dir()
+{
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') return std::string(data) + "/vemi8";
     const char* home = std::getenv("HOME");
@@ -123,7 +134,8 @@ std::string user_data_dir() {
     return std::string(home) + "/.local/share/vemi8";
 }
 
-std::string user_magazine_dir(const std::string& data_dir, const std::string& issue_dir) {
+std::string user_magazine_dir(const std::string& data_dir, const std::string& issue_dir)
+{
     if (issue_dir.empty()) return data_dir + "/magazine";
     // One directory per issue: its name, and a digest of its path so that two
     // folders of the same name stay apart.
@@ -135,13 +147,14 @@ std::string user_magazine_dir(const std::string& data_dir, const std::string& is
 }
 
 bool prepare_user_magazine(const InstalledMagazine& installed, const std::string& issue_dir,
-                           const std::string& user_dir, std::string& problem) {
+                           const std::string& user_dir, std::string& problem)
+{
     std::map<std::string, std::string> expected;
     for (const InstalledFile& file : installed.files) expected[file.name] = installed.dir + "/" + file.name;
     if (!issue_dir.empty()) {
         for (const char* data : ISSUE_DATA_FILES) {
             const std::string path = issue_dir + "/" + data;
-            struct stat st{};
+            struct stat st {};
             if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
                 problem = "the issue file " + path + " is missing (an issue is a folder of vemi8txt.dat, "
                           "vemi8.-6- and vemi8.-5-)";
@@ -164,8 +177,8 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
         return false;
     }
     if (inside(resolved, installed.dir) || (!issue_dir.empty() && inside(resolved, issue_dir))) {
-        problem = "the magazine directory " + user_dir + " lies inside the installed files (" + installed.dir +
-                  "), which are never written; set XDG_DATA_HOME elsewhere";
+        problem = "the magazine directory " + user_dir + " lies inside the installed files (" + installed.dir
+                  + "), which are never written; set XDG_DATA_HOME elsewhere";
         return false;
     }
     if (!writable(user_dir, problem)) return false;

@@ -39,7 +39,8 @@ bool g_console_in_window = false;
 
 // The text in code page 437 for the PC's screen: ASCII stays, anything else
 // (a path in UTF-8) shows as '?'.
-std::string for_the_screen(const std::string& text) {
+std::string for_the_screen(const std::string& text)
+{
     std::string out;
     for (char c : text) out += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
     return out;
@@ -48,7 +49,8 @@ std::string for_the_screen(const std::string& text) {
 // The message goes to standard error and, with the console in the window,
 // onto the PC's screen in the window, where it stays until a key or the
 // window's close.
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void fail(const std::string& message)
+{
     std::fprintf(stderr, "vemi8: %s\n", message.c_str());
     std::fflush(stderr);
     if (g_console_in_window) {
@@ -64,7 +66,8 @@ struct Options {
 };
 
 // False when the command line is wrong; the message is printed.
-bool parse(int argc, char** argv, Options& options) {
+bool parse(int argc, char** argv, Options& options)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -92,7 +95,8 @@ bool parse(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options options;
     if (!parse(argc, argv, options)) return USAGE_STATUS;
 
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
     const std::string user_dir = user_magazine_dir(data_dir, issue_dir);
     if (!prepare_user_magazine(installed, issue_dir, user_dir, problem)) fail(problem);
 
-    if (chdir(user_dir.c_str()) != 0) fail("cannot enter the magazine directory " + user_dir + ": " + std::strerror(errno));
+    if (chdir(user_dir.c_str()) != 0)
+        fail("cannot enter the magazine directory " + user_dir + ": " + std::strerror(errno));
     const char* start_argv[] = {"start.exe", options.setup ? "/s" : nullptr, nullptr};
     std::fflush(nullptr);
     execv("./start.exe", const_cast<char* const*>(start_argv));

@@ -11,9 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::vector<uint8_t> file(data + 1, data + size);
     tools::Findings findings;
     switch (data[0] % 3) {
-    case 0: tools::check_text_file(file, "vemi8txt.dat", findings); break;
-    case 1: tools::check_container(file, "vemi8.-6-", findings); break;
-    default: tools::check_font(file, "vemi8.-5-", findings); break;
+        case 0:
+            tools::check_text_file(file, "vemi8txt.dat", findings);
+            break;
+        case 1:
+            tools::check_container(file, "vemi8.-6-", findings);
+            break;
+        default:
+            tools::check_font(file, "vemi8.-5-", findings);
+            break;
     }
     for (const tools::Finding& finding : findings.list) {
         FUZZ_REQUIRE(!finding.message.empty());

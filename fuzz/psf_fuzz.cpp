@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     FUZZ_REQUIRE(font.glyph_count > 0 && font.height > 0 && font.bytes_per_row > 0);
-    FUZZ_REQUIRE(font.glyphs.size() ==
-                 static_cast<std::size_t>(font.glyph_count) * font.height * font.bytes_per_row);
+    FUZZ_REQUIRE(font.glyphs.size() == static_cast<std::size_t>(font.glyph_count) * font.height * font.bytes_per_row);
     for (const auto& [ch, glyph] : font.by_unicode) FUZZ_REQUIRE(glyph >= 0 && glyph < font.glyph_count);
     std::vector<uint8_t> out;
     std::vector<int> missing;

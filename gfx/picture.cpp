@@ -61,9 +61,9 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader&
     header.x_max = next_word(file);
     header.y_max = next_word(file);
     for (int i = 0; i < 116; ++i) next_byte(file);
-    if (header.x_max < header.x_min || header.y_max < header.y_min ||
-        static_cast<uint32_t>(header.x_max - header.x_min) + 1 > MAX_PICTURE_SIDE ||
-        static_cast<uint32_t>(header.y_max - header.y_min) + 1 > MAX_PICTURE_SIDE) {
+    if (header.x_max < header.x_min || header.y_max < header.y_min
+        || static_cast<uint32_t>(header.x_max - header.x_min) + 1 > MAX_PICTURE_SIDE
+        || static_cast<uint32_t>(header.y_max - header.y_min) + 1 > MAX_PICTURE_SIDE) {
         std::fclose(file);
         end_in_text_mode(message);
     }
@@ -118,8 +118,8 @@ void decode_pixels(std::FILE* file, const PcxHeader& header, const PixelTarget& 
 
 }  // namespace
 
-void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t y,
-              uint32_t start_offset, uint32_t end_offset)
+void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t y, uint32_t start_offset,
+              uint32_t end_offset)
 {
     PcxHeader header;
     std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Datei kann nicht geladen werden!\n");

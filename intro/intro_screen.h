@@ -32,8 +32,8 @@ struct IntroScreen {
     int height;
     int cell_height;
     int text_colour;
-    int text_row;     // from 1
-    int text_column;  // from 1
+    int text_row;           // from 1
+    int text_column;        // from 1
     uint16_t font_segment;  // the ROM's 8 x 8 glyphs, from interrupt 10h AX=1130h
     uint16_t font_offset;
     TurtleState turtle;

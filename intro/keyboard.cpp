@@ -10,7 +10,10 @@ constexpr uint16_t BIOS_DATA = 0x0040;
 constexpr uint16_t BUFFER_TAIL = 0x001C;
 constexpr uint16_t KEYBOARD_DATA = 0x60;
 
-int is_make_code(uint8_t code) { return code != 0 && (code & 0x80) == 0; }
+int is_make_code(uint8_t code)
+{
+    return code != 0 && (code & 0x80) == 0;
+}
 
 }  // namespace
 

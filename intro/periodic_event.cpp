@@ -16,7 +16,10 @@ void periodic_event_enable()
     intro_screen.event.last_ms = pc_clock_ms();
 }
 
-void periodic_event_disable() { intro_screen.event.enabled = 0; }
+void periodic_event_disable()
+{
+    intro_screen.event.enabled = 0;
+}
 
 void event_point()
 {

@@ -13,7 +13,10 @@ namespace {
 
 constexpr char TRANSPARENT = 'U';
 
-int colour_of(char letter) { return static_cast<unsigned char>(letter) - 70; }
+int colour_of(char letter)
+{
+    return static_cast<unsigned char>(letter) - 70;
+}
 
 }  // namespace
 
@@ -23,7 +26,10 @@ const char* picture_read_row()
     return picture_store.rows[picture_store.position++];
 }
 
-void picture_restore(PictureMark mark) { picture_store.position = mark; }
+void picture_restore(PictureMark mark)
+{
+    picture_store.position = mark;
+}
 
 void draw_picture(double rows, double x, double y, double colour_offset)
 {

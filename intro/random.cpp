@@ -4,7 +4,10 @@
 #include "intro/intro_screen.h"
 #include "pc/pc.h"
 
-void rnd_seed(uint64_t seed) { intro_screen.rnd_state = seed; }
+void rnd_seed(uint64_t seed)
+{
+    intro_screen.rnd_state = seed;
+}
 
 void rnd_seed_from_clock()
 {

@@ -4,8 +4,8 @@
 constexpr int STAR_COUNT = 70;
 
 struct Star {
-    double x;  // column
-    double y;  // row
+    double x;      // column
+    double y;      // row
     double speed;  // pixels a step
 };
 

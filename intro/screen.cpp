@@ -112,8 +112,14 @@ void scr_set_mode(ScreenMode mode)
     if (!scr_try_set_mode(mode)) intro_fail_mode();
 }
 
-int scr_width() { return intro_screen.width; }
-int scr_height() { return intro_screen.height; }
+int scr_width()
+{
+    return intro_screen.width;
+}
+int scr_height()
+{
+    return intro_screen.height;
+}
 
 void scr_clear()
 {
@@ -153,8 +159,14 @@ void scr_line(double x1, double y1, double x2, double y2, double colour)
         plot_clipped(x, y, value);
         if (x == xe && y == ye) break;
         int e2 = 2 * err;
-        if (e2 > -dy) { err -= dy; x += sx; }
-        if (e2 < dx) { err += dx; y += sy; }
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -163,8 +175,16 @@ void scr_fill_box(double x1, double y1, double x2, double y2, double colour)
     uint8_t value = stored_colour(nearest(colour));
     int left = coordinate(x1), right = coordinate(x2);
     int top = coordinate(y1), bottom = coordinate(y2);
-    if (left > right) { int t = left; left = right; right = t; }
-    if (top > bottom) { int t = top; top = bottom; bottom = t; }
+    if (left > right) {
+        int t = left;
+        left = right;
+        right = t;
+    }
+    if (top > bottom) {
+        int t = top;
+        top = bottom;
+        bottom = t;
+    }
     if (left < 0) left = 0;
     if (top < 0) top = 0;
     if (right >= intro_screen.width) right = intro_screen.width - 1;
@@ -180,8 +200,16 @@ SavedBlock scr_save_block(double x1, double y1, double x2, double y2)
     SavedBlock block = {};
     int left = coordinate(x1), top = coordinate(y1);
     int right = coordinate(x2), bottom = coordinate(y2);
-    if (left > right) { int t = left; left = right; right = t; }
-    if (top > bottom) { int t = top; top = bottom; bottom = t; }
+    if (left > right) {
+        int t = left;
+        left = right;
+        right = t;
+    }
+    if (top > bottom) {
+        int t = top;
+        top = bottom;
+        bottom = t;
+    }
     block.width = right - left + 1 > SAVED_BLOCK_MAX_SIDE ? SAVED_BLOCK_MAX_SIDE : right - left + 1;
     block.height = bottom - top + 1 > SAVED_BLOCK_MAX_SIDE ? SAVED_BLOCK_MAX_SIDE : bottom - top + 1;
     for (int row = 0; row < block.height; row++)
@@ -200,7 +228,10 @@ void scr_restore_block(double x, double y, const SavedBlock& block)
             plot_clipped(left + col, top + row, block.pixels[row * block.width + col]);
 }
 
-void scr_text_colour(double colour) { intro_screen.text_colour = nearest(colour); }
+void scr_text_colour(double colour)
+{
+    intro_screen.text_colour = nearest(colour);
+}
 
 void scr_locate(int row, int column)
 {
@@ -220,10 +251,9 @@ void scr_print(const char* text)
         for (int row = 0; row < intro_screen.cell_height; row++) {
             uint8_t bits = 0;
             if (row < 8)
-                bits = pc_peekb(intro_screen.font_segment,
-                                static_cast<uint16_t>(intro_screen.font_offset + ch * 8 + row));
-            for (int col = 0; col < 8; col++)
-                plot_clipped(left + col, top + row, (bits & (0x80 >> col)) ? ink : 0);
+                bits =
+                    pc_peekb(intro_screen.font_segment, static_cast<uint16_t>(intro_screen.font_offset + ch * 8 + row));
+            for (int col = 0; col < 8; col++) plot_clipped(left + col, top + row, (bits & (0x80 >> col)) ? ink : 0);
         }
         intro_screen.text_column++;
     }

@@ -43,8 +43,7 @@ void beam_step(double sx, double sy, double tx, double ty, double trace_colour, 
 
 // A length of 0 (which no caller passes) draws nothing; a length beyond the
 // 16-bit coordinates is held there, so no call runs on without end.
-void spark_beam(double sx, double sy, double bx, double by, double length,
-                double trace_colour, double erase_colour)
+void spark_beam(double sx, double sy, double bx, double by, double length, double trace_colour, double erase_colour)
 {
     constexpr double LONGEST = 65536;
     if (!(length > 0) && !(length < 0)) return;

@@ -3,5 +3,4 @@
 // behind at each step.
 #pragma once
 
-void spark_beam(double sx, double sy, double bx, double by, double length,
-                double trace_colour, double erase_colour);
+void spark_beam(double sx, double sy, double bx, double by, double length, double trace_colour, double erase_colour);

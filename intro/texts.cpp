@@ -10,10 +10,10 @@ constexpr const char line4[] = "    ...die ganze Familie ;-)   ";
 constexpr const char line5[] = "    Mitmachen kann jeder !!    ";
 constexpr const char line6[] = "     Viel Spa\xE1 mit dem ...     ";
 
-static_assert(sizeof line0 == TICKER_LENGTH + 1 && sizeof line1 == TICKER_LENGTH + 1 &&
-              sizeof line2 == TICKER_LENGTH + 1 && sizeof line3 == TICKER_LENGTH + 1 &&
-              sizeof line4 == TICKER_LENGTH + 1 && sizeof line5 == TICKER_LENGTH + 1 &&
-              sizeof line6 == TICKER_LENGTH + 1,
+static_assert(sizeof line0 == TICKER_LENGTH + 1 && sizeof line1 == TICKER_LENGTH + 1
+                  && sizeof line2 == TICKER_LENGTH + 1 && sizeof line3 == TICKER_LENGTH + 1
+                  && sizeof line4 == TICKER_LENGTH + 1 && sizeof line5 == TICKER_LENGTH + 1
+                  && sizeof line6 == TICKER_LENGTH + 1,
               "every greeting line fills the 31 columns 4 to 34");
 
 constexpr const char closing3[] = "Euch gr\x81\xE1t das";

@@ -129,5 +129,11 @@ void turtle_run(const char* commands)
     }
 }
 
-int turtle_pixel_x() { return pixel_of(intro_screen.turtle.x); }
-int turtle_pixel_y() { return pixel_of(intro_screen.turtle.y); }
+int turtle_pixel_x()
+{
+    return pixel_of(intro_screen.turtle.x);
+}
+int turtle_pixel_y()
+{
+    return pixel_of(intro_screen.turtle.y);
+}

@@ -14,11 +14,14 @@ const char QUESTION_DEVICE[] =
     "3 D/A-Wandler auf LPT1\n"
     "4 Disney Sound Device\n"
     "5 kein Sound\n";
-const char QUESTION_PIECE[] = "\nW\x84hle Musikst\x81" "ck:\n1 Quelmira\n2 .vorp\n";
+const char QUESTION_PIECE[] =
+    "\nW\x84hle Musikst\x81"
+    "ck:\n1 Quelmira\n2 .vorp\n";
 const char QUESTION_INTRO[] = "\nSoll das Intro abgespielt werden? (j/n)";
 const char CLOSING_NOTE[] =
     "\n\nUm die Einstellungen sp\x84ter zu \x84ndern, rufe start.exe mit dem Parameter /s auf.\n"
-    "Taste dr\x81" "cken...";
+    "Taste dr\x81"
+    "cken...";
 const char AFTER_KEY[] = "\n\n";
 
 // Byte 2 is written even without sound; '1' keeps the file within the table.
@@ -30,11 +33,9 @@ int read_accepted_key(const char* accepted)
 {
     for (;;) {
         const int key = pc_getch();
-        if (key < 0)
-            return -1;
+        if (key < 0) return -1;
         // key 0 would match the terminating zero of `accepted`.
-        if (key != 0 && std::strchr(accepted, key) != nullptr)
-            return key;
+        if (key != 0 && std::strchr(accepted, key) != nullptr) return key;
     }
 }
 
@@ -44,23 +45,20 @@ int ask_settings(SettingsFile& settings)
 
     pc_print(QUESTION_DEVICE);
     const int device = read_accepted_key("12345");
-    if (device < 0)
-        return 0;
+    if (device < 0) return 0;
     answers.sound_device = static_cast<char>(device);
 
     answers.music_piece = PIECE_WITHOUT_SOUND;
     if (answers.sound_device != '5') {
         pc_print(QUESTION_PIECE);
         const int piece = read_accepted_key("12");
-        if (piece < 0)
-            return 0;
+        if (piece < 0) return 0;
         answers.music_piece = static_cast<char>(piece);
     }
 
     pc_print(QUESTION_INTRO);
     const int intro = read_accepted_key("jJnN");
-    if (intro < 0)
-        return 0;
+    if (intro < 0) return 0;
     answers.intro_flag = (intro == 'j' || intro == 'J') ? '0' : '1';
 
     // All three answers are given; an input that ends here counts as the key.

@@ -23,17 +23,14 @@ int run_last(const char* program, const char* const argv[])
 
 const char* music_file(char music_piece)
 {
-    if (music_piece == '1')
-        return "vemi8.-3-";
-    if (music_piece == '2')
-        return "vemi8.-4-";
+    if (music_piece == '1') return "vemi8.-3-";
+    if (music_piece == '2') return "vemi8.-4-";
     return nullptr;
 }
 
 int start_programs(const SettingsFile& settings)
 {
-    if (!settings_usable(settings))
-        return NOT_STARTED;
+    if (!settings_usable(settings)) return NOT_STARTED;
 
     // Whether the intro ran, and how it ended, does not matter.
     if (settings.intro_flag != '1') {

@@ -34,8 +34,7 @@ int run_start(int argc, const char* const argv[])
         }
         // The answers are at hand in memory, so a file that cannot be
         // written costs only the next run's dialogue.
-        if (!write_settings(SETTINGS_PATH, settings))
-            pc_print(NOT_SAVED);
+        if (!write_settings(SETTINGS_PATH, settings)) pc_print(NOT_SAVED);
     }
     return start_programs(settings);
 }

@@ -74,8 +74,7 @@ int run_browsing_pass()
         turn_page(ENTRIES_PER_PAGE, code == SCAN_PAGE_DOWN ? TURNED_BY_NEXT_KEY : TURNED_BY_MOUSE);
     }
 
-    if ((code == SCAN_PAGE_UP || (mouse_left && on_button_bar_zone(0, PREVIOUS_BUTTON_RIGHT)))
-        && s.first_entry != 0) {
+    if ((code == SCAN_PAGE_UP || (mouse_left && on_button_bar_zone(0, PREVIOUS_BUTTON_RIGHT))) && s.first_entry != 0) {
         turn_page(-ENTRIES_PER_PAGE, code == SCAN_PAGE_UP ? TURNED_BY_PREVIOUS_KEY : TURNED_BY_MOUSE);
     }
 

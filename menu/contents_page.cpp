@@ -43,8 +43,8 @@ void turn_page(int16_t direction, uint8_t trigger)
     if (trigger == TURNED_BY_NEXT_KEY || trigger == TURNED_BY_PREVIOUS_KEY) {
         if (mouse_y >= LIST_TOP_LINE && mouse_y <= LOWEST_SAVED_POINTER_LINE) {
             // The next restore of the pointer then puts back the new page.
-            save_block(s.pointer_background, static_cast<int16_t>(mouse_x), static_cast<int16_t>(mouse_y),
-                       POINTER_W, POINTER_COUNT);
+            save_block(s.pointer_background, static_cast<int16_t>(mouse_x), static_cast<int16_t>(mouse_y), POINTER_W,
+                       POINTER_COUNT);
         }
         mouse_set_position(trigger == TURNED_BY_NEXT_KEY ? NEXT_BUTTON_X : PREVIOUS_BUTTON_X, mouse_y);
     }

@@ -9,8 +9,8 @@
 #include "menu/contents_page.h"
 #include "menu/contents_screen.h"
 #include "menu/menu_files.h"
-#include "menu/menu_state.h"
 #include "menu/menu_pointer.h"
+#include "menu/menu_state.h"
 #include "pc/pc.h"
 
 namespace {

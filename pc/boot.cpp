@@ -37,7 +37,8 @@ volatile sig_atomic_t g_host_lost = 0;
 int g_host_status = 0;
 
 // Only the host is waited for here; pc_exec waits for its own children.
-void on_child_ended(int) {
+void on_child_ended(int)
+{
     const int saved_errno = errno;
     PcState* pc = pc_state();
     const pid_t host = pc != nullptr ? pc->host_pid.load() : 0;
@@ -56,15 +57,17 @@ void on_child_ended(int) {
     errno = saved_errno;
 }
 
-void watch_host() {
-    struct sigaction action{};
+void watch_host()
+{
+    struct sigaction action {};
     action.sa_handler = on_child_ended;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &action, nullptr);
 }
 
-bool display_present() {
+bool display_present()
+{
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && value[0] != '\0') return true;
@@ -73,11 +76,13 @@ bool display_present() {
 }
 
 // The window where a display exists; without one, a hint how to run headless.
-HostKind chosen_host() {
+HostKind chosen_host()
+{
     const char* name = std::getenv("VEMI_HOST");
     if (name == nullptr || name[0] == '\0') {
         if (display_present()) return HostKind::sdl;
-        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n", program_invocation_name);
+        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n",
+                     program_invocation_name);
         std::exit(1);
     }
     if (std::strcmp(name, "headless") == 0) return HostKind::headless;
@@ -87,11 +92,13 @@ HostKind chosen_host() {
 }
 
 // A program that ends shows what it drew last.
-void publish_at_exit() {
+void publish_at_exit()
+{
     if (PcState* pc = pc_state()) publish_video(*pc);
 }
 
-void end_run() {
+void end_run()
+{
     PcState* pc = pc_state();
     if (pc == nullptr) return;
     publish_video(*pc);
@@ -114,7 +121,8 @@ void end_run() {
     }
     pc->host_pid.store(0);
     if (g_host_lost != 0) {
-        std::fprintf(stderr, "vemi: the host of this run ended unexpectedly (its window or display is gone); the run ends\n");
+        std::fprintf(stderr,
+                     "vemi: the host of this run ended unexpectedly (its window or display is gone); the run ends\n");
         std::fflush(nullptr);
         _exit(pc->quit_status.load());
     }
@@ -124,9 +132,13 @@ void end_run() {
     }
 }
 
-bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+bool executable(const std::string& path)
+{
+    return access(path.c_str(), X_OK) == 0;
+}
 
-std::string own_directory() {
+std::string own_directory()
+{
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return ".";
@@ -139,7 +151,8 @@ std::string own_directory() {
 // The host beside this program's executable; a program of the build tree
 // that lives elsewhere (a test's own program, a copy in a scratch folder)
 // takes the one of the build's magazine directory.
-std::string host_path(HostKind kind) {
+std::string host_path(HostKind kind)
+{
     const char* name = kind == HostKind::sdl ? "vemi-host-sdl" : "vemi-host-headless";
     std::string beside = own_directory() + "/" + name;
     if (executable(beside)) return beside;
@@ -152,7 +165,8 @@ std::string host_path(HostKind kind) {
 }
 
 // In the forked child: only what is safe between fork and exec.
-[[noreturn]] void exec_host(const std::string& path) {
+[[noreturn]] void exec_host(const std::string& path)
+{
     // Should the program die without ending the run, the host goes too.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const char* name = std::strrchr(path.c_str(), '/') + 1;
@@ -165,7 +179,8 @@ std::string host_path(HostKind kind) {
 
 }  // namespace
 
-void pc_boot() {
+void pc_boot()
+{
     if (pc_state() != nullptr) return;
     int fd = -1;
     if (PcState* inherited = attach_inherited_state(&fd)) {
@@ -198,11 +213,13 @@ void pc_boot() {
     std::atexit(end_run);
 }
 
-bool console_wanted_in_window() {
+bool console_wanted_in_window()
+{
     return port_setting_choice("console", "auto", {"auto", "terminal", "window"}) == "window";
 }
 
-void host_quit(PcState* pc, int status) {
+void host_quit(PcState* pc, int status)
+{
     if (pc == nullptr) return;
     pc->quit_status.store(status);
     pc->quit.store(1);

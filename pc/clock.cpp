@@ -12,20 +12,28 @@
 
 namespace {
 
-uint64_t monotonic_us() {
+uint64_t monotonic_us()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
 // Timer ticks in `us` microseconds: 1193180 / 65536 ticks a second.
-uint32_t ticks_in_us(uint64_t us) { return static_cast<uint32_t>(us * 1193180u / 65536u / 1'000'000u); }
+uint32_t ticks_in_us(uint64_t us)
+{
+    return static_cast<uint32_t>(us * 1193180u / 65536u / 1'000'000u);
+}
 
 }  // namespace
 
-bool clock_is_virtual(const PcState& pc) { return pc.config.virtual_clock_step_us != 0; }
+bool clock_is_virtual(const PcState& pc)
+{
+    return pc.config.virtual_clock_step_us != 0;
+}
 
-uint64_t clock_now_us(PcState& pc) {
+uint64_t clock_now_us(PcState& pc)
+{
     if (clock_is_virtual(pc)) {
         uint64_t step = pc.config.virtual_clock_step_us;
         return pc.virtual_us.fetch_add(step) + step;
@@ -35,31 +43,41 @@ uint64_t clock_now_us(PcState& pc) {
 
 #ifdef __EMSCRIPTEN__
 // In the page a sleep is the browser's turn (web/nap.cpp).
-void sleep_us(uint32_t us) { web_nap(us / 1000u); }
+void sleep_us(uint32_t us)
+{
+    web_nap(us / 1000u);
+}
 #else
-void sleep_us(uint32_t us) {
+void sleep_us(uint32_t us)
+{
     timespec ts{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
 #endif
 
-uint32_t pc_ticks_since_midnight() {
+uint32_t pc_ticks_since_midnight()
+{
     PcState& pc = pc_running();
     if (clock_is_virtual(pc)) return ticks_in_us(clock_now_us(pc));
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};
     localtime_r(&ts.tv_sec, &local);
-    uint64_t us = (static_cast<uint64_t>(local.tm_hour) * 3600u + static_cast<uint64_t>(local.tm_min) * 60u +
-                   static_cast<uint64_t>(local.tm_sec)) * 1'000'000u +
-                  static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+    uint64_t us = (static_cast<uint64_t>(local.tm_hour) * 3600u + static_cast<uint64_t>(local.tm_min) * 60u
+                   + static_cast<uint64_t>(local.tm_sec))
+                      * 1'000'000u
+                  + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
     return ticks_in_us(us);
 }
 
-uint64_t pc_clock_ms() { return clock_now_us(pc_running()) / 1000u; }
+uint64_t pc_clock_ms()
+{
+    return clock_now_us(pc_running()) / 1000u;
+}
 
-void pc_delay_or_input_ms(uint32_t ms) {
+void pc_delay_or_input_ms(uint32_t ms)
+{
     PcState& pc = pc_running();
     if (clock_is_virtual(pc)) {
         // In steps of a millisecond, so that input from another thread of a
@@ -72,7 +90,8 @@ void pc_delay_or_input_ms(uint32_t ms) {
     exit_if_quit(pc);
 }
 
-void pc_delay_ms(uint32_t ms) {
+void pc_delay_ms(uint32_t ms)
+{
     PcState& pc = pc_running();
     if (clock_is_virtual(pc)) {
         pc.virtual_us.fetch_add(static_cast<uint64_t>(ms) * 1000u);

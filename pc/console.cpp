@@ -20,13 +20,14 @@
 
 namespace {
 
-
-bool is_console_control(uint8_t byte) {
+bool is_console_control(uint8_t byte)
+{
     return byte == 0x07 || byte == 0x08 || byte == 0x09 || byte == 0x0A || byte == 0x0D;
 }
 
 // Appends the UTF-8 form of `byte` to `out`; returns the bytes written (at most 3).
-std::size_t to_utf8(uint8_t byte, char* out) {
+std::size_t to_utf8(uint8_t byte, char* out)
+{
     if (is_console_control(byte)) {
         if (byte == 0x07) return 0;
         out[0] = static_cast<char>(byte);
@@ -48,7 +49,8 @@ std::size_t to_utf8(uint8_t byte, char* out) {
     return 3;
 }
 
-void scroll_up(PcState& pc) {
+void scroll_up(PcState& pc)
+{
     std::memmove(pc.text_screen[0], pc.text_screen[1], sizeof pc.text_screen - sizeof pc.text_screen[0]);
     for (auto& cell : pc.text_screen[PC_TEXT_ROWS - 1]) {
         cell[0] = ' ';
@@ -56,7 +58,8 @@ void scroll_up(PcState& pc) {
     }
 }
 
-void new_line(PcState& pc) {
+void new_line(PcState& pc)
+{
     pc.cursor_column = 0;
     if (pc.cursor_row + 1 < PC_TEXT_ROWS)
         ++pc.cursor_row;
@@ -64,11 +67,13 @@ void new_line(PcState& pc) {
         scroll_up(pc);
 }
 
-void put_on_screen(PcState& pc, uint8_t byte) {
+void put_on_screen(PcState& pc, uint8_t byte)
+{
     if (pc.cursor_row >= PC_TEXT_ROWS) pc.cursor_row = PC_TEXT_ROWS - 1;
     if (pc.cursor_column >= PC_TEXT_COLUMNS) pc.cursor_column = PC_TEXT_COLUMNS - 1;
     switch (byte) {
-        case 0x07: return;
+        case 0x07:
+            return;
         case 0x08:
             if (pc.cursor_column > 0) --pc.cursor_column;
             return;
@@ -76,9 +81,14 @@ void put_on_screen(PcState& pc, uint8_t byte) {
             pc.cursor_column = static_cast<uint8_t>((pc.cursor_column / 8 + 1) * 8);
             if (pc.cursor_column >= PC_TEXT_COLUMNS) new_line(pc);
             return;
-        case 0x0A: new_line(pc); return;
-        case 0x0D: pc.cursor_column = 0; return;
-        default: break;
+        case 0x0A:
+            new_line(pc);
+            return;
+        case 0x0D:
+            pc.cursor_column = 0;
+            return;
+        default:
+            break;
     }
     uint8_t* cell = pc.text_screen[pc.cursor_row][pc.cursor_column];
     cell[0] = byte;
@@ -89,7 +99,8 @@ void put_on_screen(PcState& pc, uint8_t byte) {
 }  // namespace
 
 // The UTF-8 text of code page 437 bytes, for the console and the tests.
-std::size_t cp437_to_utf8(const char* text, std::size_t length, char* out, std::size_t room) {
+std::size_t cp437_to_utf8(const char* text, std::size_t length, char* out, std::size_t room)
+{
     std::size_t used = 0;
     for (std::size_t i = 0; i < length; ++i) {
         char buf[3];
@@ -101,7 +112,8 @@ std::size_t cp437_to_utf8(const char* text, std::size_t length, char* out, std::
     return used;
 }
 
-void pc_write(const char* text, std::size_t length) {
+void pc_write(const char* text, std::size_t length)
+{
     PcState& pc = pc_running();
     char out[3 * 256];
     for (std::size_t done = 0; done < length;) {
@@ -119,4 +131,7 @@ void pc_write(const char* text, std::size_t length) {
     video_changed();
 }
 
-void pc_print(const char* text) { pc_write(text, std::strlen(text)); }
+void pc_print(const char* text)
+{
+    pc_write(text, std::strlen(text));
+}

@@ -33,14 +33,16 @@ volatile sig_atomic_t g_raw = 0;
 bool g_handlers_installed = false;
 bool g_input_ended = false;
 
-void restore_now() {
+void restore_now()
+{
     if (g_raw != 0) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
         g_raw = 0;
     }
 }
 
-void on_signal(int sig) {
+void on_signal(int sig)
+{
     restore_now();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -50,14 +52,15 @@ termios g_raw_settings{};
 
 // Ctrl-Z: the terminal as it was while stopped; raw again once continued.
 // Only async-signal-safe calls.
-void on_stop(int) {
+void on_stop(int)
+{
     const int saved_errno = errno;
     const bool was_raw = g_raw != 0;
     restore_now();
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    struct sigaction mine{};
+    struct sigaction mine {};
     sigaction(SIGTSTP, &dfl, &mine);
     sigset_t stop;
     sigemptyset(&stop);
@@ -69,29 +72,32 @@ void on_stop(int) {
     errno = saved_errno;
 }
 
-void install(int sig, void (*handler)(int)) {
-    struct sigaction old{};
+void install(int sig, void (*handler)(int))
+{
+    struct sigaction old {};
     sigaction(sig, nullptr, &old);
     if (old.sa_handler != SIG_DFL) return;  // the program handles it itself
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
 }
 
-void install_handlers() {
+void install_handlers()
+{
     if (g_handlers_installed) return;
     g_handlers_installed = true;
     std::atexit(restore_now);
     // Crashes included: an aborted or crashed program still gives the
     // terminal back (a sanitizer's own handler, where present, stays).
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
-                    SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                    SIGPROF, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         install(sig, on_signal);
     install(SIGTSTP, on_stop);
 }
 
-void enter_raw_mode() {
+void enter_raw_mode()
+{
     if (g_raw != 0 || !isatty(STDIN_FILENO)) return;
     if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
     install_handlers();
@@ -107,7 +113,8 @@ void enter_raw_mode() {
 
 // The next byte of a sequence the terminal is sending: its bytes come in
 // one burst, so a byte that takes longer belongs to the next key.
-int sequence_byte() {
+int sequence_byte()
+{
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) return -1;
     unsigned char byte = 0;
@@ -116,7 +123,8 @@ int sequence_byte() {
 
 // After an Escape byte: the rest of a CSI sequence (ESC [ parameters, final
 // byte 40h-7Eh), of an SS3 one (ESC O and one byte) or the key sent with Alt.
-void skip_sequence_rest() {
+void skip_sequence_rest()
+{
     const int second = sequence_byte();
     if (second == '[') {
         for (int i = 0; i < 32; ++i) {
@@ -129,7 +137,8 @@ void skip_sequence_rest() {
 }
 
 // The next keystroke of the BIOS ring, taken; false when there is none.
-bool take_keystroke(uint16_t* keystroke) {
+bool take_keystroke(uint16_t* keystroke)
+{
     Regs r;
     r.ax = 0x0100;
     pc_int16(r);
@@ -142,7 +151,8 @@ bool take_keystroke(uint16_t* keystroke) {
 
 int g_scan_code_next = -1;
 
-int getch_from_keyboard(PcState& pc) {
+int getch_from_keyboard(PcState& pc)
+{
     if (g_scan_code_next >= 0) {
         const int scan = g_scan_code_next;
         g_scan_code_next = -1;
@@ -163,9 +173,13 @@ int getch_from_keyboard(PcState& pc) {
 
 }  // namespace
 
-void console_restore_terminal() { restore_now(); }
+void console_restore_terminal()
+{
+    restore_now();
+}
 
-void console_hold(PcState& pc, bool of_others) {
+void console_hold(PcState& pc, bool of_others)
+{
     const int32_t unread = pc.console_unread.load();
     if (pc.console_in_window.load() == 0 || unread == 0) return;
     if (of_others && unread == static_cast<int32_t>(getpid())) return;
@@ -179,7 +193,8 @@ void console_hold(PcState& pc, bool of_others) {
     pc.console_unread.store(0);
 }
 
-int pc_getch() {
+int pc_getch()
+{
     PcState& pc = pc_running();
     publish_video(pc);
     if (pc.console_in_window.load() != 0) return getch_from_keyboard(pc);

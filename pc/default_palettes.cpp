@@ -12,9 +12,8 @@
 namespace {
 
 constexpr uint8_t CGA_COLOURS[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
 constexpr uint8_t GREYS[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
@@ -23,9 +22,8 @@ constexpr uint8_t GREYS[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 
 // the high component. High, medium and low intensity, each fully, half and
 // little saturated.
 constexpr uint8_t HUE_BLOCKS[9][5] = {
-    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 14, 16},
+    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28},
+    {20, 22, 24, 26, 28}, {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 14, 16},
 };
 
 // The 24 hues from blue over magenta, red, yellow and green back towards
@@ -36,13 +34,15 @@ constexpr uint8_t HUE_WHEEL[24][3] = {
     {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
 };
 
-uint8_t ega_component(int colour, int primary_bit, int secondary_bit) {
+uint8_t ega_component(int colour, int primary_bit, int secondary_bit)
+{
     return static_cast<uint8_t>(((colour >> primary_bit) & 1) * 42 + ((colour >> secondary_bit) & 1) * 21);
 }
 
 }  // namespace
 
-void load_ega_dac(PcState& pc) {
+void load_ega_dac(PcState& pc)
+{
     std::memset(pc.dac, 0, sizeof pc.dac);
     for (int c = 0; c < 64; ++c) {
         pc.dac[c][0] = ega_component(c, 2, 5);
@@ -52,7 +52,8 @@ void load_ega_dac(PcState& pc) {
     video_changed();
 }
 
-void load_default_dac_256(PcState& pc) {
+void load_default_dac_256(PcState& pc)
+{
     std::memset(pc.dac, 0, sizeof pc.dac);
     for (int i = 0; i < 16; ++i) {
         std::memcpy(pc.dac[i], CGA_COLOURS[i], 3);

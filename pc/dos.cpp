@@ -24,23 +24,39 @@ constexpr int CANNOT_START = 255;
 
 int g_exec_error = 0;
 
-int dos_error(int error) {
+int dos_error(int error)
+{
     switch (error) {
-        case 0: return 0;
-        case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 2;
-        case EACCES: case EPERM: case EISDIR: return 5;
-        case ENOMEM: case EAGAIN: case E2BIG: case ETXTBSY: return 8;
-        default: return 11;
+        case 0:
+            return 0;
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return 2;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return 5;
+        case ENOMEM:
+        case EAGAIN:
+        case E2BIG:
+        case ETXTBSY:
+            return 8;
+        default:
+            return 11;
     }
 }
 
 // A name without a directory is a file of the current directory, as on DOS.
-std::string program_path(const char* program) {
+std::string program_path(const char* program)
+{
     std::string name(program);
     return name.find('/') == std::string::npos ? "./" + name : name;
 }
 
-int wait_for(pid_t pid) {
+int wait_for(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return CANNOT_START;
@@ -51,7 +67,8 @@ int wait_for(pid_t pid) {
 }
 
 // Keeps the PC's descriptor open across execv, whatever the caller did to it.
-void inherit_pc_descriptor() {
+void inherit_pc_descriptor()
+{
     const char* text = std::getenv("VEMI_PC_FD");
     if (text == nullptr) return;
     int fd = std::atoi(text);
@@ -61,7 +78,8 @@ void inherit_pc_descriptor() {
 
 }  // namespace
 
-int exec_as_process(const char* program, const char* const argv[]) {
+int exec_as_process(const char* program, const char* const argv[])
+{
     PcState& pc = pc_running();
     g_exec_error = 2;
     publish_video(pc);  // the next program may show something else at once
@@ -118,6 +136,12 @@ int exec_as_process(const char* program, const char* const argv[]) {
     return status;
 }
 
-int pc_exec_error() { return g_exec_error; }
+int pc_exec_error()
+{
+    return g_exec_error;
+}
 
-void set_exec_error(int dos_error_code) { g_exec_error = dos_error_code; }
+void set_exec_error(int dos_error_code)
+{
+    g_exec_error = dos_error_code;
+}

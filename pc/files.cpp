@@ -17,7 +17,8 @@
 #include "pc/web/web.h"
 #endif
 
-std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes) {
+std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes)
+{
     if (name == nullptr || name[0] == '\0') {
         errno = ENOENT;
         return nullptr;
@@ -25,7 +26,7 @@ std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes) {
     // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat info{};
+    struct stat info {};
     int error = 0;
     if (fstat(fd, &info) != 0) {
         error = errno;
@@ -51,7 +52,8 @@ namespace {
 
 // A name beside `name` that nobody can have prepared: created exclusively,
 // so neither a file nor a symlink of that name is ever used.
-int create_temporary(const std::string& name, std::string& temporary) {
+int create_temporary(const std::string& name, std::string& temporary)
+{
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         timespec now{};
@@ -67,7 +69,8 @@ int create_temporary(const std::string& name, std::string& temporary) {
     return -1;
 }
 
-bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
+bool write_all(int fd, const unsigned char* bytes, std::size_t size)
+{
     while (size > 0) {
         ssize_t n = write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
@@ -80,7 +83,8 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
 
 }  // namespace
 
-int pc_write_file_whole(const char* name, const void* bytes, std::size_t size) {
+int pc_write_file_whole(const char* name, const void* bytes, std::size_t size)
+{
     if (name == nullptr || name[0] == '\0') return 0;
     std::string temporary;
     int fd = create_temporary(name, temporary);

@@ -10,7 +10,8 @@
 
 PcState* attach_inherited_state(int* fd);
 
-PcState* host_attach(const char* host_name) {
+PcState* host_attach(const char* host_name)
+{
     int fd = -1;
     PcState* pc = attach_inherited_state(&fd);
     if (pc == nullptr) {

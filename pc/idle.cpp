@@ -40,7 +40,8 @@ int g_empty_polls = 0;
 #ifndef __EMSCRIPTEN__
 // The counter's address as the futex word; std::atomic<uint32_t> is a plain
 // 4-byte word, which static_assert keeps true.
-uint32_t* futex_word(PcState& pc) {
+uint32_t* futex_word(PcState& pc)
+{
     static_assert(sizeof(pc.input_generation) == sizeof(uint32_t));
     return reinterpret_cast<uint32_t*>(&pc.input_generation);
 }
@@ -48,9 +49,13 @@ uint32_t* futex_word(PcState& pc) {
 
 }  // namespace
 
-uint32_t input_seen(PcState& pc) { return pc.input_generation.load(std::memory_order_acquire); }
+uint32_t input_seen(PcState& pc)
+{
+    return pc.input_generation.load(std::memory_order_acquire);
+}
 
-void wait_for_input(PcState& pc, uint32_t seen, uint64_t us) {
+void wait_for_input(PcState& pc, uint32_t seen, uint64_t us)
+{
     if (us == 0) return;
 #ifdef __EMSCRIPTEN__
     if (input_seen(pc) == seen) web_nap(static_cast<uint32_t>((us + 999) / 1000));
@@ -66,7 +71,8 @@ void wait_for_input(PcState& pc, uint32_t seen, uint64_t us) {
 // finding nothing new, so that is when it is published. Input that keeps
 // coming (a mouse moved all the time) does not hold a picture back for
 // longer than a retrace.
-void idle_after_input_poll(PcState& pc) {
+void idle_after_input_poll(PcState& pc)
+{
     uint32_t generation = input_seen(pc);
     if (generation != g_seen_generation) {
         g_seen_generation = generation;
@@ -81,7 +87,8 @@ void idle_after_input_poll(PcState& pc) {
     wait_for_input(pc, generation, NAP_US);
 }
 
-void announce_input(PcState& pc) {
+void announce_input(PcState& pc)
+{
     pc.input_generation.fetch_add(1, std::memory_order_release);
 #ifdef __EMSCRIPTEN__
     web_wake();
@@ -90,7 +97,8 @@ void announce_input(PcState& pc) {
 #endif
 }
 
-void idle_forget() {
+void idle_forget()
+{
     g_seen_generation = 0;
     g_empty_polls = 0;
 }

@@ -59,10 +59,12 @@ bool irq_lock_for_host(PcState& pc);
 bool irq_held_by_program();
 void irq_forget();  // a new PC: this process holds no lock of it
 struct IrqSection {
-    explicit IrqSection(PcState& p) : pc(p), locked(!irq_held_by_program()) {
+    explicit IrqSection(PcState& p) : pc(p), locked(!irq_held_by_program())
+    {
         if (locked) irq_lock(pc);
     }
-    ~IrqSection() {
+    ~IrqSection()
+    {
         if (locked) irq_unlock(pc);
     }
     IrqSection(const IrqSection&) = delete;

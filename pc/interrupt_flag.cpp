@@ -13,17 +13,25 @@ namespace {
 // Set while this process is between pc_cli() and pc_sti().
 bool g_cli = false;
 
-void make_consistent(PcState& pc, int rc) {
+void make_consistent(PcState& pc, int rc)
+{
     if (rc == EOWNERDEAD) pthread_mutex_consistent(&pc.irq_lock);
 }
 
 }  // namespace
 
-void irq_lock(PcState& pc) { make_consistent(pc, pthread_mutex_lock(&pc.irq_lock)); }
+void irq_lock(PcState& pc)
+{
+    make_consistent(pc, pthread_mutex_lock(&pc.irq_lock));
+}
 
-void irq_unlock(PcState& pc) { pthread_mutex_unlock(&pc.irq_lock); }
+void irq_unlock(PcState& pc)
+{
+    pthread_mutex_unlock(&pc.irq_lock);
+}
 
-bool irq_lock_for_host(PcState& pc) {
+bool irq_lock_for_host(PcState& pc)
+{
     for (;;) {
         timespec deadline{};
         clock_gettime(CLOCK_REALTIME, &deadline);
@@ -42,18 +50,26 @@ bool irq_lock_for_host(PcState& pc) {
     }
 }
 
-bool irq_held_by_program() { return g_cli; }
+bool irq_held_by_program()
+{
+    return g_cli;
+}
 
-void irq_forget() { g_cli = false; }
+void irq_forget()
+{
+    g_cli = false;
+}
 
-void pc_cli() {
+void pc_cli()
+{
     PcState& pc = pc_running();
     if (g_cli) return;
     irq_lock(pc);
     g_cli = true;
 }
 
-void pc_sti() {
+void pc_sti()
+{
     PcState& pc = pc_running();
     if (!g_cli) return;
     g_cli = false;

@@ -25,42 +25,57 @@ constexpr uint16_t RING_END = 0x3E;
 // Characters of the US key positions for the keys that type one unshifted,
 // used when the host gives a make code without a character.
 constexpr char UNSHIFTED[0x3A] = {
-    0,    0x1B, '1', '2', '3',  '4', '5', '6', '7', '8', '9', '0',  '-',  '=', 0x08, 0x09,
-    'q',  'w',  'e', 'r', 't',  'y', 'u', 'i', 'o', 'p', '[', ']',  0x0D, 0,   'a',  's',
-    'd',  'f',  'g', 'h', 'j',  'k', 'l', ';', '\'', '`', 0,  '\\', 'z',  'x', 'c',  'v',
-    'b',  'n',  'm', ',', '.',  '/', 0,   '*', 0,   ' ',
+    0,    0x1B, '1', '2',  '3', '4', '5', '6', '7',  '8', '9', '0', '-', '=', 0x08, 0x09, 'q', 'w', 'e', 'r',
+    't',  'y',  'u', 'i',  'o', 'p', '[', ']', 0x0D, 0,   'a', 's', 'd', 'f', 'g',  'h',  'j', 'k', 'l', ';',
+    '\'', '`',  0,   '\\', 'z', 'x', 'c', 'v', 'b',  'n', 'm', ',', '.', '/', 0,    '*',  0,   ' ',
 };
 
 // Shift, Ctrl, Alt and the lock keys change the keyboard's state but store
 // no keystroke.
-bool is_shift_or_lock(uint8_t scancode) {
+bool is_shift_or_lock(uint8_t scancode)
+{
     switch (scancode) {
-        case 0x1D: case 0x2A: case 0x36: case 0x38: case 0x3A: case 0x45: case 0x46: return true;
-        default: return false;
+        case 0x1D:
+        case 0x2A:
+        case 0x36:
+        case 0x38:
+        case 0x3A:
+        case 0x45:
+        case 0x46:
+            return true;
+        default:
+            return false;
     }
 }
 
-uint16_t bda_word(const PcState& pc, uint16_t off) {
+uint16_t bda_word(const PcState& pc, uint16_t off)
+{
     return static_cast<uint16_t>(pc.bios_data_area[off] | (pc.bios_data_area[off + 1] << 8));
 }
 
-void set_bda_word(PcState& pc, uint16_t off, uint16_t value) {
+void set_bda_word(PcState& pc, uint16_t off, uint16_t value)
+{
     pc.bios_data_area[off] = static_cast<uint8_t>(value);
     pc.bios_data_area[off + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 // A head or tail word that a program left outside the ring is taken as the
 // ring's start, so the BIOS never reads or writes beyond it.
-uint16_t ring_position(const PcState& pc, uint16_t word_offset) {
+uint16_t ring_position(const PcState& pc, uint16_t word_offset)
+{
     uint16_t p = bda_word(pc, word_offset);
     return p >= RING_START && p < RING_END && (p & 1) == 0 ? p : RING_START;
 }
 
-uint16_t next_position(uint16_t p) { return p + 2 >= RING_END ? RING_START : static_cast<uint16_t>(p + 2); }
+uint16_t next_position(uint16_t p)
+{
+    return p + 2 >= RING_END ? RING_START : static_cast<uint16_t>(p + 2);
+}
 
 // Stores one keystroke at the tail; a key that finds the ring full is lost,
 // as the BIOS dropped it (with a beep).
-void store_keystroke(PcState& pc, uint16_t keystroke) {
+void store_keystroke(PcState& pc, uint16_t keystroke)
+{
     uint16_t tail = ring_position(pc, 0x1C);
     uint16_t next = next_position(tail);
     if (next == ring_position(pc, 0x1A)) return;
@@ -69,7 +84,8 @@ void store_keystroke(PcState& pc, uint16_t keystroke) {
 }
 
 // The next keystroke, taken from the ring when `take`; false when none.
-bool next_keystroke(PcState& pc, bool take, uint16_t* keystroke) {
+bool next_keystroke(PcState& pc, bool take, uint16_t* keystroke)
+{
     IrqSection irq(pc);
     uint16_t head = ring_position(pc, 0x1A);
     if (head == ring_position(pc, 0x1C)) return false;
@@ -86,7 +102,8 @@ bool next_keystroke(PcState& pc, bool take, uint16_t* keystroke) {
 }
 
 // Sleeps until the host's next input (or the run's quit) wakes it.
-void wait_for_key(PcState& pc, Regs& r) {
+void wait_for_key(PcState& pc, Regs& r)
+{
     publish_video(pc);
     uint16_t keystroke = 0;
     for (;;) {
@@ -98,32 +115,45 @@ void wait_for_key(PcState& pc, Regs& r) {
     r.ax = keystroke;
 }
 
-void peek_key(PcState& pc, Regs& r) {
+void peek_key(PcState& pc, Regs& r)
+{
     uint16_t keystroke = 0;
     r.zf = !next_keystroke(pc, false, &keystroke);
-    if (!r.zf) r.ax = keystroke;
-    else idle_after_input_poll(pc);
+    if (!r.zf)
+        r.ax = keystroke;
+    else
+        idle_after_input_poll(pc);
 }
 
 }  // namespace
 
-uint8_t keyboard_inb(PcState& pc) {
+uint8_t keyboard_inb(PcState& pc)
+{
     idle_after_input_poll(pc);
     const uint8_t unread = pc.port60_unread_make.exchange(0, std::memory_order_acq_rel);
     return unread != 0 ? unread : pc.port60.load(std::memory_order_acquire);
 }
 
-void pc_int16(Regs& r) {
+void pc_int16(Regs& r)
+{
     PcState& pc = pc_running();
     log_call(pc, 0x16, r);
     switch (r.ax >> 8) {
-        case 0x00: case 0x10: wait_for_key(pc, r); break;
-        case 0x01: case 0x11: peek_key(pc, r); break;
-        default: break;
+        case 0x00:
+        case 0x10:
+            wait_for_key(pc, r);
+            break;
+        case 0x01:
+        case 0x11:
+            peek_key(pc, r);
+            break;
+        default:
+            break;
     }
 }
 
-void host_key(PcState* pc, uint8_t scancode, bool down, uint8_t character) {
+void host_key(PcState* pc, uint8_t scancode, bool down, uint8_t character)
+{
     if (pc == nullptr || !irq_lock_for_host(*pc)) return;
     uint8_t make = scancode & 0x7F;
     pc->port60.store(down ? make : static_cast<uint8_t>(make | 0x80), std::memory_order_release);

@@ -27,7 +27,8 @@ uint32_t g_polls_since_parent_check = 0;
 // Behind the parent-death signal that pc_exec gives every child: a program
 // whose parent is gone (it now has another) ends with the run it belonged to.
 // Looked at every few hundred polls, so a program that polls pays nothing.
-void exit_if_orphaned() {
+void exit_if_orphaned()
+{
     if (g_parent == 0 || ++g_polls_since_parent_check < 256) return;
     g_polls_since_parent_check = 0;
     if (getppid() == g_parent) return;
@@ -36,13 +37,15 @@ void exit_if_orphaned() {
     std::exit(1);
 }
 
-uint64_t monotonic_us() {
+uint64_t monotonic_us()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
-void init_irq_lock(pthread_mutex_t* lock) {
+void init_irq_lock(pthread_mutex_t* lock)
+{
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     // The page has no other processes, nor threads.
@@ -54,7 +57,8 @@ void init_irq_lock(pthread_mutex_t* lock) {
     pthread_mutexattr_destroy(&attr);
 }
 
-void init_bios_data_area(PcState& pc) {
+void init_bios_data_area(PcState& pc)
+{
     uint8_t* bda = pc.bios_data_area;
     bda[0x1A] = 0x1E;  // keyboard head
     bda[0x1C] = 0x1E;  // keyboard tail
@@ -67,7 +71,8 @@ void init_bios_data_area(PcState& pc) {
 
 }  // namespace
 
-void init_state(PcState& pc, const PcConfig& config) {
+void init_state(PcState& pc, const PcConfig& config)
+{
     std::memset(static_cast<void*>(&pc), 0, sizeof pc);
     new (&pc) PcState{};
     pc.magic = PC_MAGIC;
@@ -81,7 +86,8 @@ void init_state(PcState& pc, const PcConfig& config) {
     mouse_driver_defaults(pc);
 }
 
-void adopt_state(PcState* pc, int fd) {
+void adopt_state(PcState* pc, int fd)
+{
     if (g_pc != nullptr) munmap(g_pc, sizeof(PcState));
     if (g_pc_fd >= 0 && g_pc_fd != fd) close(g_pc_fd);
     g_pc = pc;
@@ -93,27 +99,34 @@ void adopt_state(PcState* pc, int fd) {
     setenv("VEMI_PC_FD", std::to_string(fd).c_str(), 1);
 }
 
-PcState* pc_state() { return g_pc; }
+PcState* pc_state()
+{
+    return g_pc;
+}
 
-PcState* pc_create_for_test(const PcConfig& config) {
+PcState* pc_create_for_test(const PcConfig& config)
+{
     int fd = -1;
     PcState* pc = create_shared_state(config, &fd);
     adopt_state(pc, fd);
     return pc;
 }
 
-void watch_parent(int parent) {
+void watch_parent(int parent)
+{
     g_parent = parent;
     g_polls_since_parent_check = 0;
 }
 
-void exit_if_quit(PcState& pc) {
+void exit_if_quit(PcState& pc)
+{
     exit_if_orphaned();
     if (pc.quit.load(std::memory_order_relaxed) == 0) return;
     end_program_for_quit(pc.quit_status.load());
 }
 
-PcState& pc_attached() {
+PcState& pc_attached()
+{
     if (g_pc == nullptr) [[unlikely]] {
         std::fprintf(stderr, "vemi: the PC was used before pc_boot()\n");
         std::exit(1);
@@ -121,7 +134,8 @@ PcState& pc_attached() {
     return *g_pc;
 }
 
-PcState& pc_running() {
+PcState& pc_running()
+{
     if (g_pc == nullptr) {
         std::fprintf(stderr, "vemi: the PC was used before pc_boot()\n");
         std::exit(1);
@@ -130,7 +144,8 @@ PcState& pc_running() {
     return *g_pc;
 }
 
-void log_call(PcState& pc, uint8_t vector, const Regs& r) {
+void log_call(PcState& pc, uint8_t vector, const Regs& r)
+{
     uint32_t n = pc.call_count.load(std::memory_order_relaxed);
     pc.calls[n % PC_CALL_LOG] = PcCall{vector, r.ax, r.bx, r.cx, r.dx};
     pc.call_count.store(n + 1, std::memory_order_release);

@@ -23,24 +23,31 @@ constexpr uint32_t TEXT = 0xB8000;
 constexpr uint32_t TEXT_SIZE = PC_TEXT_ROWS * PC_TEXT_COLUMNS * 2;
 constexpr uint32_t ROM = 0xC0000;
 
-uint32_t linear(uint16_t seg, uint16_t off) { return (static_cast<uint32_t>(seg) << 4) + off; }
+uint32_t linear(uint16_t seg, uint16_t off)
+{
+    return (static_cast<uint32_t>(seg) << 4) + off;
+}
 
 // The byte of video memory behind window offset `off`, or nullptr.
-uint8_t* window_byte(PcState& pc, uint32_t off) {
+uint8_t* window_byte(PcState& pc, uint32_t off)
+{
     uint64_t offset = static_cast<uint64_t>(pc.window_a) * pc.config.window_granularity_kb * 1024u + off;
     return offset < PC_VIDEO_MEMORY ? &pc.video_memory[offset] : nullptr;
 }
 
-uint8_t* text_byte(PcState& pc, uint32_t off) {
+uint8_t* text_byte(PcState& pc, uint32_t off)
+{
     return &pc.text_screen[off / (PC_TEXT_COLUMNS * 2)][(off / 2) % PC_TEXT_COLUMNS][off % 2];
 }
 
-uint8_t timer_byte(uint32_t off) {
+uint8_t timer_byte(uint32_t off)
+{
     uint32_t ticks = pc_ticks_since_midnight();
     return static_cast<uint8_t>(ticks >> (8 * (off - 0x6C)));
 }
 
-uint8_t read_byte(PcState& pc, uint32_t a) {
+uint8_t read_byte(PcState& pc, uint32_t a)
+{
     if (a >= BDA && a < BDA + 0x100) {
         uint32_t off = a - BDA;
         if (off >= 0x6C && off < 0x70) return timer_byte(off);
@@ -55,7 +62,8 @@ uint8_t read_byte(PcState& pc, uint32_t a) {
     return 0;
 }
 
-void write_byte(PcState& pc, uint32_t a, uint8_t value) {
+void write_byte(PcState& pc, uint32_t a, uint8_t value)
+{
     if (a >= WINDOW && a < WINDOW + 0x10000) {
         if (uint8_t* p = window_byte(pc, a - WINDOW)) *p = value;
     } else if (a >= BDA && a < BDA + 0x100) {
@@ -68,18 +76,23 @@ void write_byte(PcState& pc, uint32_t a, uint8_t value) {
     video_changed();
 }
 
-bool in_bda(uint32_t a) { return a >= BDA && a < BDA + 0x100; }
+bool in_bda(uint32_t a)
+{
+    return a >= BDA && a < BDA + 0x100;
+}
 
 }  // namespace
 
-uint8_t pc_peekb(uint16_t seg, uint16_t off) {
+uint8_t pc_peekb(uint16_t seg, uint16_t off)
+{
     PcState& pc = pc_attached();
     return read_byte(pc, linear(seg, off));
 }
 
 // A word of the BIOS data area is read and written whole under the interrupt
 // lock, as the keyboard interrupt could not split a word access either.
-uint16_t pc_peekw(uint16_t seg, uint16_t off) {
+uint16_t pc_peekw(uint16_t seg, uint16_t off)
+{
     PcState& pc = pc_attached();
     uint32_t a = linear(seg, off);
     if (in_bda(a)) {
@@ -89,12 +102,14 @@ uint16_t pc_peekw(uint16_t seg, uint16_t off) {
     return static_cast<uint16_t>(read_byte(pc, a) | (read_byte(pc, linear(seg, static_cast<uint16_t>(off + 1))) << 8));
 }
 
-void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value) {
+void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value)
+{
     PcState& pc = pc_attached();
     write_byte(pc, linear(seg, off), value);
 }
 
-void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
+void pc_pokew(uint16_t seg, uint16_t off, uint16_t value)
+{
     PcState& pc = pc_attached();
     uint32_t a = linear(seg, off);
     if (in_bda(a)) {
@@ -107,7 +122,8 @@ void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
     write_byte(pc, linear(seg, static_cast<uint16_t>(off + 1)), static_cast<uint8_t>(value >> 8));
 }
 
-void pc_poked(uint16_t seg, uint16_t off, uint32_t value) {
+void pc_poked(uint16_t seg, uint16_t off, uint32_t value)
+{
     PcState& pc = pc_attached();
     for (uint16_t i = 0; i < 4; ++i)
         write_byte(pc, linear(seg, static_cast<uint16_t>(off + i)), static_cast<uint8_t>(value >> (8 * i)));

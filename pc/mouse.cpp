@@ -17,20 +17,26 @@
 
 namespace {
 
-int16_t clamp(int value, int16_t lo, int16_t hi) {
+int16_t clamp(int value, int16_t lo, int16_t hi)
+{
     if (value < lo) return lo;
     if (value > hi) return hi;
     return static_cast<int16_t>(value);
 }
 
-void clamp_position(PcState& pc) {
+void clamp_position(PcState& pc)
+{
     pc.mouse_x = clamp(pc.mouse_x, pc.mouse_min_x, pc.mouse_max_x);
     pc.mouse_y = clamp(pc.mouse_y, pc.mouse_min_y, pc.mouse_max_y);
 }
 
-void moved_by_program(PcState& pc) { pc.mouse_set_generation.fetch_add(1, std::memory_order_release); }
+void moved_by_program(PcState& pc)
+{
+    pc.mouse_set_generation.fetch_add(1, std::memory_order_release);
+}
 
-void reset(PcState& pc, Regs& r) {
+void reset(PcState& pc, Regs& r)
+{
     if (!pc.config.mouse_present) {
         r.ax = 0;
         return;
@@ -41,25 +47,29 @@ void reset(PcState& pc, Regs& r) {
     r.bx = 3;
 }
 
-void hide(PcState& pc) {
+void hide(PcState& pc)
+{
     if (pc.mouse_visible_count < 255) ++pc.mouse_visible_count;
 }
 
-void state(PcState& pc, Regs& r) {
+void state(PcState& pc, Regs& r)
+{
     r.bx = static_cast<uint16_t>(pc.mouse_buttons | pc.mouse_presses_unread);
     pc.mouse_presses_unread = 0;
     r.cx = static_cast<uint16_t>(pc.mouse_x);
     r.dx = static_cast<uint16_t>(pc.mouse_y);
 }
 
-void set_position(PcState& pc, const Regs& r) {
+void set_position(PcState& pc, const Regs& r)
+{
     pc.mouse_x = static_cast<int16_t>(r.cx);
     pc.mouse_y = static_cast<int16_t>(r.dx);
     clamp_position(pc);
     moved_by_program(pc);
 }
 
-void set_range(PcState& pc, const Regs& r, int16_t& lo, int16_t& hi) {
+void set_range(PcState& pc, const Regs& r, int16_t& lo, int16_t& hi)
+{
     auto a = static_cast<int16_t>(r.cx);
     auto b = static_cast<int16_t>(r.dx);
     lo = a < b ? a : b;
@@ -71,24 +81,39 @@ void set_range(PcState& pc, const Regs& r, int16_t& lo, int16_t& hi) {
 
 }  // namespace
 
-void pc_int33(Regs& r) {
+void pc_int33(Regs& r)
+{
     PcState& pc = pc_running();
     log_call(pc, 0x33, r);
     if (r.ax != 0 && !pc.config.mouse_present) return;
     if (r.ax == 3) idle_after_input_poll(pc);
     IrqSection irq(pc);
     switch (r.ax) {
-        case 0: reset(pc, r); break;
-        case 2: hide(pc); break;
-        case 3: state(pc, r); break;
-        case 4: set_position(pc, r); break;
-        case 7: set_range(pc, r, pc.mouse_min_x, pc.mouse_max_x); break;
-        case 8: set_range(pc, r, pc.mouse_min_y, pc.mouse_max_y); break;
-        default: break;
+        case 0:
+            reset(pc, r);
+            break;
+        case 2:
+            hide(pc);
+            break;
+        case 3:
+            state(pc, r);
+            break;
+        case 4:
+            set_position(pc, r);
+            break;
+        case 7:
+            set_range(pc, r, pc.mouse_min_x, pc.mouse_max_x);
+            break;
+        case 8:
+            set_range(pc, r, pc.mouse_min_y, pc.mouse_max_y);
+            break;
+        default:
+            break;
     }
 }
 
-void host_mouse_move(PcState* pc, int x, int y) {
+void host_mouse_move(PcState* pc, int x, int y)
+{
     if (pc == nullptr || !irq_lock_for_host(*pc)) return;
     pc->mouse_x = clamp(x, pc->mouse_min_x, pc->mouse_max_x);
     pc->mouse_y = clamp(y, pc->mouse_min_y, pc->mouse_max_y);
@@ -96,7 +121,8 @@ void host_mouse_move(PcState* pc, int x, int y) {
     irq_unlock(*pc);
 }
 
-void host_mouse_button(PcState* pc, int button, bool down) {
+void host_mouse_button(PcState* pc, int button, bool down)
+{
     if (pc == nullptr || button < 0 || button > 2 || !irq_lock_for_host(*pc)) return;
     auto bit = static_cast<uint16_t>(1u << button);
     pc->mouse_buttons = static_cast<uint16_t>(down ? pc->mouse_buttons | bit : pc->mouse_buttons & ~bit);
@@ -107,7 +133,8 @@ void host_mouse_button(PcState* pc, int button, bool down) {
 
 // The driver's state after a reset: the ranges of the 640 x 200 virtual screen
 // it assumes, the position in its middle, its own pointer hidden once.
-void mouse_driver_defaults(PcState& pc) {
+void mouse_driver_defaults(PcState& pc)
+{
     pc.mouse_min_x = 0;
     pc.mouse_max_x = 639;
     pc.mouse_min_y = 0;

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::string trimmed(const std::string& s) {
+std::string trimmed(const std::string& s)
+{
     std::size_t begin = 0;
     std::size_t end = s.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(s[begin]))) ++begin;
@@ -18,24 +19,27 @@ std::string trimmed(const std::string& s) {
     return s.substr(begin, end - begin);
 }
 
-bool valid_key(const std::string& key) {
+bool valid_key(const std::string& key)
+{
     if (key.empty()) return false;
     for (char c : key) {
-        if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
-              c == '_' || c == '-'))
+        if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'
+              || c == '-'))
             return false;
     }
     return true;
 }
 
-std::string variable_of(const char* key) {
+std::string variable_of(const char* key)
+{
     std::string variable = "VEMI_";
     for (const char* p = key; *p != '\0'; ++p)
         variable += *p == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return variable;
 }
 
-const PortSettingsFile& settings_file() {
+const PortSettingsFile& settings_file()
+{
     static PortSettingsFile file;
     static std::once_flag once;
     std::call_once(once, [] { file = read_port_settings(port_settings_path()); });
@@ -43,7 +47,8 @@ const PortSettingsFile& settings_file() {
 }
 
 // Each bad value is named once a process, however often it is asked for.
-bool first_complaint(const std::string& about) {
+bool first_complaint(const std::string& about)
+{
     static std::mutex lock;
     static std::set<std::string> named;
     std::lock_guard<std::mutex> guard(lock);
@@ -51,7 +56,8 @@ bool first_complaint(const std::string& about) {
 }
 
 std::string choice_of(const std::string& value, const char* where, const char* key, const char* fallback,
-                      std::initializer_list<const char*> choices) {
+                      std::initializer_list<const char*> choices)
+{
     for (const char* choice : choices)
         if (value == choice) return value;
     if (first_complaint(std::string(where) + key)) {
@@ -65,7 +71,8 @@ std::string choice_of(const std::string& value, const char* where, const char* k
 
 }  // namespace
 
-PortSettingsFile read_port_settings(const std::string& path) {
+PortSettingsFile read_port_settings(const std::string& path)
+{
     PortSettingsFile file;
     file.path = path;
     std::ifstream in(path);
@@ -79,8 +86,8 @@ PortSettingsFile read_port_settings(const std::string& path) {
         std::size_t eq = text.find('=');
         std::string key = trimmed(eq == std::string::npos ? text : text.substr(0, eq));
         if (eq == std::string::npos || !valid_key(key)) {
-            std::fprintf(stderr, "vemi: %s:%d: key '%s': expected 'key = value'; the line is ignored\n",
-                         path.c_str(), number, key.c_str());
+            std::fprintf(stderr, "vemi: %s:%d: key '%s': expected 'key = value'; the line is ignored\n", path.c_str(),
+                         number, key.c_str());
             continue;
         }
         file.values[key] = PortSettingLine{trimmed(text.substr(eq + 1)), number};
@@ -88,7 +95,8 @@ PortSettingsFile read_port_settings(const std::string& path) {
     return file;
 }
 
-std::string port_settings_path() {
+std::string port_settings_path()
+{
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (config != nullptr && config[0] == '/') {
@@ -100,7 +108,8 @@ std::string port_settings_path() {
     return base + "/vemi8/vemi8.conf";
 }
 
-std::string port_setting_in(const PortSettingsFile& file, const char* key, const char* fallback) {
+std::string port_setting_in(const PortSettingsFile& file, const char* key, const char* fallback)
+{
     const char* env = std::getenv(variable_of(key).c_str());
     if (env != nullptr && env[0] != '\0') return env;
     auto it = file.values.find(key);
@@ -108,7 +117,8 @@ std::string port_setting_in(const PortSettingsFile& file, const char* key, const
 }
 
 std::string port_setting_choice_in(const PortSettingsFile& file, const char* key, const char* fallback,
-                                   std::initializer_list<const char*> choices) {
+                                   std::initializer_list<const char*> choices)
+{
     const std::string variable = variable_of(key);
     const char* env = std::getenv(variable.c_str());
     if (env != nullptr && env[0] != '\0') return choice_of(env, variable.c_str(), key, fallback, choices);
@@ -118,10 +128,12 @@ std::string port_setting_choice_in(const PortSettingsFile& file, const char* key
     return choice_of(it->second.value, where.c_str(), key, fallback, choices);
 }
 
-std::string port_setting(const char* key, const char* fallback) {
+std::string port_setting(const char* key, const char* fallback)
+{
     return port_setting_in(settings_file(), key, fallback);
 }
 
-std::string port_setting_choice(const char* key, const char* fallback, std::initializer_list<const char*> choices) {
+std::string port_setting_choice(const char* key, const char* fallback, std::initializer_list<const char*> choices)
+{
     return port_setting_choice_in(settings_file(), key, fallback, choices);
 }

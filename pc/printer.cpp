@@ -21,15 +21,20 @@ constexpr uint8_t STATUS_BUSY = 0x5F;
 constexpr uint8_t STATUS_OUT_OF_PAPER = 0x77;
 constexpr uint8_t STATUS_ABSENT = 0xFF;
 
-uint8_t status(const PcState& pc) {
+uint8_t status(const PcState& pc)
+{
     switch (pc.config.printer_mode) {
-        case 0: return spool_fault_now() ? STATUS_OUT_OF_PAPER : STATUS_READY;
-        case 1: return STATUS_ABSENT;
-        default: return STATUS_BUSY;
+        case 0:
+            return spool_fault_now() ? STATUS_OUT_OF_PAPER : STATUS_READY;
+        case 1:
+            return STATUS_ABSENT;
+        default:
+            return STATUS_BUSY;
     }
 }
 
-void write_control(PcState& pc, uint8_t value) {
+void write_control(PcState& pc, uint8_t value)
+{
     bool rising = (pc.printer_control & 1) == 0 && (value & 1) != 0;
     pc.printer_control = value;
     if (rising && pc.config.printer_mode == 0 && !spool_fault_now() && spool_byte(pc.printer_data))
@@ -38,21 +43,35 @@ void write_control(PcState& pc, uint8_t value) {
 
 }  // namespace
 
-uint8_t printer_inb(PcState& pc, uint16_t port) {
+uint8_t printer_inb(PcState& pc, uint16_t port)
+{
     switch (port) {
-        case 0x378: return pc.printer_data;
-        case 0x379: return status(pc);
-        case 0x37A: return pc.printer_control;
-        default: return 0xFF;
+        case 0x378:
+            return pc.printer_data;
+        case 0x379:
+            return status(pc);
+        case 0x37A:
+            return pc.printer_control;
+        default:
+            return 0xFF;
     }
 }
 
-void printer_outb(PcState& pc, uint16_t port, uint8_t value) {
+void printer_outb(PcState& pc, uint16_t port, uint8_t value)
+{
     switch (port) {
-        case 0x378: pc.printer_data = value; break;
-        case 0x37A: write_control(pc, value); break;
-        default: break;
+        case 0x378:
+            pc.printer_data = value;
+            break;
+        case 0x37A:
+            write_control(pc, value);
+            break;
+        default:
+            break;
     }
 }
 
-void printer_forget() { spool_finish(); }
+void printer_forget()
+{
+    spool_finish();
+}

@@ -13,14 +13,19 @@ std::atomic<bool> g_exiting{false};
 
 }  // namespace
 
-int pc_exec(const char* program, const char* const argv[]) { return exec_as_process(program, argv); }
+int pc_exec(const char* program, const char* const argv[])
+{
+    return exec_as_process(program, argv);
+}
 
-void pc_exit(int status) {
+void pc_exit(int status)
+{
     std::fflush(nullptr);
     std::exit(status);
 }
 
-void end_program_for_quit(int status) {
+void end_program_for_quit(int status)
+{
     // exit() runs the atexit handlers, which may call into the PC again.
     if (g_exiting.exchange(true)) return;
     pc_exit(status);

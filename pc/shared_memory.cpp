@@ -11,7 +11,8 @@
 
 #include "pc/internal.h"
 
-PcState* create_shared_state(const PcConfig& config, int* fd) {
+PcState* create_shared_state(const PcConfig& config, int* fd)
+{
     // Not close-on-exec: the programs that pc_exec starts inherit it.
     int memfd = memfd_create("vemi-pc", 0);
     if (memfd < 0 || ftruncate(memfd, sizeof(PcState)) != 0) {
@@ -30,7 +31,8 @@ PcState* create_shared_state(const PcConfig& config, int* fd) {
 }
 
 // The PC a parent left in VEMI_PC_FD, or nullptr when the variable names none.
-PcState* attach_inherited_state(int* fd) {
+PcState* attach_inherited_state(int* fd)
+{
     const char* text = std::getenv("VEMI_PC_FD");
     if (text == nullptr || text[0] == '\0') return nullptr;
     char* end = nullptr;

@@ -6,9 +6,9 @@
 // what pc_cli() takes, so a key can never arrive inside a cli/sti pair.
 #pragma once
 
+#include <pthread.h>
 #include <atomic>
 #include <cstdint>
-#include <pthread.h>
 
 constexpr uint32_t PC_VIDEO_MEMORY = 2u * 1024u * 1024u;
 constexpr int PC_MAX_MODES = 16;
@@ -78,16 +78,16 @@ struct PcState {
     std::atomic<uint64_t> virtual_us;
 
     // Interrupts, keyboard and mouse.
-    pthread_mutex_t irq_lock;       // process-shared, robust
-    std::atomic<uint8_t> port60;    // last byte the keyboard sent
+    pthread_mutex_t irq_lock;                 // process-shared, robust
+    std::atomic<uint8_t> port60;              // last byte the keyboard sent
     std::atomic<uint8_t> port60_unread_make;  // a make code no read of port 60 has seen yet, 0 none
-    std::atomic<uint32_t> input_generation;  // bumped on every key or mouse event
-    uint8_t bios_data_area[256];    // segment 0040h
+    std::atomic<uint32_t> input_generation;   // bumped on every key or mouse event
+    uint8_t bios_data_area[256];              // segment 0040h
     int16_t mouse_x, mouse_y;
     int16_t mouse_min_x, mouse_max_x, mouse_min_y, mouse_max_y;
-    uint16_t mouse_buttons;         // bit 0 left, bit 1 right, bit 2 middle
-    uint16_t mouse_presses_unread;  // buttons pressed since the last state read
-    uint8_t mouse_visible_count;    // driver's own pointer hidden unless 0 (unused by the hosts)
+    uint16_t mouse_buttons;                      // bit 0 left, bit 1 right, bit 2 middle
+    uint16_t mouse_presses_unread;               // buttons pressed since the last state read
+    uint8_t mouse_visible_count;                 // driver's own pointer hidden unless 0 (unused by the hosts)
     std::atomic<uint32_t> mouse_set_generation;  // bumped when a program sets the position
 
     // Printer at LPT1.

@@ -24,24 +24,26 @@ constexpr uint16_t VBE_FAILED = 0x014F;
 constexpr uint8_t VBE_MODEL_PLANAR = 3;
 
 constexpr VesaMode VESA_MODES[] = {
-    {0x100, 640, 400, 8, 1, 4},  {0x101, 640, 480, 8, 1, 4},  {0x102, 800, 600, 4, 4, 3},
-    {0x103, 800, 600, 8, 1, 4},  {0x104, 1024, 768, 4, 4, 3}, {0x105, 1024, 768, 8, 1, 4},
-    {0x107, 1280, 1024, 8, 1, 4},
+    {0x100, 640, 400, 8, 1, 4},  {0x101, 640, 480, 8, 1, 4},  {0x102, 800, 600, 4, 4, 3},   {0x103, 800, 600, 8, 1, 4},
+    {0x104, 1024, 768, 4, 4, 3}, {0x105, 1024, 768, 8, 1, 4}, {0x107, 1280, 1024, 8, 1, 4},
 };
 
-void put16(uint8_t* p, uint16_t v) {
+void put16(uint8_t* p, uint16_t v)
+{
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-bool listed(const PcState& pc, uint16_t number) {
+bool listed(const PcState& pc, uint16_t number)
+{
     for (int i = 0; i < pc.config.mode_count; ++i)
         if (pc.config.modes[i] == number) return true;
     return false;
 }
 
 // A mode the PC can show: listed, known, packed 8-bit pixels that fit.
-const VesaMode* settable_mode(const PcState& pc, uint16_t number) {
+const VesaMode* settable_mode(const PcState& pc, uint16_t number)
+{
     const VesaMode* m = find_vesa_mode(number);
     if (m == nullptr || !listed(pc, number) || m->bits_per_pixel != 8) return nullptr;
     if (number == pc.config.refused_mode) return nullptr;
@@ -49,7 +51,8 @@ const VesaMode* settable_mode(const PcState& pc, uint16_t number) {
     return m;
 }
 
-void controller_info(Regs& r) {
+void controller_info(Regs& r)
+{
     if (r.buffer == nullptr) {
         r.ax = VBE_FAILED;
         return;
@@ -66,7 +69,8 @@ void controller_info(Regs& r) {
     r.ax = VBE_OK;
 }
 
-void mode_info(PcState& pc, Regs& r) {
+void mode_info(PcState& pc, Regs& r)
+{
     uint16_t number = r.cx & 0x3FFF;
     const VesaMode* m = find_vesa_mode(number);
     if (m == nullptr || !listed(pc, number) || r.buffer == nullptr) {
@@ -101,7 +105,8 @@ void mode_info(PcState& pc, Regs& r) {
     r.ax = VBE_OK;
 }
 
-void set_mode(PcState& pc, Regs& r) {
+void set_mode(PcState& pc, Regs& r)
+{
     uint16_t number = r.bx & 0x3FFF;
     bool keep = (r.bx & 0x8000) != 0;
     if ((r.bx & 0x4000) != 0) {
@@ -129,12 +134,14 @@ void set_mode(PcState& pc, Regs& r) {
     r.ax = VBE_OK;
 }
 
-void get_mode(PcState& pc, Regs& r) {
+void get_mode(PcState& pc, Regs& r)
+{
     r.bx = pc.video_mode.load();
     r.ax = VBE_OK;
 }
 
-void window_control(PcState& pc, Regs& r) {
+void window_control(PcState& pc, Regs& r)
+{
     uint8_t window = static_cast<uint8_t>(r.bx & 0xFF);
     uint8_t sub = static_cast<uint8_t>(r.bx >> 8);
     if (window > 1 || sub > 1) {
@@ -149,7 +156,8 @@ void window_control(PcState& pc, Regs& r) {
     r.ax = VBE_OK;
 }
 
-void display_start(PcState& pc, Regs& r) {
+void display_start(PcState& pc, Regs& r)
+{
     uint8_t sub = static_cast<uint8_t>(r.bx & 0xFF);
     if (sub == 0x00 || sub == 0x80) {
         pc.display_start_x.store(r.cx);
@@ -168,22 +176,37 @@ void display_start(PcState& pc, Regs& r) {
 
 }  // namespace
 
-const VesaMode* find_vesa_mode(uint16_t number) {
+const VesaMode* find_vesa_mode(uint16_t number)
+{
     for (const VesaMode& m : VESA_MODES)
         if (m.number == number) return &m;
     return nullptr;
 }
 
-void vesa_int10(PcState& pc, Regs& r) {
+void vesa_int10(PcState& pc, Regs& r)
+{
     if (!pc.config.vesa_present) return;
     switch (r.ax & 0xFF) {
-        case 0x00: controller_info(r); break;
-        case 0x01: mode_info(pc, r); break;
-        case 0x02: set_mode(pc, r); break;
-        case 0x03: get_mode(pc, r); break;
-        case 0x05: window_control(pc, r); break;
-        case 0x07: display_start(pc, r); break;
-        default: r.ax = VBE_FAILED; break;
+        case 0x00:
+            controller_info(r);
+            break;
+        case 0x01:
+            mode_info(pc, r);
+            break;
+        case 0x02:
+            set_mode(pc, r);
+            break;
+        case 0x03:
+            get_mode(pc, r);
+            break;
+        case 0x05:
+            window_control(pc, r);
+            break;
+        case 0x07:
+            display_start(pc, r);
+            break;
+        default:
+            r.ax = VBE_FAILED;
+            break;
     }
 }
-

@@ -20,29 +20,42 @@ constexpr uint64_t CYCLE = 1'000'000;  // one frame in units of 1/70 us
 uint8_t g_last_status = 0xFF;
 
 // Where `us` lies in its frame, in units of 1/70 microsecond.
-uint64_t frame_phase(uint64_t us) { return (us * FRAMES_PER_SECOND) % CYCLE; }
+uint64_t frame_phase(uint64_t us)
+{
+    return (us * FRAMES_PER_SECOND) % CYCLE;
+}
 
-bool in_retrace(uint64_t us) { return frame_phase(us) < RETRACE_US * FRAMES_PER_SECOND; }
+bool in_retrace(uint64_t us)
+{
+    return frame_phase(us) < RETRACE_US * FRAMES_PER_SECOND;
+}
 
-uint64_t us_to_next_edge(uint64_t us) {
+uint64_t us_to_next_edge(uint64_t us)
+{
     uint64_t phase = frame_phase(us);
     uint64_t edge = phase < RETRACE_US * FRAMES_PER_SECOND ? RETRACE_US * FRAMES_PER_SECOND : CYCLE;
     return (edge - phase + FRAMES_PER_SECOND - 1) / FRAMES_PER_SECOND;
 }
 
-uint8_t status_at(uint64_t us) { return in_retrace(us) ? 0x09 : 0x00; }
+uint8_t status_at(uint64_t us)
+{
+    return in_retrace(us) ? 0x09 : 0x00;
+}
 
-void set_write_index(PcState& pc, uint8_t value) {
+void set_write_index(PcState& pc, uint8_t value)
+{
     pc.dac_write_index = value;
     pc.dac_write_step = 0;
 }
 
-void set_read_index(PcState& pc, uint8_t value) {
+void set_read_index(PcState& pc, uint8_t value)
+{
     pc.dac_read_index = value;
     pc.dac_read_step = 0;
 }
 
-void write_dac_data(PcState& pc, uint8_t value) {
+void write_dac_data(PcState& pc, uint8_t value)
+{
     pc.dac[pc.dac_write_index][pc.dac_write_step] = value & 0x3F;
     if (++pc.dac_write_step == 3) {
         pc.dac_write_step = 0;
@@ -51,7 +64,8 @@ void write_dac_data(PcState& pc, uint8_t value) {
     video_changed();
 }
 
-uint8_t read_dac_data(PcState& pc) {
+uint8_t read_dac_data(PcState& pc)
+{
     uint8_t value = pc.dac[pc.dac_read_index][pc.dac_read_step];
     if (++pc.dac_read_step == 3) {
         pc.dac_read_step = 0;
@@ -64,7 +78,8 @@ uint8_t read_dac_data(PcState& pc) {
 // A read that would repeat the previous one sleeps until the next edge (or
 // input, which a program that also polls the keyboard must see at once), so
 // a retrace wait does not spin.
-uint8_t read_input_status(PcState& pc) {
+uint8_t read_input_status(PcState& pc)
+{
     publish_video(pc);
     uint32_t seen = input_seen(pc);
     uint64_t now = clock_now_us(pc);
@@ -79,20 +94,33 @@ uint8_t read_input_status(PcState& pc) {
 
 }  // namespace
 
-uint8_t vga_inb(PcState& pc, uint16_t port) {
+uint8_t vga_inb(PcState& pc, uint16_t port)
+{
     switch (port) {
-        case 0x3C8: return pc.dac_write_index;
-        case 0x3C9: return read_dac_data(pc);
-        case 0x3DA: return read_input_status(pc);
-        default: return 0xFF;
+        case 0x3C8:
+            return pc.dac_write_index;
+        case 0x3C9:
+            return read_dac_data(pc);
+        case 0x3DA:
+            return read_input_status(pc);
+        default:
+            return 0xFF;
     }
 }
 
-void vga_outb(PcState& pc, uint16_t port, uint8_t value) {
+void vga_outb(PcState& pc, uint16_t port, uint8_t value)
+{
     switch (port) {
-        case 0x3C7: set_read_index(pc, value); break;
-        case 0x3C8: set_write_index(pc, value); break;
-        case 0x3C9: write_dac_data(pc, value); break;
-        default: break;
+        case 0x3C7:
+            set_read_index(pc, value);
+            break;
+        case 0x3C8:
+            set_write_index(pc, value);
+            break;
+        case 0x3C9:
+            write_dac_data(pc, value);
+            break;
+        default:
+            break;
     }
 }

@@ -23,12 +23,17 @@ struct PixelGeometry {
 };
 
 // The pixels of the current mode; width 0 in text mode.
-PixelGeometry pixel_geometry(const PcState& pc) {
+PixelGeometry pixel_geometry(const PcState& pc)
+{
     switch (pc.video_mode.load()) {
-        case 0x13: return {320, 200, 320, 0xFF};
-        case 0x10: return {640, 350, 640, 0x0F};
-        case 0x03: return {0, 0, 0, 0};
-        default: break;
+        case 0x13:
+            return {320, 200, 320, 0xFF};
+        case 0x10:
+            return {640, 350, 640, 0x0F};
+        case 0x03:
+            return {0, 0, 0, 0};
+        default:
+            break;
     }
     const VesaMode* vesa = find_vesa_mode(pc.video_mode.load());
     if (vesa == nullptr) return {0, 0, 0, 0};
@@ -36,20 +41,23 @@ PixelGeometry pixel_geometry(const PcState& pc) {
 }
 
 // Offset of pixel (x, y) in video memory, or -1 when it lies outside.
-long pixel_offset(const PcState& pc, uint16_t x, uint16_t y) {
+long pixel_offset(const PcState& pc, uint16_t x, uint16_t y)
+{
     PixelGeometry g = pixel_geometry(pc);
     if (x >= g.width || y >= g.height) return -1;
     uint64_t offset = static_cast<uint64_t>(y) * g.bytes_per_line + x;
     return offset < PC_VIDEO_MEMORY ? static_cast<long>(offset) : -1;
 }
 
-void set_mode(PcState& pc, Regs& r) {
+void set_mode(PcState& pc, Regs& r)
+{
     uint8_t mode = static_cast<uint8_t>(r.ax & 0x7F);
     bool keep = (r.ax & 0x80) != 0;
     if (!set_bios_mode(pc, mode, keep)) r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | 0xFF);
 }
 
-void write_pixel(PcState& pc, Regs& r) {
+void write_pixel(PcState& pc, Regs& r)
+{
     long offset = pixel_offset(pc, r.cx, r.dx);
     if (offset < 0) return;
     uint8_t colour = static_cast<uint8_t>(r.ax & 0xFF);
@@ -62,20 +70,23 @@ void write_pixel(PcState& pc, Regs& r) {
     video_changed();
 }
 
-void read_pixel(PcState& pc, Regs& r) {
+void read_pixel(PcState& pc, Regs& r)
+{
     long offset = pixel_offset(pc, r.cx, r.dx);
     uint8_t value = offset < 0 ? 0 : pc.video_memory[offset];
     r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | value);
 }
 
-void get_mode(PcState& pc, Regs& r) {
+void get_mode(PcState& pc, Regs& r)
+{
     uint16_t mode = pc.video_mode.load();
     uint8_t columns = mode == 0x13 ? 40 : 80;
     r.ax = static_cast<uint16_t>((columns << 8) | (mode & 0xFF));
     r.bx &= 0x00FF;
 }
 
-void font_pointer(Regs& r) {
+void font_pointer(Regs& r)
+{
     uint8_t which = static_cast<uint8_t>(r.bx >> 8);
     if (which == 0x03) {
         r.bp = ROM_FONT_8X8;
@@ -92,12 +103,14 @@ void font_pointer(Regs& r) {
 
 }  // namespace
 
-void clear_video_memory(PcState& pc) {
+void clear_video_memory(PcState& pc)
+{
     std::memset(pc.video_memory, 0, sizeof pc.video_memory);
     video_changed();
 }
 
-void clear_text_screen(PcState& pc) {
+void clear_text_screen(PcState& pc)
+{
     for (auto& row : pc.text_screen)
         for (auto& cell : row) {
             cell[0] = ' ';
@@ -108,7 +121,8 @@ void clear_text_screen(PcState& pc) {
     video_changed();
 }
 
-bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory) {
+bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory)
+{
     if (mode != 0x03 && mode != 0x10 && mode != 0x13) return false;
     if (mode == pc.config.refused_mode) return false;
     if (!keep_memory) clear_video_memory(pc);
@@ -129,25 +143,37 @@ bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory) {
     return true;
 }
 
-void pc_int10(Regs& r) {
+void pc_int10(Regs& r)
+{
     PcState& pc = pc_running();
     log_call(pc, 0x10, r);
     // A graphics mode would wipe what another program printed before anybody
     // could read it; any mode set clears the text screen's unread text.
     const bool set_mode_call = (r.ax >> 8) == 0x00 || r.ax == 0x4F02;
-    const bool to_graphics = ((r.ax >> 8) == 0x00 && (r.ax & 0x7F) != 0x03) ||
-                             (r.ax == 0x4F02 && (r.bx & 0x3FFF) != 0x03);
+    const bool to_graphics =
+        ((r.ax >> 8) == 0x00 && (r.ax & 0x7F) != 0x03) || (r.ax == 0x4F02 && (r.bx & 0x3FFF) != 0x03);
     if (to_graphics) console_hold(pc, true);
     if (set_mode_call) pc.console_unread.store(0);
     switch (r.ax >> 8) {
-        case 0x00: set_mode(pc, r); break;
-        case 0x0C: write_pixel(pc, r); break;
-        case 0x0D: read_pixel(pc, r); break;
-        case 0x0F: get_mode(pc, r); break;
+        case 0x00:
+            set_mode(pc, r);
+            break;
+        case 0x0C:
+            write_pixel(pc, r);
+            break;
+        case 0x0D:
+            read_pixel(pc, r);
+            break;
+        case 0x0F:
+            get_mode(pc, r);
+            break;
         case 0x11:
             if ((r.ax & 0xFF) == 0x30) font_pointer(r);
             break;
-        case 0x4F: vesa_int10(pc, r); break;
-        default: break;
+        case 0x4F:
+            vesa_int10(pc, r);
+            break;
+        default:
+            break;
     }
 }

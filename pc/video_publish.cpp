@@ -27,7 +27,8 @@ std::atomic<bool> g_unpublished{false};
 uint64_t g_published_us = 0;  // when this process last published, on the PC's clock
 
 #ifndef __EMSCRIPTEN__
-uint32_t* futex_word(PcState& pc) {
+uint32_t* futex_word(PcState& pc)
+{
     static_assert(sizeof(pc.video_generation) == sizeof(uint32_t));
     return reinterpret_cast<uint32_t*>(&pc.video_generation);
 }
@@ -35,28 +36,35 @@ uint32_t* futex_word(PcState& pc) {
 
 }  // namespace
 
-void video_changed() { g_unpublished.store(true, std::memory_order_relaxed); }
+void video_changed()
+{
+    g_unpublished.store(true, std::memory_order_relaxed);
+}
 
-void publish_video(PcState& pc) {
+void publish_video(PcState& pc)
+{
     if (!g_unpublished.load(std::memory_order_relaxed)) return;
     g_unpublished.store(false, std::memory_order_relaxed);
     g_published_us = clock_now_us(pc);
     wake_host(pc);
 }
 
-void publish_video_older_than(PcState& pc, uint64_t us) {
+void publish_video_older_than(PcState& pc, uint64_t us)
+{
     if (!g_unpublished.load(std::memory_order_relaxed)) return;
     if (clock_now_us(pc) - g_published_us < us) return;
     publish_video(pc);
 }
 
-void publish_video_now(PcState& pc) {
+void publish_video_now(PcState& pc)
+{
     g_unpublished.store(false, std::memory_order_relaxed);
     g_published_us = clock_now_us(pc);
     wake_host(pc);
 }
 
-void wake_host(PcState& pc) {
+void wake_host(PcState& pc)
+{
     pc.video_generation.fetch_add(1, std::memory_order_release);
 #ifndef __EMSCRIPTEN__
     // Not FUTEX_PRIVATE: the host is another process. (The page looks at the
@@ -65,7 +73,8 @@ void wake_host(PcState& pc) {
 #endif
 }
 
-uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_ms) {
+uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_ms)
+{
     PcState& pc = *pc_pointer;
     uint32_t now = pc.video_generation.load(std::memory_order_acquire);
     if (now != seen) return now;
@@ -78,7 +87,8 @@ uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_m
     return pc.video_generation.load(std::memory_order_acquire);
 }
 
-void video_publish_forget() {
+void video_publish_forget()
+{
     g_unpublished.store(false, std::memory_order_relaxed);
     g_published_us = 0;
 }

@@ -15,7 +15,8 @@ constexpr char OEM_STRING[] = "VEMI virtual VGA";
 
 }  // namespace
 
-uint8_t video_rom_byte(const PcState& pc, uint32_t offset) {
+uint8_t video_rom_byte(const PcState& pc, uint32_t offset)
+{
     if (offset == 0) return 0x55;
     if (offset == 1) return 0xAA;
     if (offset == 2) return static_cast<uint8_t>(VIDEO_ROM_SIZE / 512);

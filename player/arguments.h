@@ -7,8 +7,8 @@
 struct PlayerArguments {
     std::string music_file;
     std::string program;
-    char device = '1';   // '1' to '4', see device.h
-    bool loop = false;   // "-m": the music repeats for as long as the program runs
+    char device = '1';  // '1' to '4', see device.h
+    bool loop = false;  // "-m": the music repeats for as long as the program runs
 };
 
 // Fills `arguments` and returns true, or returns false with a one-line reason

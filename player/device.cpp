@@ -13,10 +13,14 @@ constexpr int SOUNDBLASTER_STEREO_SEPARATION = 50;
 DeviceSound device_sound(char device)
 {
     switch (device) {
-    case '2': return {18900, true, 6, 0};
-    case '3': return {22050, true, 8, 0};
-    case '4': return {7000, true, 8, 0};
-    default: return {44100, false, 16, SOUNDBLASTER_STEREO_SEPARATION};
+        case '2':
+            return {18900, true, 6, 0};
+        case '3':
+            return {22050, true, 8, 0};
+        case '4':
+            return {7000, true, 8, 0};
+        default:
+            return {44100, false, 16, SOUNDBLASTER_STEREO_SEPARATION};
     }
 }
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 
 struct DeviceSound {
-    int rate;   // samples a second the music is rendered at
+    int rate;  // samples a second the music is rendered at
     bool mono;
-    int bits;   // resolution kept of each sample, 1 to 16
+    int bits;                       // resolution kept of each sample, 1 to 16
     int stereo_separation_percent;  // 100: each channel on its own side, 0: mono
 };
 

@@ -18,8 +18,7 @@ int main(int argc, char** argv)
 
     pc_boot();
     MusicStart started = start_music(arguments.music_file, device_sound(arguments.device), arguments.loop);
-    if (!started.notice.empty())
-        pc_print(started.notice.c_str());
+    if (!started.notice.empty()) pc_print(started.notice.c_str());
 
     const char* const program[] = {arguments.program.c_str(), nullptr};
     const int status = pc_exec(arguments.program.c_str(), program);

@@ -33,14 +33,12 @@ void render(void* userdata, Uint8* stream, int length)
     const std::size_t frame_count = static_cast<std::size_t>(length) / (2 * sizeof(int16_t));
     std::size_t done = 0;
     while (done < frame_count) {
-        const std::size_t got = openmpt_module_read_interleaved_stereo(
-            music->module, music->sound.rate, frame_count - done, frames + 2 * done);
-        if (got == 0)
-            break;  // played once to its end
+        const std::size_t got = openmpt_module_read_interleaved_stereo(music->module, music->sound.rate,
+                                                                       frame_count - done, frames + 2 * done);
+        if (got == 0) break;  // played once to its end
         done += got;
     }
-    for (std::size_t i = 2 * done; i < 2 * frame_count; ++i)
-        frames[i] = 0;
+    for (std::size_t i = 2 * done; i < 2 * frame_count; ++i) frames[i] = 0;
     shape_for_device(music->sound, frames, done);
 }
 
@@ -53,12 +51,9 @@ std::string without_music(const std::string& why)
 
 void MusicDeleter::operator()(Music* music) const
 {
-    if (music->device != 0)
-        SDL_CloseAudioDevice(music->device);
-    if (music->audio_started)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (music->module != nullptr)
-        openmpt_module_destroy(music->module);
+    if (music->device != 0) SDL_CloseAudioDevice(music->device);
+    if (music->audio_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (music->module != nullptr) openmpt_module_destroy(music->module);
     delete music;
 }
 
@@ -87,8 +82,8 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
         result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
         return result;
     }
-    music->module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    music->module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr);
     if (music->module == nullptr) {
         result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
         return result;

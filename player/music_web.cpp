@@ -66,7 +66,8 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
         return result;
     }
     if (vemi_music_start(bytes.data(), static_cast<int>(bytes.size()), loop ? 1 : 0,
-                         sound.mono ? 0 : sound.stereo_separation_percent) == 0) {
+                         sound.mono ? 0 : sound.stereo_separation_percent)
+        == 0) {
         result.notice = without_music("Keine Soundausgabe m\x94glich");
         return result;
     }
@@ -74,4 +75,7 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
     return result;
 }
 
-void stop_music(MusicPtr& music) { music.reset(); }
+void stop_music(MusicPtr& music)
+{
+    music.reset();
+}

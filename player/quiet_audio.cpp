@@ -16,10 +16,8 @@ void quiet_sound_library()
     // SDL loads ALSA itself, by this name; loading it first (and keeping it)
     // makes SDL's copy the same one, with the silent handler in place.
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (alsa == nullptr)
-        return;
+    if (alsa == nullptr) return;
     using SetHandler = int (*)(AlsaErrorHandler);
     auto set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set_handler != nullptr)
-        set_handler(say_nothing);
+    if (set_handler != nullptr) set_handler(say_nothing);
 }

@@ -32,8 +32,9 @@ int left_click_in(uint16_t left, uint16_t right)
 void run_reader(int argc, const char* const argv[])
 {
     if (argc < 2) {
-        pc_print("Hehe, du Schlingel bist auf die Idee gekommen, dieses File in EXE umzubenennen?\n"
-                 "Starte den Vemi aber trotzdem lieber mit vemi8.exe.\n\n");
+        pc_print(
+            "Hehe, du Schlingel bist auf die Idee gekommen, dieses File in EXE umzubenennen?\n"
+            "Starte den Vemi aber trotzdem lieber mit vemi8.exe.\n\n");
         pc_exit(0);
     }
     show_article(argv[1]);

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "magtext/issue_format.h"
 #include "pc/pc.h"
 #include "tools/container.h"
-#include "magtext/issue_format.h"
 #include "tools/issue_text.h"
 #include "tools/psf.h"
 
@@ -16,88 +16,96 @@ namespace tools {
 namespace fs = std::filesystem;
 namespace {
 
-bool write_file(const fs::path& path, const std::vector<uint8_t>& data, Findings& findings) {
-  // Through a file of its own beside the target, made under a fresh name and
-  // renamed over it: a failed build leaves no half file, and no name that
-  // was there (a symlink left in the magazine directory) is followed.
-  errno = 0;
-  if (pc_write_file_whole(path.c_str(), data.data(), data.size()) != 1) {
-    findings.error(path.string(), "", std::string("cannot be written: ") + std::strerror(errno != 0 ? errno : EIO));
-    return false;
-  }
-  return true;
+bool write_file(const fs::path& path, const std::vector<uint8_t>& data, Findings& findings)
+{
+    // Through a file of its own beside the target, made under a fresh name and
+    // renamed over it: a failed build leaves no half file, and no name that
+    // was there (a symlink left in the magazine directory) is followed.
+    errno = 0;
+    if (pc_write_file_whole(path.c_str(), data.data(), data.size()) != 1) {
+        findings.error(path.string(), "", std::string("cannot be written: ") + std::strerror(errno != 0 ? errno : EIO));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 namespace {
 
-std::string code_list(const std::vector<int>& codes) {
-  std::string list;
-  for (int c : codes) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%s%02Xh", list.empty() ? "" : " ", c);
-    list += buf;
-  }
-  return list;
+std::string code_list(const std::vector<int>& codes)
+{
+    std::string list;
+    for (int c : codes) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%s%02Xh", list.empty() ? "" : " ", c);
+        list += buf;
+    }
+    return list;
 }
 
-std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+std::string file_name_of(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
 
 }  // namespace
 
-bool build_font_file(const std::vector<std::string>& psf_paths, std::vector<uint8_t>& out, Findings& findings) {
-  std::vector<std::string> paths = psf_paths;
-  if (paths.empty()) paths.assign(std::begin(DEFAULT_ISSUE_FONTS), std::end(DEFAULT_ISSUE_FONTS));
-  std::vector<PsfFont> fonts(paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+bool build_font_file(const std::vector<std::string>& psf_paths, std::vector<uint8_t>& out, Findings& findings)
+{
+    std::vector<std::string> paths = psf_paths;
+    if (paths.empty()) paths.assign(std::begin(DEFAULT_ISSUE_FONTS), std::end(DEFAULT_ISSUE_FONTS));
+    std::vector<PsfFont> fonts(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string problem;
+        if (!read_psf(paths[i], fonts[i], problem)) {
+            findings.error(paths[i], "", problem);
+            return false;
+        }
+        // Each font on its own, so that the one of the wrong size is named.
+        Cp437FontSources unused;
+        if (!make_cp437_font(std::vector<PsfFont>{fonts[i]}, out, unused, problem)) {
+            findings.error(paths[i], "", problem);
+            return false;
+        }
+    }
+    Cp437FontSources sources;
     std::string problem;
-    if (!read_psf(paths[i], fonts[i], problem)) {
-      findings.error(paths[i], "", problem);
-      return false;
+    if (!make_cp437_font(fonts, out, sources, problem)) {
+        findings.error(paths[0], "", problem);
+        return false;
     }
-    // Each font on its own, so that the one of the wrong size is named.
-    Cp437FontSources unused;
-    if (!make_cp437_font(std::vector<PsfFont>{fonts[i]}, out, unused, problem)) {
-      findings.error(paths[i], "", problem);
-      return false;
-    }
-  }
-  Cp437FontSources sources;
-  std::string problem;
-  if (!make_cp437_font(fonts, out, sources, problem)) {
-    findings.error(paths[0], "", problem);
-    return false;
-  }
-  const std::string shown = paths.size() == 1 ? paths[0] : FONT_FILE_NAME;
-  if (!sources.stand_ins.empty())
-    findings.warning(shown, "", std::to_string(sources.stand_ins.size()) +
+    const std::string shown = paths.size() == 1 ? paths[0] : FONT_FILE_NAME;
+    if (!sources.stand_ins.empty())
+        findings.warning(shown, "", std::to_string(sources.stand_ins.size()) +
                                     " characters of code page 437 have no glyph of their own in the fonts and "
                                     "show another character's: " + code_list(sources.stand_ins));
-  if (!sources.missing.empty())
-    findings.warning(shown, "", std::to_string(sources.missing.size()) +
-                                    " characters of code page 437 have no glyph and stay blank: " +
-                                    code_list(sources.missing));
-  std::string from;
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    if (sources.glyphs_from[i] > 0)
-      from += (from.empty() ? "" : ", ") + file_name_of(paths[i]) + " " + std::to_string(sources.glyphs_from[i]);
-  if (sources.drawn > 0) from += (from.empty() ? "" : ", ") + std::string("drawn ") + std::to_string(sources.drawn);
-  findings.notes.push_back(std::string(FONT_FILE_NAME) + ": glyphs from " + (from.empty() ? "no font" : from));
-  return true;
+    if (!sources.missing.empty())
+        findings.warning(
+            shown, "",
+            std::to_string(sources.missing.size())
+                + " characters of code page 437 have no glyph and stay blank: " + code_list(sources.missing));
+    std::string from;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (sources.glyphs_from[i] > 0)
+            from += (from.empty() ? "" : ", ") + file_name_of(paths[i]) + " " + std::to_string(sources.glyphs_from[i]);
+    if (sources.drawn > 0) from += (from.empty() ? "" : ", ") + std::string("drawn ") + std::to_string(sources.drawn);
+    findings.notes.push_back(std::string(FONT_FILE_NAME) + ": glyphs from " + (from.empty() ? "no font" : from));
+    return true;
 }
 
-bool build_issue(const BuildOptions& options, Findings& findings) {
-  std::vector<uint8_t> text, pictures, font;
-  bool ok = build_text_file(options.source, text, findings);
-  ok = build_container(options.source, pictures, findings) && ok;
-  ok = build_font_file(options.fonts, font, findings) && ok;
-  if (!ok) return false;
-  std::error_code ec;
-  fs::create_directories(options.out, ec);
-  return write_file(options.out / TEXT_FILE_NAME, text, findings) &&
-         write_file(options.out / PICTURE_FILE_NAME, pictures, findings) &&
-         write_file(options.out / FONT_FILE_NAME, font, findings);
+bool build_issue(const BuildOptions& options, Findings& findings)
+{
+    std::vector<uint8_t> text, pictures, font;
+    bool ok = build_text_file(options.source, text, findings);
+    ok = build_container(options.source, pictures, findings) && ok;
+    ok = build_font_file(options.fonts, font, findings) && ok;
+    if (!ok) return false;
+    std::error_code ec;
+    fs::create_directories(options.out, ec);
+    return write_file(options.out / TEXT_FILE_NAME, text, findings)
+           && write_file(options.out / PICTURE_FILE_NAME, pictures, findings)
+           && write_file(options.out / FONT_FILE_NAME, font, findings);
 }
 
 }  // namespace tools

@@ -10,9 +10,9 @@
 namespace tools {
 
 struct BuildOptions {
-  std::filesystem::path source;  // contents.txt, articles/, pictures/
-  std::filesystem::path out;     // receives vemi8txt.dat, vemi8.-6-, vemi8.-5-
-  std::vector<std::string> fonts;  // console fonts in order of preference; none: DEFAULT_ISSUE_FONTS
+    std::filesystem::path source;    // contents.txt, articles/, pictures/
+    std::filesystem::path out;       // receives vemi8txt.dat, vemi8.-6-, vemi8.-5-
+    std::vector<std::string> fonts;  // console fonts in order of preference; none: DEFAULT_ISSUE_FONTS
 };
 
 // Writes the files only when every source is sound.

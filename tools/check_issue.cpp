@@ -9,36 +9,42 @@
 namespace tools {
 namespace {
 
-bool read_file(const std::string& path, std::vector<uint8_t>& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool read_file(const std::string& path, std::vector<uint8_t>& data)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
-std::string base_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string base_name(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
 
 }  // namespace
 
-IssueFiles issue_files_in(const std::string& dir) {
-  const std::filesystem::path d(dir);
-  return {(d / TEXT_FILE_NAME).string(), (d / PICTURE_FILE_NAME).string(), (d / FONT_FILE_NAME).string()};
+IssueFiles issue_files_in(const std::string& dir)
+{
+    const std::filesystem::path d(dir);
+    return {(d / TEXT_FILE_NAME).string(), (d / PICTURE_FILE_NAME).string(), (d / FONT_FILE_NAME).string()};
 }
 
-void check_issue(const IssueFiles& files, Findings& findings) {
-  struct One {
-    const std::string& path;
-    void (*check)(const std::vector<uint8_t>&, const std::string&, Findings&);
-  };
-  const One all[] = {{files.text, check_text_file}, {files.pictures, check_container}, {files.font, check_font}};
-  for (const One& one : all) {
-    std::vector<uint8_t> data;
-    if (!std::filesystem::is_regular_file(one.path) || !read_file(one.path, data)) {
-      findings.error(base_name(one.path), "", "cannot be read (" + one.path + ")");
-      continue;
+void check_issue(const IssueFiles& files, Findings& findings)
+{
+    struct One {
+        const std::string& path;
+        void (*check)(const std::vector<uint8_t>&, const std::string&, Findings&);
+    };
+    const One all[] = {{files.text, check_text_file}, {files.pictures, check_container}, {files.font, check_font}};
+    for (const One& one : all) {
+        std::vector<uint8_t> data;
+        if (!std::filesystem::is_regular_file(one.path) || !read_file(one.path, data)) {
+            findings.error(base_name(one.path), "", "cannot be read (" + one.path + ")");
+            continue;
+        }
+        one.check(data, base_name(one.path), findings);
     }
-    one.check(data, base_name(one.path), findings);
-  }
 }
 
 }  // namespace tools

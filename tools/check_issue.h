@@ -15,9 +15,9 @@ void check_container(const std::vector<uint8_t>& data, const std::string& shown,
 void check_font(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings);
 
 struct IssueFiles {
-  std::string text;
-  std::string pictures;
-  std::string font;
+    std::string text;
+    std::string pictures;
+    std::string font;
 };
 
 IssueFiles issue_files_in(const std::string& dir);

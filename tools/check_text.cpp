@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <map>
 
-#include "tools/check_issue.h"
 #include "magtext/issue_format.h"
+#include "tools/check_issue.h"
 #include "tools/markup_cells.h"
 
 namespace tools {
@@ -15,251 +15,280 @@ constexpr uint8_t EOF_MARK = 0x1A;
 
 // File lines are counted from 1 by their line feeds.
 struct LineIndex {
-  std::vector<std::size_t> feeds;
-  explicit LineIndex(const std::vector<uint8_t>& data) {
-    for (std::size_t i = 0; i < data.size(); ++i)
-      if (data[i] == LF) feeds.push_back(i);
-  }
-  long line_of(std::size_t offset) const {
-    return static_cast<long>(std::lower_bound(feeds.begin(), feeds.end(), offset) - feeds.begin()) + 1;
-  }
+    std::vector<std::size_t> feeds;
+    explicit LineIndex(const std::vector<uint8_t>& data)
+    {
+        for (std::size_t i = 0; i < data.size(); ++i)
+            if (data[i] == LF) feeds.push_back(i);
+    }
+    long line_of(std::size_t offset) const
+    {
+        return static_cast<long>(std::lower_bound(feeds.begin(), feeds.end(), offset) - feeds.begin()) + 1;
+    }
 };
 
-std::string hex(uint8_t b) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02Xh", b);
-  return buf;
+std::string hex(uint8_t b)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02Xh", b);
+    return buf;
 }
 
-std::string quoted(const std::string& name) {
-  std::string s = "'";
-  for (char c : name) s += (static_cast<uint8_t>(c) < 0x20) ? '?' : c;
-  return s + "'";
+std::string quoted(const std::string& name)
+{
+    std::string s = "'";
+    for (char c : name) s += (static_cast<uint8_t>(c) < 0x20) ? '?' : c;
+    return s + "'";
 }
 
 struct Entry {
-  std::string title;
-  std::string name;
-  long name_line = 0;
+    std::string title;
+    std::string name;
+    long name_line = 0;
 };
 
 struct Section {
-  std::string name;
-  long line = 0;
+    std::string name;
+    long line = 0;
 };
 
 class TextChecker {
- public:
-  TextChecker(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings)
-      : data_(data), shown_(shown), findings_(findings), lines_(data) {}
+public:
+    TextChecker(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings)
+        : data_(data), shown_(shown), findings_(findings), lines_(data)
+    {
+    }
 
-  void run() {
-    const auto last = std::find(data_.rbegin(), data_.rend(), SECTION_SEPARATOR);
-    if (last == data_.rend()) {
-      findings_.error(shown_, "", "no separator FEh: the contents section never ends and there are no articles");
-      return;
+    void run()
+    {
+        const auto last = std::find(data_.rbegin(), data_.rend(), SECTION_SEPARATOR);
+        if (last == data_.rend()) {
+            findings_.error(shown_, "", "no separator FEh: the contents section never ends and there are no articles");
+            return;
+        }
+        last_separator_ = static_cast<std::size_t>(data_.rend() - last) - 1;
+        check_stray_bytes();
+        check_contents();
+        check_sections();
+        check_entries_against_sections();
     }
-    last_separator_ = static_cast<std::size_t>(data_.rend() - last) - 1;
-    check_stray_bytes();
-    check_contents();
-    check_sections();
-    check_entries_against_sections();
-  }
 
- private:
-  void error(std::size_t offset, const std::string& message) {
-    findings_.error(shown_, at_line(lines_.line_of(offset)), message);
-  }
-  void warning(std::size_t offset, const std::string& message) {
-    findings_.warning(shown_, at_line(lines_.line_of(offset)), message);
-  }
+private:
+    void error(std::size_t offset, const std::string& message)
+    {
+        findings_.error(shown_, at_line(lines_.line_of(offset)), message);
+    }
+    void warning(std::size_t offset, const std::string& message)
+    {
+        findings_.warning(shown_, at_line(lines_.line_of(offset)), message);
+    }
 
-  void check_stray_bytes() {
-    int eof_marks = 0, nuls = 0;
-    for (std::size_t i = 0; i < last_separator_; ++i) {
-      if (data_[i] == EOF_MARK && eof_marks++ < 5)
-        error(i, "byte 1Ah before the last separator; the reader takes it as the end of the file");
-      if (data_[i] == 0 && nuls++ < 5) error(i, "byte 00h inside a line; it would end the line there");
+    void check_stray_bytes()
+    {
+        int eof_marks = 0, nuls = 0;
+        for (std::size_t i = 0; i < last_separator_; ++i) {
+            if (data_[i] == EOF_MARK && eof_marks++ < 5)
+                error(i, "byte 1Ah before the last separator; the reader takes it as the end of the file");
+            if (data_[i] == 0 && nuls++ < 5) error(i, "byte 00h inside a line; it would end the line there");
+        }
     }
-  }
 
-  // The menu's reading: lines end with CR and one more byte; the first FEh
-  // read where a line may go on ends the section.
-  void check_contents() {
-    std::size_t i = 0, start = 0;
-    bool in_name = false;
-    std::string title;
-    bool reported_lf = false;
-    while (i < data_.size() && data_[i] != SECTION_SEPARATOR) {
-      const uint8_t b = data_[i];
-      if (b == LF && !reported_lf) {
-        error(i, "line feed without carriage return in the contents section; it becomes part of the line");
-        reported_lf = true;
-      }
-      if (b != CR) {
-        ++i;
-        continue;
-      }
-      if (i + 1 >= data_.size()) {
-        error(i, "the file ends inside a line end of the contents section");
-        i = data_.size();
-        break;
-      }
-      const uint8_t second = data_[i + 1];
-      if (second == SECTION_SEPARATOR)
-        error(i + 1, "separator FEh directly after CR is taken as the line end's second byte; the contents section goes on behind it");
-      else if (second != LF)
-        error(i, "CR followed by " + hex(second) + " instead of LF; the " + hex(second) + " is dropped");
-      const std::string text(data_.begin() + static_cast<long>(start), data_.begin() + static_cast<long>(i));
-      if (!in_name) {
-        title = text;
-        if (text.size() > TITLE_BYTES)
-          error(start, "title of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(TITLE_BYTES));
-        else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
-          warning(start, "title of " + std::to_string(cells) + " characters; the menu shows only the first 80");
-      } else {
-        if (text.size() > ENTRY_NAME_BYTES)
-          error(start, "name " + quoted(text) + " of " + std::to_string(text.size()) + " bytes, at most " +
-                           std::to_string(ENTRY_NAME_BYTES));
-        if (entries_.size() == CONTENTS_MAX_ENTRIES)
-          error(start, "entry " + std::to_string(CONTENTS_MAX_ENTRIES + 1) + ": more than " + std::to_string(CONTENTS_MAX_ENTRIES) +
-                           " entries; the menu keeps the first " + std::to_string(CONTENTS_MAX_ENTRIES));
-        entries_.push_back({title, text, lines_.line_of(start)});
-      }
-      in_name = !in_name;
-      i += 2;
-      start = i;
+    // The menu's reading: lines end with CR and one more byte; the first FEh
+    // read where a line may go on ends the section.
+    void check_contents()
+    {
+        std::size_t i = 0, start = 0;
+        bool in_name = false;
+        std::string title;
+        bool reported_lf = false;
+        while (i < data_.size() && data_[i] != SECTION_SEPARATOR) {
+            const uint8_t b = data_[i];
+            if (b == LF && !reported_lf) {
+                error(i, "line feed without carriage return in the contents section; it becomes part of the line");
+                reported_lf = true;
+            }
+            if (b != CR) {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= data_.size()) {
+                error(i, "the file ends inside a line end of the contents section");
+                i = data_.size();
+                break;
+            }
+            const uint8_t second = data_[i + 1];
+            if (second == SECTION_SEPARATOR)
+                error(i + 1,
+                      "separator FEh directly after CR is taken as the line end's second byte; the contents section "
+                      "goes on behind it");
+            else if (second != LF)
+                error(i, "CR followed by " + hex(second) + " instead of LF; the " + hex(second) + " is dropped");
+            const std::string text(data_.begin() + static_cast<long>(start), data_.begin() + static_cast<long>(i));
+            if (!in_name) {
+                title = text;
+                if (text.size() > TITLE_BYTES)
+                    error(start,
+                          "title of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(TITLE_BYTES));
+                else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
+                    warning(start,
+                            "title of " + std::to_string(cells) + " characters; the menu shows only the first 80");
+            } else {
+                if (text.size() > ENTRY_NAME_BYTES)
+                    error(start, "name " + quoted(text) + " of " + std::to_string(text.size()) + " bytes, at most "
+                                     + std::to_string(ENTRY_NAME_BYTES));
+                if (entries_.size() == CONTENTS_MAX_ENTRIES)
+                    error(start, "entry " + std::to_string(CONTENTS_MAX_ENTRIES + 1) + ": more than "
+                                     + std::to_string(CONTENTS_MAX_ENTRIES) + " entries; the menu keeps the first "
+                                     + std::to_string(CONTENTS_MAX_ENTRIES));
+                entries_.push_back({title, text, lines_.line_of(start)});
+            }
+            in_name = !in_name;
+            i += 2;
+            start = i;
+        }
+        if (i >= data_.size()) {
+            findings_.error(shown_, "", "the contents section is not ended by a separator FEh");
+            return;
+        }
+        if (i > start || in_name)
+            error(start, in_name ? "the last entry's name line is cut by the separator; the entry is dropped"
+                                 : "a line of the contents section is cut by the separator; it is dropped");
+        if (entries_.empty()) error(i, "the contents section holds no entry");
     }
-    if (i >= data_.size()) {
-      findings_.error(shown_, "", "the contents section is not ended by a separator FEh");
-      return;
-    }
-    if (i > start || in_name)
-      error(start, in_name ? "the last entry's name line is cut by the separator; the entry is dropped"
-                           : "a line of the contents section is cut by the separator; it is dropped");
-    if (entries_.empty()) error(i, "the contents section holds no entry");
-  }
 
-  // The reader's view: every CR dropped, 1Ah ends the file.
-  void check_sections() {
-    std::vector<uint8_t> view;
-    std::vector<std::size_t> origin;
-    for (std::size_t i = 0; i < data_.size() && data_[i] != EOF_MARK; ++i) {
-      if (data_[i] == CR) continue;
-      view.push_back(data_[i]);
-      origin.push_back(i);
-    }
-    std::vector<std::size_t> seps;
-    for (std::size_t i = 0; i < view.size(); ++i)
-      if (view[i] == SECTION_SEPARATOR) seps.push_back(i);
-    if (seps.empty()) return;  // a 1Ah before every separator, told above
+    // The reader's view: every CR dropped, 1Ah ends the file.
+    void check_sections()
+    {
+        std::vector<uint8_t> view;
+        std::vector<std::size_t> origin;
+        for (std::size_t i = 0; i < data_.size() && data_[i] != EOF_MARK; ++i) {
+            if (data_[i] == CR) continue;
+            view.push_back(data_[i]);
+            origin.push_back(i);
+        }
+        std::vector<std::size_t> seps;
+        for (std::size_t i = 0; i < view.size(); ++i)
+            if (view[i] == SECTION_SEPARATOR) seps.push_back(i);
+        if (seps.empty()) return;  // a 1Ah before every separator, told above
 
-    std::map<std::string, long> first_line;
-    for (std::size_t k = 0; k < seps.size(); ++k) {
-      const std::size_t f = seps[k];
-      const bool last = k + 1 == seps.size();
-      const std::size_t g = last ? view.size() : seps[k + 1];
-      // Behind the final separator only line ends may follow.
-      if (last && std::all_of(view.begin() + static_cast<long>(f) + 1, view.end(), [](uint8_t b) { return b == LF; }))
-        return;
-      check_section(view, origin, f, g, first_line);
-      if (last) {
-        error(origin[f], "the last article section is not closed by the final separator FEh");
-      }
+        std::map<std::string, long> first_line;
+        for (std::size_t k = 0; k < seps.size(); ++k) {
+            const std::size_t f = seps[k];
+            const bool last = k + 1 == seps.size();
+            const std::size_t g = last ? view.size() : seps[k + 1];
+            // Behind the final separator only line ends may follow.
+            if (last
+                && std::all_of(view.begin() + static_cast<long>(f) + 1, view.end(), [](uint8_t b) { return b == LF; }))
+                return;
+            check_section(view, origin, f, g, first_line);
+            if (last) {
+                error(origin[f], "the last article section is not closed by the final separator FEh");
+            }
+        }
     }
-  }
 
-  void check_section(const std::vector<uint8_t>& view, const std::vector<std::size_t>& origin, std::size_t f,
-                     std::size_t g, std::map<std::string, long>& first_line) {
-    // The reader takes 8 bytes behind the separator, or up to a line feed.
-    std::size_t p = f + 1;
-    std::string name;
-    bool cut = false;
-    while (p < g && name.size() < ARTICLE_NAME_BYTES) {
-      if (view[p] == LF) {
-        cut = true;
-        ++p;
-        break;
-      }
-      name += static_cast<char>(view[p++]);
+    void check_section(const std::vector<uint8_t>& view, const std::vector<std::size_t>& origin, std::size_t f,
+                       std::size_t g, std::map<std::string, long>& first_line)
+    {
+        // The reader takes 8 bytes behind the separator, or up to a line feed.
+        std::size_t p = f + 1;
+        std::string name;
+        bool cut = false;
+        while (p < g && name.size() < ARTICLE_NAME_BYTES) {
+            if (view[p] == LF) {
+                cut = true;
+                ++p;
+                break;
+            }
+            name += static_cast<char>(view[p++]);
+        }
+        const long line = lines_.line_of(origin[f]);
+        if (cut || name.size() < ARTICLE_NAME_BYTES) {
+            findings_.error(shown_, at_line(line),
+                            "section name " + quoted(name) + " of " + std::to_string(name.size())
+                                + " bytes; the reader finds only names of exactly 8");
+        } else {
+            const auto [it, added] = first_line.try_emplace(name, line);
+            if (!added)
+                findings_.error(shown_, at_line(line),
+                                "duplicate section " + quoted(name) + " (first at line " + std::to_string(it->second)
+                                    + "); the reader only finds the first");
+            else
+                sections_.push_back({name, line});
+        }
+        // Article lines: line 0 is the rest of the separator's line.
+        long number = cut ? 1 : 0;
+        std::size_t start = p;
+        long count = 0;
+        for (std::size_t i = p; i < g; ++i) {
+            if (view[i] != LF) continue;
+            const std::size_t len = i - start;
+            const std::string text(view.begin() + static_cast<long>(start), view.begin() + static_cast<long>(i));
+            if (len > LINE_BYTES)
+                error(origin[start < g ? start : i], "line " + std::to_string(number) + " of article " + quoted(name)
+                                                         + " has " + std::to_string(len) + " bytes, at most "
+                                                         + std::to_string(LINE_BYTES));
+            else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
+                warning(origin[i], "line " + std::to_string(number) + " of article " + quoted(name) + " has "
+                                       + std::to_string(cells) + " characters; the reader shows only the first 80");
+            ++number;
+            ++count;
+            start = i + 1;
+        }
+        if (start < g && g < view.size())
+            error(origin[g], "separator FEh inside a line; a section ends only at a line start");
+        if (count > ARTICLE_MAX_LINES)
+            findings_.error(shown_, at_line(line),
+                            "article " + quoted(name) + " of " + std::to_string(count) + " lines, at most "
+                                + std::to_string(ARTICLE_MAX_LINES));
     }
-    const long line = lines_.line_of(origin[f]);
-    if (cut || name.size() < ARTICLE_NAME_BYTES) {
-      findings_.error(shown_, at_line(line), "section name " + quoted(name) + " of " + std::to_string(name.size()) +
-                                                 " bytes; the reader finds only names of exactly 8");
-    } else {
-      const auto [it, added] = first_line.try_emplace(name, line);
-      if (!added)
-        findings_.error(shown_, at_line(line), "duplicate section " + quoted(name) + " (first at line " +
-                                                   std::to_string(it->second) + "); the reader only finds the first");
-      else
-        sections_.push_back({name, line});
-    }
-    // Article lines: line 0 is the rest of the separator's line.
-    long number = cut ? 1 : 0;
-    std::size_t start = p;
-    long count = 0;
-    for (std::size_t i = p; i < g; ++i) {
-      if (view[i] != LF) continue;
-      const std::size_t len = i - start;
-      const std::string text(view.begin() + static_cast<long>(start), view.begin() + static_cast<long>(i));
-      if (len > LINE_BYTES)
-        error(origin[start < g ? start : i], "line " + std::to_string(number) + " of article " + quoted(name) +
-                                                 " has " + std::to_string(len) + " bytes, at most " +
-                                                 std::to_string(LINE_BYTES));
-      else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
-        warning(origin[i], "line " + std::to_string(number) + " of article " + quoted(name) + " has " +
-                               std::to_string(cells) + " characters; the reader shows only the first 80");
-      ++number;
-      ++count;
-      start = i + 1;
-    }
-    if (start < g && g < view.size())
-      error(origin[g], "separator FEh inside a line; a section ends only at a line start");
-    if (count > ARTICLE_MAX_LINES)
-      findings_.error(shown_, at_line(line), "article " + quoted(name) + " of " + std::to_string(count) +
-                                                 " lines, at most " + std::to_string(ARTICLE_MAX_LINES));
-  }
 
-  void check_entries_against_sections() {
-    std::map<std::string, bool> used;
-    for (const auto& s : sections_) used[s.name] = false;
-    for (const auto& e : entries_) {
-      const std::string where = at_line(e.name_line);
-      if (!e.name.empty() && e.name[0] == '@') continue;
-      if (e.name.size() != ARTICLE_NAME_BYTES) {
-        findings_.error(shown_, where, "name " + quoted(e.name) + " of " + std::to_string(e.name.size()) +
-                                           " bytes; an entry that opens an article needs exactly 8 (a heading starts with '@')");
-        continue;
-      }
-      if (e.name.find_first_of(" \t\"\n") != std::string::npos) {
-        findings_.error(shown_, where, "name " + quoted(e.name) + " holds a space, tab, '\"' or LF, which the command line breaks");
-        continue;
-      }
-      const auto it = used.find(e.name);
-      if (it == used.end())
-        findings_.error(shown_, where, "no article section " + quoted(e.name) + " for this entry");
-      else
-        it->second = true;
+    void check_entries_against_sections()
+    {
+        std::map<std::string, bool> used;
+        for (const auto& s : sections_) used[s.name] = false;
+        for (const auto& e : entries_) {
+            const std::string where = at_line(e.name_line);
+            if (!e.name.empty() && e.name[0] == '@') continue;
+            if (e.name.size() != ARTICLE_NAME_BYTES) {
+                findings_.error(
+                    shown_, where,
+                    "name " + quoted(e.name) + " of " + std::to_string(e.name.size())
+                        + " bytes; an entry that opens an article needs exactly 8 (a heading starts with '@')");
+                continue;
+            }
+            if (e.name.find_first_of(" \t\"\n") != std::string::npos) {
+                findings_.error(
+                    shown_, where,
+                    "name " + quoted(e.name) + " holds a space, tab, '\"' or LF, which the command line breaks");
+                continue;
+            }
+            const auto it = used.find(e.name);
+            if (it == used.end())
+                findings_.error(shown_, where, "no article section " + quoted(e.name) + " for this entry");
+            else
+                it->second = true;
+        }
+        for (const auto& s : sections_)
+            if (!used[s.name])
+                findings_.warning(shown_, at_line(s.line),
+                                  "article section " + quoted(s.name) + " is not in the contents");
     }
-    for (const auto& s : sections_)
-      if (!used[s.name])
-        findings_.warning(shown_, at_line(s.line), "article section " + quoted(s.name) + " is not in the contents");
-  }
 
-  const std::vector<uint8_t>& data_;
-  const std::string& shown_;
-  Findings& findings_;
-  LineIndex lines_;
-  std::size_t last_separator_ = 0;
-  std::vector<Entry> entries_;
-  std::vector<Section> sections_;
+    const std::vector<uint8_t>& data_;
+    const std::string& shown_;
+    Findings& findings_;
+    LineIndex lines_;
+    std::size_t last_separator_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<Section> sections_;
 };
 
 }  // namespace
 
-void check_text_file(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings) {
-  TextChecker(data, shown, findings).run();
+void check_text_file(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings)
+{
+    TextChecker(data, shown, findings).run();
 }
 
 }  // namespace tools

@@ -13,10 +13,11 @@ namespace tools {
 
 // "x20" for a slot of a fixed height, " pixels wide" for one of any height:
 // the end of a message on a picture's size.
-inline std::string needed_height_text(int height) {
-  std::string text = height ? "x" : " pixels wide";
-  if (height) text += std::to_string(height);
-  return text;
+inline std::string needed_height_text(int height)
+{
+    std::string text = height ? "x" : " pixels wide";
+    if (height) text += std::to_string(height);
+    return text;
 }
 
 // The source picture of each slot, in slot order, below issue/pictures/.

@@ -20,8 +20,8 @@ std::optional<uint8_t> unicode_to_cp437(char32_t ch);
 const char* forbidden_text_byte(uint8_t byte);
 
 struct TextError {
-  int column = 0;  // 1-based, in characters
-  std::string message;
+    int column = 0;  // 1-based, in characters
+    std::string message;
 };
 
 // Converts one line of UTF-8 (without its line end) to code page 437 bytes.

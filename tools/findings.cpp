@@ -4,36 +4,49 @@
 
 namespace tools {
 
-void Findings::error(std::string file, std::string where, std::string message) {
-  list.push_back({Severity::error, std::move(file), std::move(where), std::move(message)});
+void Findings::error(std::string file, std::string where, std::string message)
+{
+    list.push_back({Severity::error, std::move(file), std::move(where), std::move(message)});
 }
 
-void Findings::warning(std::string file, std::string where, std::string message) {
-  list.push_back({Severity::warning, std::move(file), std::move(where), std::move(message)});
+void Findings::warning(std::string file, std::string where, std::string message)
+{
+    list.push_back({Severity::warning, std::move(file), std::move(where), std::move(message)});
 }
 
-int Findings::errors() const {
-  return static_cast<int>(std::count_if(list.begin(), list.end(), [](const Finding& f) {
-    return f.severity == Severity::error;
-  }));
+int Findings::errors() const
+{
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [](const Finding& f) { return f.severity == Severity::error; }));
 }
 
-int Findings::warnings() const { return static_cast<int>(list.size()) - errors(); }
-
-std::string format_finding(const Finding& f) {
-  std::string s = f.file;
-  if (!f.where.empty()) s += ":" + f.where;
-  s += f.severity == Severity::error ? ": error: " : ": warning: ";
-  s += f.message;
-  return s;
+int Findings::warnings() const
+{
+    return static_cast<int>(list.size()) - errors();
 }
 
-std::string at_line(long line) { return std::to_string(line); }
-
-std::string at_line_column(long line, long column) {
-  return std::to_string(line) + ":" + std::to_string(column);
+std::string format_finding(const Finding& f)
+{
+    std::string s = f.file;
+    if (!f.where.empty()) s += ":" + f.where;
+    s += f.severity == Severity::error ? ": error: " : ": warning: ";
+    s += f.message;
+    return s;
 }
 
-std::string at_byte(uint64_t offset) { return "byte " + std::to_string(offset); }
+std::string at_line(long line)
+{
+    return std::to_string(line);
+}
+
+std::string at_line_column(long line, long column)
+{
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string at_byte(uint64_t offset)
+{
+    return "byte " + std::to_string(offset);
+}
 
 }  // namespace tools

@@ -10,20 +10,20 @@ namespace tools {
 enum class Severity { warning, error };
 
 struct Finding {
-  Severity severity = Severity::error;
-  std::string file;    // as the editor knows it: "vemi8txt.dat", "articles/CHRONIK1.txt"
-  std::string where;   // "12", "12:5" or "byte 978"; empty for the whole file
-  std::string message;
+    Severity severity = Severity::error;
+    std::string file;   // as the editor knows it: "vemi8txt.dat", "articles/CHRONIK1.txt"
+    std::string where;  // "12", "12:5" or "byte 978"; empty for the whole file
+    std::string message;
 };
 
 struct Findings {
-  std::vector<Finding> list;
-  std::vector<std::string> notes;  // what went well, for the editor: sizes, counts
+    std::vector<Finding> list;
+    std::vector<std::string> notes;  // what went well, for the editor: sizes, counts
 
-  void error(std::string file, std::string where, std::string message);
-  void warning(std::string file, std::string where, std::string message);
-  int errors() const;
-  int warnings() const;
+    void error(std::string file, std::string where, std::string message);
+    void warning(std::string file, std::string where, std::string message);
+    int errors() const;
+    int warnings() const;
 };
 
 // "file:where: error: message"

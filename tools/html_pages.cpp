@@ -11,194 +11,227 @@ namespace {
 
 constexpr const char* SYSTEM_NAME = "VEMi-MaGSYSTEM";
 
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
+void append_utf8(std::string& out, char32_t ch)
+{
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
 }
 
 // One character of code page 437 as HTML text.
-void append_char_html(std::string& out, uint8_t byte) {
-  switch (byte) {
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '"': out += "&quot;"; return;
-    default: break;
-  }
-  const char32_t ch = cp437_to_unicode(byte);
-  if (ch != 0) append_utf8(out, ch);
-}
-
-std::string escaped(const std::string& utf8) {
-  std::string out;
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+void append_char_html(std::string& out, uint8_t byte)
+{
+    switch (byte) {
+        case '&':
+            out += "&amp;";
+            return;
+        case '<':
+            out += "&lt;";
+            return;
+        case '>':
+            out += "&gt;";
+            return;
+        case '"':
+            out += "&quot;";
+            return;
+        default:
+            break;
     }
-  }
-  return out;
+    const char32_t ch = cp437_to_unicode(byte);
+    if (ch != 0) append_utf8(out, ch);
 }
 
-std::string hex_colour(uint8_t r, uint8_t g, uint8_t b) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", screen_level(r), screen_level(g), screen_level(b));
-  return text;
+std::string escaped(const std::string& utf8)
+{
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string hex_colour(uint8_t r, uint8_t g, uint8_t b)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", screen_level(r), screen_level(g), screen_level(b));
+    return text;
 }
 
 // A title as plain text: mark-up removed, blanks at both ends dropped.
-std::string plain_title(const std::string& title) {
-  std::string text = stripped_line_utf8(title);
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+std::string plain_title(const std::string& title)
+{
+    std::string text = stripped_line_utf8(title);
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string page_start(const std::string& title, const std::vector<std::string>& stylesheets, const char* body) {
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-      escaped(title) + "</title>\n";
-  for (const auto& sheet : stylesheets) out += "<link rel=\"stylesheet\" href=\"" + sheet + "\">\n";
-  out += "</head>\n<body class=\"" + std::string(body) + "\">\n";
-  return out;
+std::string page_start(const std::string& title, const std::vector<std::string>& stylesheets, const char* body)
+{
+    std::string out =
+        "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
+        + escaped(title) + "</title>\n";
+    for (const auto& sheet : stylesheets) out += "<link rel=\"stylesheet\" href=\"" + sheet + "\">\n";
+    out += "</head>\n<body class=\"" + std::string(body) + "\">\n";
+    return out;
 }
 
 const char* const PAGE_END = "</body>\n</html>\n";
 
-std::string article_title(const IssueContent& content, int article) {
-  for (const auto& entry : content.entries) {
-    if (entry.article == article) {
-      const std::string title = plain_title(entry.title);
-      if (!title.empty()) return title;
+std::string article_title(const IssueContent& content, int article)
+{
+    for (const auto& entry : content.entries) {
+        if (entry.article == article) {
+            const std::string title = plain_title(entry.title);
+            if (!title.empty()) return title;
+        }
     }
-  }
-  return stripped_line_utf8(content.articles[article].name);
+    return stripped_line_utf8(content.articles[article].name);
 }
 
 }  // namespace
 
-std::string marked_line_html(const std::string& line, uint8_t start_colour, const char* prefix) {
-  std::string out;
-  MarkupWalk walk = start_markup_walk(line.c_str(), start_colour);
-  int open_colour = -1;
-  for (int k = 0; k < LINE_CELLS; ++k) {
-    const int b = next_shown_byte(walk);
-    if (b < 0) break;
-    if (walk.colour != open_colour) {
-      if (open_colour >= 0) out += "</span>";
-      out += "<span class=\"" + std::string(prefix) + std::to_string(walk.colour) + "\">";
-      open_colour = walk.colour;
+std::string marked_line_html(const std::string& line, uint8_t start_colour, const char* prefix)
+{
+    std::string out;
+    MarkupWalk walk = start_markup_walk(line.c_str(), start_colour);
+    int open_colour = -1;
+    for (int k = 0; k < LINE_CELLS; ++k) {
+        const int b = next_shown_byte(walk);
+        if (b < 0) break;
+        if (walk.colour != open_colour) {
+            if (open_colour >= 0) out += "</span>";
+            out += "<span class=\"" + std::string(prefix) + std::to_string(walk.colour) + "\">";
+            open_colour = walk.colour;
+        }
+        append_char_html(out, static_cast<uint8_t>(b));
     }
-    append_char_html(out, static_cast<uint8_t>(b));
-  }
-  if (open_colour >= 0) out += "</span>";
-  return out;
+    if (open_colour >= 0) out += "</span>";
+    return out;
 }
 
-std::string stripped_line_utf8(const std::string& line) {
-  std::string out;
-  MarkupWalk walk = start_markup_walk(line.c_str(), 0);
-  for (int b = next_shown_byte(walk); b >= 0; b = next_shown_byte(walk)) {
-    const char32_t ch = cp437_to_unicode(static_cast<uint8_t>(b));
-    if (ch != 0) append_utf8(out, ch);
-  }
-  return out;
-}
-
-std::string article_page_name(const std::string& article_name) {
-  std::string name;
-  for (unsigned char c : article_name) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      name += static_cast<char>(c);
-    } else {
-      char code[4];
-      std::snprintf(code, sizeof code, "_%02X", c);
-      name += code;
+std::string stripped_line_utf8(const std::string& line)
+{
+    std::string out;
+    MarkupWalk walk = start_markup_walk(line.c_str(), 0);
+    for (int b = next_shown_byte(walk); b >= 0; b = next_shown_byte(walk)) {
+        const char32_t ch = cp437_to_unicode(static_cast<uint8_t>(b));
+        if (ch != 0) append_utf8(out, ch);
     }
-  }
-  return name + ".html";
+    return out;
 }
 
-std::string index_page(const IssueContent& content) {
-  std::string out = page_start(std::string("Inhalt - ") + SYSTEM_NAME, {"vemi.css", "menu.css"}, "menu");
-  out += "<header><img class=\"title-picture\" src=\"titel.png\" width=\"640\" height=\"480\" "
-         "alt=\"Titelbild der Ausgabe\"></header>\n";
-  out += "<main>\n<h1 class=\"hidden\">Inhalt</h1>\n<ul class=\"contents\">\n";
-  for (const auto& entry : content.entries) {
-    const std::string cells = marked_line_html(entry.title, MENU_START_COLOUR, "m");
-    if (entry.heading) {
-      out += "<li class=\"line\"><h2>" + cells + "</h2></li>\n";
-    } else if (entry.article >= 0) {
-      out += "<li class=\"line\"><a href=\"" + article_page_name(content.articles[entry.article].name) + "\">" +
-             cells + "</a></li>\n";
-    } else {
-      out += "<li class=\"line\">" + cells + "</li>\n";  // no article of that name: listed, not opened
+std::string article_page_name(const std::string& article_name)
+{
+    std::string name;
+    for (unsigned char c : article_name) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            name += static_cast<char>(c);
+        } else {
+            char code[4];
+            std::snprintf(code, sizeof code, "_%02X", c);
+            name += code;
+        }
     }
-  }
-  out += "</ul>\n</main>\n";
-  return out + PAGE_END;
+    return name + ".html";
 }
 
-std::string article_page(const IssueContent& content, int article) {
-  const std::string title = article_title(content, article);
-  std::vector<std::string> sheets = {"vemi.css", "reader.css"};
-  for (const auto& scheme : COLOUR_SCHEMES) sheets.push_back(std::string(scheme.id) + ".css");
-  sheets.push_back("kontrast.css");
-  std::string out = page_start(title + " - " + SYSTEM_NAME, sheets, "reader");
-
-  out += "<header class=\"bar\">\n<nav aria-label=\"Artikel\">\n<a href=\"index.html\">Inhalt</a>\n";
-  if (article > 0)
-    out += "<a rel=\"prev\" href=\"" + article_page_name(content.articles[article - 1].name) +
-           "\">Voriger Artikel</a>\n";
-  if (article + 1 < static_cast<int>(content.articles.size()))
-    out += "<a rel=\"next\" href=\"" + article_page_name(content.articles[article + 1].name) +
-           "\">N&auml;chster Artikel</a>\n";
-  out += "</nav>\n<form class=\"schemes\">\n<fieldset>\n<legend>Farbschema</legend>\n";
-  out += "<input type=\"radio\" name=\"schema\" id=\"schema-start\" checked>"
-         "<label for=\"schema-start\">wie geladen</label>\n";
-  for (const auto& scheme : COLOUR_SCHEMES)
-    out += "<input type=\"radio\" name=\"schema\" id=\"" + std::string(scheme.id) + "\"><label for=\"" + scheme.id +
-           "\">" + escaped(scheme.label) + "</label>\n";
-  out += "<input type=\"radio\" name=\"schema\" id=\"kontrast\"><label for=\"kontrast\">Kontrast</label>\n";
-  out += "</fieldset>\n</form>\n</header>\n";
-
-  // The parser drops a line feed right after <pre>; this one, so that an
-  // empty line 0 stays a line.
-  out += "<main>\n<h1>" + escaped(title) + "</h1>\n<pre class=\"page\">\n";
-  const auto& lines = content.articles[article].lines;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += marked_line_html(lines[i], READER_START_COLOUR, "r");
-  }
-  out += "</pre>\n</main>\n";
-  return out + PAGE_END;
+std::string index_page(const IssueContent& content)
+{
+    std::string out = page_start(std::string("Inhalt - ") + SYSTEM_NAME, {"vemi.css", "menu.css"}, "menu");
+    out +=
+        "<header><img class=\"title-picture\" src=\"titel.png\" width=\"640\" height=\"480\" "
+        "alt=\"Titelbild der Ausgabe\"></header>\n";
+    out += "<main>\n<h1 class=\"hidden\">Inhalt</h1>\n<ul class=\"contents\">\n";
+    for (const auto& entry : content.entries) {
+        const std::string cells = marked_line_html(entry.title, MENU_START_COLOUR, "m");
+        if (entry.heading) {
+            out += "<li class=\"line\"><h2>" + cells + "</h2></li>\n";
+        } else if (entry.article >= 0) {
+            out += "<li class=\"line\"><a href=\"" + article_page_name(content.articles[entry.article].name) + "\">"
+                   + cells + "</a></li>\n";
+        } else {
+            out += "<li class=\"line\">" + cells + "</li>\n";  // no article of that name: listed, not opened
+        }
+    }
+    out += "</ul>\n</main>\n";
+    return out + PAGE_END;
 }
 
-std::string site_stylesheet(const std::vector<uint8_t>& font_file) {
-  static const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string base64;
-  for (std::size_t i = 0; i < font_file.size(); i += 3) {
-    uint32_t group = static_cast<uint32_t>(font_file[i]) << 16;
-    if (i + 1 < font_file.size()) group |= static_cast<uint32_t>(font_file[i + 1]) << 8;
-    if (i + 2 < font_file.size()) group |= font_file[i + 2];
-    base64 += digits[(group >> 18) & 63];
-    base64 += digits[(group >> 12) & 63];
-    base64 += i + 1 < font_file.size() ? digits[(group >> 6) & 63] : '=';
-    base64 += i + 2 < font_file.size() ? digits[group & 63] : '=';
-  }
-  return
+std::string article_page(const IssueContent& content, int article)
+{
+    const std::string title = article_title(content, article);
+    std::vector<std::string> sheets = {"vemi.css", "reader.css"};
+    for (const auto& scheme : COLOUR_SCHEMES) sheets.push_back(std::string(scheme.id) + ".css");
+    sheets.push_back("kontrast.css");
+    std::string out = page_start(title + " - " + SYSTEM_NAME, sheets, "reader");
+
+    out += "<header class=\"bar\">\n<nav aria-label=\"Artikel\">\n<a href=\"index.html\">Inhalt</a>\n";
+    if (article > 0)
+        out += "<a rel=\"prev\" href=\"" + article_page_name(content.articles[article - 1].name)
+               + "\">Voriger Artikel</a>\n";
+    if (article + 1 < static_cast<int>(content.articles.size()))
+        out += "<a rel=\"next\" href=\"" + article_page_name(content.articles[article + 1].name)
+               + "\">N&auml;chster Artikel</a>\n";
+    out += "</nav>\n<form class=\"schemes\">\n<fieldset>\n<legend>Farbschema</legend>\n";
+    out +=
+        "<input type=\"radio\" name=\"schema\" id=\"schema-start\" checked>"
+        "<label for=\"schema-start\">wie geladen</label>\n";
+    for (const auto& scheme : COLOUR_SCHEMES)
+        out += "<input type=\"radio\" name=\"schema\" id=\"" + std::string(scheme.id) + "\"><label for=\"" + scheme.id
+               + "\">" + escaped(scheme.label) + "</label>\n";
+    out += "<input type=\"radio\" name=\"schema\" id=\"kontrast\"><label for=\"kontrast\">Kontrast</label>\n";
+    out += "</fieldset>\n</form>\n</header>\n";
+
+    // The parser drops a line feed right after <pre>; this one, so that an
+    // empty line 0 stays a line.
+    out += "<main>\n<h1>" + escaped(title) + "</h1>\n<pre class=\"page\">\n";
+    const auto& lines = content.articles[article].lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += marked_line_html(lines[i], READER_START_COLOUR, "r");
+    }
+    out += "</pre>\n</main>\n";
+    return out + PAGE_END;
+}
+
+std::string site_stylesheet(const std::vector<uint8_t>& font_file)
+{
+    static const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64;
+    for (std::size_t i = 0; i < font_file.size(); i += 3) {
+        uint32_t group = static_cast<uint32_t>(font_file[i]) << 16;
+        if (i + 1 < font_file.size()) group |= static_cast<uint32_t>(font_file[i + 1]) << 8;
+        if (i + 2 < font_file.size()) group |= font_file[i + 2];
+        base64 += digits[(group >> 18) & 63];
+        base64 += digits[(group >> 12) & 63];
+        base64 += i + 1 < font_file.size() ? digits[(group >> 6) & 63] : '=';
+        base64 += i + 2 < font_file.size() ? digits[group & 63] : '=';
+    }
+    return
       "/* The issue's own font: every pixel of its 8 x 16 characters a square. */\n"
       "@font-face { font-family: \"VemiIssue\"; src: url(data:font/ttf;base64," + base64 +
       ") format(\"truetype\"); }\n"
@@ -227,25 +260,29 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file) {
       "}\n";
 }
 
-std::string palette_stylesheet(const Palette6& palette, const char* prefix, bool background_variable) {
-  std::string out = ":root { --c0: " + hex_colour(palette[0], palette[1], palette[2]) + "; }\n";
-  for (int i = 0; i < 256; ++i) {
-    const std::string colour =
-        i == 0 && background_variable ? "var(--c0)" : hex_colour(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
-    out += "." + std::string(prefix) + std::to_string(i) + " { color: " + colour + "; }\n";
-  }
-  return out;
+std::string palette_stylesheet(const Palette6& palette, const char* prefix, bool background_variable)
+{
+    std::string out = ":root { --c0: " + hex_colour(palette[0], palette[1], palette[2]) + "; }\n";
+    for (int i = 0; i < 256; ++i) {
+        const std::string colour = i == 0 && background_variable
+                                       ? "var(--c0)"
+                                       : hex_colour(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        out += "." + std::string(prefix) + std::to_string(i) + " { color: " + colour + "; }\n";
+    }
+    return out;
 }
 
-std::string scheme_stylesheet(const ColourScheme& scheme) {
-  return "/* The reader's background " + std::string(scheme.label) + ": palette entry 0. */\n"
+std::string scheme_stylesheet(const ColourScheme& scheme)
+{
+    return "/* The reader's background " + std::string(scheme.label) + ": palette entry 0. */\n"
          "body:has(#" + scheme.id + ":checked) { --c0: " + hex_colour(scheme.red, scheme.green, scheme.blue) + "; }\n";
 }
 
-std::string contrast_stylesheet() {
-  return "/* White text on black, whatever colours the mark-up gives. */\n"
-         "body:has(#kontrast:checked) { --c0: #000; }\n"
-         "body:has(#kontrast:checked) .page span { color: #fff; }\n";
+std::string contrast_stylesheet()
+{
+    return "/* White text on black, whatever colours the mark-up gives. */\n"
+           "body:has(#kontrast:checked) { --c0: #000; }\n"
+           "body:has(#kontrast:checked) .page span { color: #fff; }\n";
 }
 
 }  // namespace tools

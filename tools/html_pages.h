@@ -36,9 +36,9 @@ std::string palette_stylesheet(const Palette6& palette, const char* prefix, bool
 
 // The reader's colour schemes, each a stylesheet that applies when its choice is made.
 struct ColourScheme {
-  const char* id;     // schema-rot
-  const char* label;  // "Rot"
-  uint8_t red, green, blue;  // palette entry 0, 0-63
+    const char* id;            // schema-rot
+    const char* label;         // "Rot"
+    uint8_t red, green, blue;  // palette entry 0, 0-63
 };
 inline constexpr int SCHEME_COUNT = 4;
 inline constexpr ColourScheme COLOUR_SCHEMES[SCHEME_COUNT] = {

@@ -2,12 +2,13 @@
 
 namespace tools {
 
-IndexedImage make_image(int width, int height, uint8_t fill) {
-  IndexedImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.assign(static_cast<std::size_t>(width) * height, fill);
-  return image;
+IndexedImage make_image(int width, int height, uint8_t fill)
+{
+    IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height, fill);
+    return image;
 }
 
 }  // namespace tools

@@ -11,20 +11,20 @@
 namespace tools {
 
 struct IssueEntry {
-  std::string title;  // code page 437, with its mark-up
-  std::string name;
-  bool heading = false;   // a name starting with '@': listed, never opened
-  int article = -1;       // index into IssueContent::articles, -1 without one
+    std::string title;  // code page 437, with its mark-up
+    std::string name;
+    bool heading = false;  // a name starting with '@': listed, never opened
+    int article = -1;      // index into IssueContent::articles, -1 without one
 };
 
 struct IssueArticle {
-  std::string name;
-  std::vector<std::string> lines;  // as the reader's slots hold them, line 0 first
+    std::string name;
+    std::vector<std::string> lines;  // as the reader's slots hold them, line 0 first
 };
 
 struct IssueContent {
-  std::vector<IssueEntry> entries;
-  std::vector<IssueArticle> articles;  // each article once, in contents order
+    std::vector<IssueEntry> entries;
+    std::vector<IssueArticle> articles;  // each article once, in contents order
 };
 
 // Reads the contents section and every article an entry names. False with a

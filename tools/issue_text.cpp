@@ -5,219 +5,233 @@
 #include <set>
 #include <sstream>
 
-#include "tools/cp437.h"
 #include "magtext/issue_format.h"
+#include "tools/cp437.h"
 #include "tools/markup_cells.h"
 
 namespace tools {
 namespace fs = std::filesystem;
 namespace {
 
-bool read_lines(const fs::path& file, std::vector<std::string>& lines) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string all = ss.str();
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return true;
+bool read_lines(const fs::path& file, std::vector<std::string>& lines)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string all = ss.str();
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
 }
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
+std::string trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
 }
 
 // Checks an entry's name as the menu and the reader will use it.
-void check_entry_name(const std::string& file, long line, const std::string& name, Findings& findings) {
-  const std::string where = at_line(line);
-  if (name.empty()) {
-    findings.error(file, where, "entry without a name");
-    return;
-  }
-  if (name.size() > ENTRY_NAME_BYTES) {
-    findings.error(file, where, "name '" + name + "' of " + std::to_string(name.size()) +
-                                    " bytes, at most " + std::to_string(ENTRY_NAME_BYTES));
-    return;
-  }
-  if (name[0] == '@') return;
-  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) {
-    findings.error(file, where, "name '" + name + "' holds a character beyond ASCII; article names are plain ASCII here, as their file names");
-    return;
-  }
-  if (name.size() != ARTICLE_NAME_BYTES)
-    findings.error(file, where, "name '" + name + "' of " + std::to_string(name.size()) +
-                                    " bytes; an article's name has exactly 8 (headings start with '@')");
-  if (name.find_first_of(" \t\"") != std::string::npos)
-    findings.error(file, where, "name '" + name + "' holds a space, tab or '\"', which the command line splits");
+void check_entry_name(const std::string& file, long line, const std::string& name, Findings& findings)
+{
+    const std::string where = at_line(line);
+    if (name.empty()) {
+        findings.error(file, where, "entry without a name");
+        return;
+    }
+    if (name.size() > ENTRY_NAME_BYTES) {
+        findings.error(file, where,
+                       "name '" + name + "' of " + std::to_string(name.size()) + " bytes, at most "
+                           + std::to_string(ENTRY_NAME_BYTES));
+        return;
+    }
+    if (name[0] == '@') return;
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) {
+        findings.error(
+            file, where,
+            "name '" + name
+                + "' holds a character beyond ASCII; article names are plain ASCII here, as their file names");
+        return;
+    }
+    if (name.size() != ARTICLE_NAME_BYTES)
+        findings.error(file, where,
+                       "name '" + name + "' of " + std::to_string(name.size())
+                           + " bytes; an article's name has exactly 8 (headings start with '@')");
+    if (name.find_first_of(" \t\"") != std::string::npos)
+        findings.error(file, where, "name '" + name + "' holds a space, tab or '\"', which the command line splits");
 }
 
 }  // namespace
 
-bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entries, Findings& findings) {
-  const std::string shown = "contents.txt";
-  std::vector<std::string> lines;
-  if (!read_lines(file, lines)) {
-    findings.error(shown, "", "cannot be read");
-    return false;
-  }
-  const int before = findings.errors();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const long line_no = static_cast<long>(i) + 1;
-    const std::string& raw = lines[i];
-    if (trim(raw).empty() || raw[0] == '#') continue;
-    const auto bar = raw.find('|');
-    if (bar == std::string::npos) {
-      findings.error(shown, at_line(line_no), "entry without '|' between name and title");
-      continue;
+bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entries, Findings& findings)
+{
+    const std::string shown = "contents.txt";
+    std::vector<std::string> lines;
+    if (!read_lines(file, lines)) {
+        findings.error(shown, "", "cannot be read");
+        return false;
     }
-    ContentsEntry e;
-    e.source_line = line_no;
-    std::string name_utf8 = trim(raw.substr(0, bar));
-    std::string title_utf8 = raw.substr(bar + 1);
-    if (!title_utf8.empty() && title_utf8[0] == ' ') title_utf8.erase(0, 1);
-    TextError err;
-    if (!utf8_line_to_cp437(name_utf8, e.name, err)) {
-      findings.error(shown, at_line_column(line_no, err.column), err.message);
-      continue;
+    const int before = findings.errors();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const long line_no = static_cast<long>(i) + 1;
+        const std::string& raw = lines[i];
+        if (trim(raw).empty() || raw[0] == '#') continue;
+        const auto bar = raw.find('|');
+        if (bar == std::string::npos) {
+            findings.error(shown, at_line(line_no), "entry without '|' between name and title");
+            continue;
+        }
+        ContentsEntry e;
+        e.source_line = line_no;
+        std::string name_utf8 = trim(raw.substr(0, bar));
+        std::string title_utf8 = raw.substr(bar + 1);
+        if (!title_utf8.empty() && title_utf8[0] == ' ') title_utf8.erase(0, 1);
+        TextError err;
+        if (!utf8_line_to_cp437(name_utf8, e.name, err)) {
+            findings.error(shown, at_line_column(line_no, err.column), err.message);
+            continue;
+        }
+        if (!utf8_line_to_cp437(title_utf8, e.title, err)) {
+            // Columns count from the start of the source line.
+            const long col = static_cast<long>(std::string_view(raw).substr(0, bar + 1).size()) + 1
+                             + (raw.size() > bar + 1 && raw[bar + 1] == ' ' ? 1 : 0) + err.column - 1;
+            findings.error(shown, at_line_column(line_no, col), err.message);
+            continue;
+        }
+        check_entry_name(shown, line_no, e.name, findings);
+        if (e.title.size() > TITLE_BYTES)
+            findings.error(
+                shown, at_line(line_no),
+                "title of " + std::to_string(e.title.size()) + " bytes, at most " + std::to_string(TITLE_BYTES));
+        else if (const int cells = count_marked_cells(e.title); cells > LINE_CELLS)
+            findings.warning(shown, at_line(line_no),
+                             "title of " + std::to_string(cells) + " characters; the menu shows only the first 80");
+        entries.push_back(std::move(e));
     }
-    if (!utf8_line_to_cp437(title_utf8, e.title, err)) {
-      // Columns count from the start of the source line.
-      const long col = static_cast<long>(std::string_view(raw).substr(0, bar + 1).size()) + 1 +
-                       (raw.size() > bar + 1 && raw[bar + 1] == ' ' ? 1 : 0) + err.column - 1;
-      findings.error(shown, at_line_column(line_no, col), err.message);
-      continue;
-    }
-    check_entry_name(shown, line_no, e.name, findings);
-    if (e.title.size() > TITLE_BYTES)
-      findings.error(shown, at_line(line_no), "title of " + std::to_string(e.title.size()) +
-                                                  " bytes, at most " + std::to_string(TITLE_BYTES));
-    else if (const int cells = count_marked_cells(e.title); cells > LINE_CELLS)
-      findings.warning(shown, at_line(line_no), "title of " + std::to_string(cells) +
-                                                    " characters; the menu shows only the first 80");
-    entries.push_back(std::move(e));
-  }
-  if (entries.size() > CONTENTS_MAX_ENTRIES)
-    findings.error(shown, "", std::to_string(entries.size()) + " entries, at most " + std::to_string(CONTENTS_MAX_ENTRIES));
-  if (entries.empty()) findings.error(shown, "", "no entry");
-  return findings.errors() == before;
+    if (entries.size() > CONTENTS_MAX_ENTRIES)
+        findings.error(shown, "",
+                       std::to_string(entries.size()) + " entries, at most " + std::to_string(CONTENTS_MAX_ENTRIES));
+    if (entries.empty()) findings.error(shown, "", "no entry");
+    return findings.errors() == before;
 }
 
-bool read_article_source(const fs::path& file, const std::string& shown_name, Article& article,
-                         Findings& findings) {
-  article.source = shown_name;
-  std::vector<std::string> lines;
-  if (!read_lines(file, lines)) {
-    findings.error(shown_name, "", "cannot be read");
-    return false;
-  }
-  const int before = findings.errors();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const long line_no = static_cast<long>(i) + 1;
-    std::string bytes;
-    TextError err;
-    if (!utf8_line_to_cp437(lines[i], bytes, err)) {
-      findings.error(shown_name, at_line_column(line_no, err.column), err.message);
-      continue;
+bool read_article_source(const fs::path& file, const std::string& shown_name, Article& article, Findings& findings)
+{
+    article.source = shown_name;
+    std::vector<std::string> lines;
+    if (!read_lines(file, lines)) {
+        findings.error(shown_name, "", "cannot be read");
+        return false;
     }
-    if (bytes.size() > LINE_BYTES)
-      findings.error(shown_name, at_line(line_no), "line of " + std::to_string(bytes.size()) +
-                                                       " bytes, at most " + std::to_string(LINE_BYTES));
-    else if (const int cells = count_marked_cells(bytes); cells > LINE_CELLS)
-      findings.warning(shown_name, at_line(line_no), "line of " + std::to_string(cells) +
-                                                         " characters; the reader shows only the first 80");
-    article.lines.push_back(std::move(bytes));
-  }
-  if (article.lines.size() > ARTICLE_MAX_LINES)
-    findings.error(shown_name, "", std::to_string(article.lines.size()) + " lines, at most " +
-                                       std::to_string(ARTICLE_MAX_LINES));
-  if (article.lines.empty()) findings.warning(shown_name, "", "article without lines");
-  return findings.errors() == before;
+    const int before = findings.errors();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const long line_no = static_cast<long>(i) + 1;
+        std::string bytes;
+        TextError err;
+        if (!utf8_line_to_cp437(lines[i], bytes, err)) {
+            findings.error(shown_name, at_line_column(line_no, err.column), err.message);
+            continue;
+        }
+        if (bytes.size() > LINE_BYTES)
+            findings.error(shown_name, at_line(line_no),
+                           "line of " + std::to_string(bytes.size()) + " bytes, at most " + std::to_string(LINE_BYTES));
+        else if (const int cells = count_marked_cells(bytes); cells > LINE_CELLS)
+            findings.warning(shown_name, at_line(line_no),
+                             "line of " + std::to_string(cells) + " characters; the reader shows only the first 80");
+        article.lines.push_back(std::move(bytes));
+    }
+    if (article.lines.size() > ARTICLE_MAX_LINES)
+        findings.error(shown_name, "",
+                       std::to_string(article.lines.size()) + " lines, at most " + std::to_string(ARTICLE_MAX_LINES));
+    if (article.lines.empty()) findings.warning(shown_name, "", "article without lines");
+    return findings.errors() == before;
 }
 
-std::vector<uint8_t> compose_text_file(const std::vector<ContentsEntry>& entries,
-                                       const std::vector<Article>& articles) {
-  std::vector<uint8_t> out;
-  auto put = [&out](const std::string& s) { out.insert(out.end(), s.begin(), s.end()); };
-  for (const auto& e : entries) {
-    put(e.title);
-    put("\r\n");
-    put(e.name);
-    put("\r\n");
-  }
-  for (const auto& a : articles) {
+std::vector<uint8_t> compose_text_file(const std::vector<ContentsEntry>& entries, const std::vector<Article>& articles)
+{
+    std::vector<uint8_t> out;
+    auto put = [&out](const std::string& s) { out.insert(out.end(), s.begin(), s.end()); };
+    for (const auto& e : entries) {
+        put(e.title);
+        put("\r\n");
+        put(e.name);
+        put("\r\n");
+    }
+    for (const auto& a : articles) {
+        out.push_back(SECTION_SEPARATOR);
+        put(a.name);
+        for (std::size_t i = 0; i < a.lines.size(); ++i) {
+            put(a.lines[i]);
+            put("\r\n");
+        }
+        if (a.lines.empty()) put("\r\n");  // the separator line itself ends
+    }
     out.push_back(SECTION_SEPARATOR);
-    put(a.name);
-    for (std::size_t i = 0; i < a.lines.size(); ++i) {
-      put(a.lines[i]);
-      put("\r\n");
-    }
-    if (a.lines.empty()) put("\r\n");  // the separator line itself ends
-  }
-  out.push_back(SECTION_SEPARATOR);
-  return out;
+    return out;
 }
 
-bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings& findings) {
-  std::vector<ContentsEntry> entries;
-  bool ok = read_contents_source(source / "contents.txt", entries, findings);
+bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings& findings)
+{
+    std::vector<ContentsEntry> entries;
+    bool ok = read_contents_source(source / "contents.txt", entries, findings);
 
-  // Articles in the order the contents name them, then the unlisted ones.
-  std::vector<std::string> order;
-  std::set<std::string> seen;
-  for (const auto& e : entries)
-    if (!e.name.empty() && e.name[0] != '@' && seen.insert(e.name).second) order.push_back(e.name);
-  std::vector<std::string> unlisted;
-  std::error_code ec;
-  for (const auto& f : fs::directory_iterator(source / "articles", ec)) {
-    if (f.path().extension() != ".txt") continue;
-    const std::string stem = f.path().stem().string();
-    if (!seen.count(stem)) unlisted.push_back(stem);
-  }
-  std::sort(unlisted.begin(), unlisted.end());
-  for (const auto& name : unlisted) {
-    findings.warning("articles/" + name + ".txt", "", "not listed in contents.txt; no entry opens it");
-    if (name.size() != ARTICLE_NAME_BYTES) {
-      findings.error("articles/" + name + ".txt", "", "file name of " + std::to_string(name.size()) +
-                                                          " bytes; an article's name has exactly 8");
-      ok = false;
-      continue;
+    // Articles in the order the contents name them, then the unlisted ones.
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    for (const auto& e : entries)
+        if (!e.name.empty() && e.name[0] != '@' && seen.insert(e.name).second) order.push_back(e.name);
+    std::vector<std::string> unlisted;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(source / "articles", ec)) {
+        if (f.path().extension() != ".txt") continue;
+        const std::string stem = f.path().stem().string();
+        if (!seen.count(stem)) unlisted.push_back(stem);
     }
-    order.push_back(name);
-  }
+    std::sort(unlisted.begin(), unlisted.end());
+    for (const auto& name : unlisted) {
+        findings.warning("articles/" + name + ".txt", "", "not listed in contents.txt; no entry opens it");
+        if (name.size() != ARTICLE_NAME_BYTES) {
+            findings.error("articles/" + name + ".txt", "",
+                           "file name of " + std::to_string(name.size()) + " bytes; an article's name has exactly 8");
+            ok = false;
+            continue;
+        }
+        order.push_back(name);
+    }
 
-  std::vector<Article> articles;
-  for (const auto& name : order) {
-    const fs::path file = source / "articles" / (name + ".txt");
-    const std::string shown = "articles/" + name + ".txt";
-    if (!fs::exists(file)) {
-      const auto it = std::find_if(entries.begin(), entries.end(), [&](const ContentsEntry& e) { return e.name == name; });
-      findings.error("contents.txt", at_line(it->source_line), "entry '" + name + "' has no article file " + shown);
-      ok = false;
-      continue;
+    std::vector<Article> articles;
+    for (const auto& name : order) {
+        const fs::path file = source / "articles" / (name + ".txt");
+        const std::string shown = "articles/" + name + ".txt";
+        if (!fs::exists(file)) {
+            const auto it =
+                std::find_if(entries.begin(), entries.end(), [&](const ContentsEntry& e) { return e.name == name; });
+            findings.error("contents.txt", at_line(it->source_line),
+                           "entry '" + name + "' has no article file " + shown);
+            ok = false;
+            continue;
+        }
+        Article a;
+        a.name = name;
+        if (!read_article_source(file, shown, a, findings)) ok = false;
+        articles.push_back(std::move(a));
     }
-    Article a;
-    a.name = name;
-    if (!read_article_source(file, shown, a, findings)) ok = false;
-    articles.push_back(std::move(a));
-  }
-  if (!ok) return false;
-  out = compose_text_file(entries, articles);
-  std::size_t lines = 0;
-  for (const auto& a : articles) lines += a.lines.size();
-  findings.notes.push_back("contents.txt: " + std::to_string(entries.size()) + " entries, " +
-                           std::to_string(articles.size()) + " articles of " + std::to_string(lines) + " lines");
-  return true;
+    if (!ok) return false;
+    out = compose_text_file(entries, articles);
+    std::size_t lines = 0;
+    for (const auto& a : articles) lines += a.lines.size();
+    findings.notes.push_back("contents.txt: " + std::to_string(entries.size()) + " entries, "
+                             + std::to_string(articles.size()) + " articles of " + std::to_string(lines) + " lines");
+    return true;
 }
 
 }  // namespace tools

@@ -19,27 +19,25 @@
 namespace tools {
 
 struct ContentsEntry {
-  std::string title;  // code page 437
-  std::string name;
-  long source_line = 0;
+    std::string title;  // code page 437
+    std::string name;
+    long source_line = 0;
 };
 
 struct Article {
-  std::string name;
-  std::string source;               // as shown in messages, "articles/NAME.txt"
-  std::vector<std::string> lines;   // code page 437, line 0 first
+    std::string name;
+    std::string source;              // as shown in messages, "articles/NAME.txt"
+    std::vector<std::string> lines;  // code page 437, line 0 first
 };
 
-bool read_contents_source(const std::filesystem::path& file, std::vector<ContentsEntry>& entries,
-                          Findings& findings);
+bool read_contents_source(const std::filesystem::path& file, std::vector<ContentsEntry>& entries, Findings& findings);
 
-bool read_article_source(const std::filesystem::path& file, const std::string& shown_name,
-                         Article& article, Findings& findings);
+bool read_article_source(const std::filesystem::path& file, const std::string& shown_name, Article& article,
+                         Findings& findings);
 
 // Contents section (title and name lines, CR LF), one section per article
 // (FEh, name, line 0, the other lines, CR LF each), the final FEh.
-std::vector<uint8_t> compose_text_file(const std::vector<ContentsEntry>& entries,
-                                       const std::vector<Article>& articles);
+std::vector<uint8_t> compose_text_file(const std::vector<ContentsEntry>& entries, const std::vector<Article>& articles);
 
 // Reads contents.txt and the articles it names (and any other article files,
 // after them in name order), and composes the text file.

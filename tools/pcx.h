@@ -19,13 +19,13 @@ std::vector<uint8_t> encode_pcx(const IndexedImage& image);
 std::size_t encoded_pixel_bytes(const IndexedImage& image);
 
 struct PcxDecoded {
-  bool ok = false;
-  std::string problem;       // why decoding failed, when !ok
-  int width = 0;
-  int height = 0;
-  uint32_t data_end = 0;     // offset just behind the last pixel code read
-  bool run_overflows = false;  // the last run passes the picture's last pixel
-  std::vector<uint8_t> pixels;
+    bool ok = false;
+    std::string problem;  // why decoding failed, when !ok
+    int width = 0;
+    int height = 0;
+    uint32_t data_end = 0;       // offset just behind the last pixel code read
+    bool run_overflows = false;  // the last run passes the picture's last pixel
+    std::vector<uint8_t> pixels;
 };
 
 // Decodes the picture that starts at `start` the way the programs do (runs

@@ -9,18 +9,18 @@
 namespace tools {
 
 struct PsfFont {
-  int width = 0;
-  int height = 0;
-  int bytes_per_row = 0;
-  int glyph_count = 0;
-  std::vector<uint8_t> glyphs;          // glyph_count * height * bytes_per_row
-  std::map<char32_t, int> by_unicode;   // from the font's Unicode table
+    int width = 0;
+    int height = 0;
+    int bytes_per_row = 0;
+    int glyph_count = 0;
+    std::vector<uint8_t> glyphs;         // glyph_count * height * bytes_per_row
+    std::map<char32_t, int> by_unicode;  // from the font's Unicode table
 
-  // The glyph for a character, or -1.
-  int glyph_for(char32_t ch) const;
-  // Row r of glyph g, the leftmost pixel in bit 7 of the first byte.
-  const uint8_t* row(int glyph, int r) const;
-  bool pixel(int glyph, int x, int y) const;
+    // The glyph for a character, or -1.
+    int glyph_for(char32_t ch) const;
+    // Row r of glyph g, the leftmost pixel in bit 7 of the first byte.
+    const uint8_t* row(int glyph, int r) const;
+    bool pixel(int glyph, int x, int y) const;
 };
 
 bool read_psf(const std::string& path, PsfFont& font, std::string& problem);
@@ -29,15 +29,14 @@ bool read_psf(const std::string& path, PsfFont& font, std::string& problem);
 // code page 437 order. `missing` receives the codes the font has no glyph
 // for; they stay blank. A glyph the font gives several characters stands in
 // for each of them.
-bool make_cp437_font(const PsfFont& font, std::vector<uint8_t>& out, std::vector<int>& missing,
-                     std::string& problem);
+bool make_cp437_font(const PsfFont& font, std::vector<uint8_t>& out, std::vector<int>& missing, std::string& problem);
 
 // Where the characters of a font file built from several fonts came from.
 struct Cp437FontSources {
-  std::vector<int> glyphs_from;  // for each font of the list, how many characters it gave
-  int drawn = 0;                 // block elements drawn from their geometry
-  std::vector<int> stand_ins;    // codes that show a look-alike, another character's glyph
-  std::vector<int> missing;      // codes with no glyph at all: blank
+    std::vector<int> glyphs_from;  // for each font of the list, how many characters it gave
+    int drawn = 0;                 // block elements drawn from their geometry
+    std::vector<int> stand_ins;    // codes that show a look-alike, another character's glyph
+    std::vector<int> missing;      // codes with no glyph at all: blank
 };
 
 // The font file from console fonts in order of preference. A font's glyph

@@ -22,7 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Milliseconds from fork to the child's end; negative when it failed.
-double run_once(const char* program) {
+double run_once(const char* program)
+{
     const Clock::time_point start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -36,7 +37,8 @@ double run_once(const char* program) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-bool measure(const char* label, const char* program, int runs) {
+bool measure(const char* label, const char* program, int runs)
+{
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         double ms = run_once(program);
@@ -54,7 +56,8 @@ bool measure(const char* label, const char* program, int runs) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: vemi_start_time_bench PROGRAM [RUNS]\n");
         return 2;

@@ -14,7 +14,8 @@ namespace {
 
 // Runs libpng on an open file. Nothing with a destructor lives in this
 // function, because libpng leaves it by longjmp on an error.
-bool write_png_stream(std::FILE* file, const VisiblePicture& picture, png_const_bytep* rows) {
+bool write_png_stream(std::FILE* file, const VisiblePicture& picture, png_const_bytep* rows)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -45,9 +46,11 @@ bool write_png_stream(std::FILE* file, const VisiblePicture& picture, png_const_
 
 }  // namespace
 
-bool write_indexed_png(const char* path, const VisiblePicture& picture, std::string& error) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+bool write_indexed_png(const char* path, const VisiblePicture& picture, std::string& error)
+{
+    if (picture.width <= 0 || picture.height <= 0
+        || picture.pixels.size()
+               != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
         error = std::string("cannot write '") + path + "': the picture is empty";
         return false;
     }
@@ -72,8 +75,8 @@ bool write_indexed_png(const char* path, const VisiblePicture& picture, std::str
     const int write_error = errno;
     std::free(bytes);
     if (!written) {
-        error = std::string("cannot write '") + path + "': " +
-                (!encoded || !closed ? "PNG encoder failed" : std::strerror(write_error != 0 ? write_error : EIO));
+        error = std::string("cannot write '") + path + "': "
+                + (!encoded || !closed ? "PNG encoder failed" : std::strerror(write_error != 0 ? write_error : EIO));
         return false;
     }
     return true;

@@ -27,16 +27,21 @@ constexpr std::array<OpInfo, 13> ops = {{
     {"quit", ScriptOp::quit, "quit"},
 }};
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
-std::string_view trim(std::string_view s) {
+std::string_view trim(std::string_view s)
+{
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
 // Splits off the first word of `rest`; `rest` keeps what follows it.
-std::string_view next_word(std::string_view& rest) {
+std::string_view next_word(std::string_view& rest)
+{
     rest = trim(rest);
     std::size_t end = 0;
     while (end < rest.size() && !is_blank(rest[end])) ++end;
@@ -48,7 +53,8 @@ std::string_view next_word(std::string_view& rest) {
 enum class NumberParse { ok, bad, too_large };
 
 // A decimal or 0x-hex number of at most `max`.
-NumberParse parse_number(std::string_view word, uint32_t max, uint32_t& value) {
+NumberParse parse_number(std::string_view word, uint32_t max, uint32_t& value)
+{
     int base = 10;
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
         base = 16;
@@ -84,30 +90,34 @@ struct LineParser {
 
     std::string prefix() const { return "script line " + std::to_string(line) + ": "; }
 
-    bool fail(const std::string& what) {
+    bool fail(const std::string& what)
+    {
         error = prefix() + what;
         return false;
     }
 
     bool missing() { return fail(std::string("missing argument to '") + info.name + "' (" + info.usage + ")"); }
 
-    bool at_end() {
+    bool at_end()
+    {
         if (rest.empty()) return true;
         return fail(std::string("too many arguments to '") + info.name + "' (" + info.usage + ")");
     }
 
-    bool number(uint32_t min, uint32_t max, uint32_t& value) {
+    bool number(uint32_t min, uint32_t max, uint32_t& value)
+    {
         std::string_view word = next_word(rest);
         if (word.empty()) return missing();
         NumberParse parsed = parse_number(word, max, value);
         if (parsed == NumberParse::bad) return fail("bad number '" + std::string(word) + "'");
         if (parsed == NumberParse::too_large || value < min)
-            return fail("number '" + std::string(word) + "' out of range for '" + info.name + "' (" +
-                        std::to_string(min) + " to " + std::to_string(max) + ")");
+            return fail("number '" + std::string(word) + "' out of range for '" + info.name + "' ("
+                        + std::to_string(min) + " to " + std::to_string(max) + ")");
         return true;
     }
 
-    bool optional_number(uint32_t fallback, uint32_t& value) {
+    bool optional_number(uint32_t fallback, uint32_t& value)
+    {
         if (rest.empty()) {
             value = fallback;
             return true;
@@ -115,7 +125,8 @@ struct LineParser {
         return number(0, std::numeric_limits<uint32_t>::max(), value);
     }
 
-    bool button(uint32_t& value) {
+    bool button(uint32_t& value)
+    {
         std::string_view word = next_word(rest);
         if (word.empty()) return missing();
         if (word == "left") {
@@ -134,62 +145,64 @@ struct LineParser {
 constexpr uint32_t max_u32 = std::numeric_limits<uint32_t>::max();
 
 // Fills `cmd` from the arguments of one line; false with parser.error set.
-bool parse_arguments(LineParser& p, ScriptCommand& cmd) {
+bool parse_arguments(LineParser& p, ScriptCommand& cmd)
+{
     switch (cmd.op) {
-    case ScriptOp::sleep:
-        return p.number(0, max_u32, cmd.a) && p.at_end();
-    case ScriptOp::wait_mode:
-        return p.number(0, 0xFFFF, cmd.a) && p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
-    case ScriptOp::wait_stable:
-        return p.number(0, max_u32, cmd.a) && p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
-    case ScriptOp::wait_change:
-        return p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
-    case ScriptOp::key:
-    case ScriptOp::key_down:
-    case ScriptOp::key_up:
-        // Make codes only: the break code is the release of the same key.
-        return p.number(1, 0x7F, cmd.a) && p.at_end();
-    case ScriptOp::mouse:
-        return p.number(0, 0x7FFF, cmd.a) && p.number(0, 0x7FFF, cmd.b) && p.at_end();
-    case ScriptOp::button_down: {
-        if (!p.button(cmd.a)) return false;
-        std::string_view word = next_word(p.rest);
-        if (word.empty()) return p.missing();
-        if (word == "up") {
-            cmd.op = ScriptOp::button_up;
-        } else if (word != "down") {
-            return p.fail("'button' wants down or up, not '" + std::string(word) + "'");
+        case ScriptOp::sleep:
+            return p.number(0, max_u32, cmd.a) && p.at_end();
+        case ScriptOp::wait_mode:
+            return p.number(0, 0xFFFF, cmd.a) && p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
+        case ScriptOp::wait_stable:
+            return p.number(0, max_u32, cmd.a) && p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
+        case ScriptOp::wait_change:
+            return p.optional_number(SCRIPT_DEFAULT_TIMEOUT_MS, cmd.b) && p.at_end();
+        case ScriptOp::key:
+        case ScriptOp::key_down:
+        case ScriptOp::key_up:
+            // Make codes only: the break code is the release of the same key.
+            return p.number(1, 0x7F, cmd.a) && p.at_end();
+        case ScriptOp::mouse:
+            return p.number(0, 0x7FFF, cmd.a) && p.number(0, 0x7FFF, cmd.b) && p.at_end();
+        case ScriptOp::button_down: {
+            if (!p.button(cmd.a)) return false;
+            std::string_view word = next_word(p.rest);
+            if (word.empty()) return p.missing();
+            if (word == "up") {
+                cmd.op = ScriptOp::button_up;
+            } else if (word != "down") {
+                return p.fail("'button' wants down or up, not '" + std::string(word) + "'");
+            }
+            return p.at_end();
         }
-        return p.at_end();
-    }
-    case ScriptOp::click:
-        return p.button(cmd.a) && p.at_end();
-    case ScriptOp::type: {
-        // The rest of the line is the text, inner blanks included.
-        if (p.rest.empty()) return p.missing();
-        for (char c : p.rest) {
-            TypedKey key;
-            if (!typed_key(c, key))
-                return p.fail("'type' cannot type '" + std::string(1, c) + "' (letters, digits and spaces only)");
+        case ScriptOp::click:
+            return p.button(cmd.a) && p.at_end();
+        case ScriptOp::type: {
+            // The rest of the line is the text, inner blanks included.
+            if (p.rest.empty()) return p.missing();
+            for (char c : p.rest) {
+                TypedKey key;
+                if (!typed_key(c, key))
+                    return p.fail("'type' cannot type '" + std::string(1, c) + "' (letters, digits and spaces only)");
+            }
+            cmd.text = std::string(p.rest);
+            return true;
         }
-        cmd.text = std::string(p.rest);
-        return true;
-    }
-    case ScriptOp::snap:
-        // The rest of the line is the file name, so it may hold blanks.
-        if (p.rest.empty()) return p.missing();
-        cmd.text = std::string(p.rest);
-        return true;
-    case ScriptOp::button_up:
-    case ScriptOp::quit:
-        break;
+        case ScriptOp::snap:
+            // The rest of the line is the file name, so it may hold blanks.
+            if (p.rest.empty()) return p.missing();
+            cmd.text = std::string(p.rest);
+            return true;
+        case ScriptOp::button_up:
+        case ScriptOp::quit:
+            break;
     }
     return p.at_end();
 }
 
 }  // namespace
 
-Script parse_script(std::string_view text) {
+Script parse_script(std::string_view text)
+{
     Script script;
     int line = 0;
     std::size_t pos = 0;
@@ -226,13 +239,14 @@ Script parse_script(std::string_view text) {
     return script;
 }
 
-const char* script_op_name(ScriptOp op) {
+const char* script_op_name(ScriptOp op)
+{
     switch (op) {
-    case ScriptOp::button_down:
-    case ScriptOp::button_up:
-        return "button";
-    default:
-        break;
+        case ScriptOp::button_down:
+        case ScriptOp::button_up:
+            return "button";
+        default:
+            break;
     }
     for (const OpInfo& info : ops) {
         if (info.op == op) return info.name;
@@ -240,11 +254,12 @@ const char* script_op_name(ScriptOp op) {
     return "?";
 }
 
-bool typed_key(char c, TypedKey& key) {
+bool typed_key(char c, TypedKey& key)
+{
     // Set-1 make codes of the letter rows, in key order.
-    static constexpr char top[] = "qwertyuiop";     // 10h-19h
-    static constexpr char middle[] = "asdfghjkl";   // 1Eh-26h
-    static constexpr char bottom[] = "zxcvbnm";     // 2Ch-32h
+    static constexpr char top[] = "qwertyuiop";    // 10h-19h
+    static constexpr char middle[] = "asdfghjkl";  // 1Eh-26h
+    static constexpr char bottom[] = "zxcvbnm";    // 2Ch-32h
     key.shift = false;
     key.character = static_cast<uint8_t>(c);
     if (c == ' ') {

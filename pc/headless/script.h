@@ -37,10 +37,10 @@ enum class ScriptOp : uint8_t {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::quit;
-    int line = 0;       // line of the script, from 1
-    uint32_t a = 0;     // MS, MODE, CODE, X, or the button (0 left, 1 right, 2 middle)
-    uint32_t b = 0;     // TIMEOUT_MS or Y
-    std::string text;   // TEXT of type, FILE of snap
+    int line = 0;      // line of the script, from 1
+    uint32_t a = 0;    // MS, MODE, CODE, X, or the button (0 left, 1 right, 2 middle)
+    uint32_t b = 0;    // TIMEOUT_MS or Y
+    std::string text;  // TEXT of type, FILE of snap
 };
 
 // Either the commands, or (error not empty) why the script is refused, as

@@ -8,41 +8,47 @@ const uint8_t ega_attribute_palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 
 
 namespace {
 
-void start_picture(VisiblePicture& picture, int width, int height) {
+void start_picture(VisiblePicture& picture, int width, int height)
+{
     picture.width = width;
     picture.height = height;
     picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
 }
 
-void dac_palette(const PcState& pc, VisiblePicture& picture) {
+void dac_palette(const PcState& pc, VisiblePicture& picture)
+{
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) picture.palette[i][c] = dac_to_8bit(pc.dac[i][c]);
 }
 
 // Entries 0-15 through the attribute palette; the others stay black, since
 // no pixel of a 16-colour mode can select them.
-void attribute_palette(const PcState& pc, VisiblePicture& picture) {
+void attribute_palette(const PcState& pc, VisiblePicture& picture)
+{
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
             picture.palette[i][c] = i < 16 ? dac_to_8bit(pc.dac[ega_attribute_palette[i]][c]) : 0;
 }
 
 // One byte a pixel from `offset`, `pitch` bytes a line.
-void linear_picture(const PcState& pc, VisiblePicture& picture, int width, int height, uint64_t offset,
-                    uint64_t pitch, uint8_t mask) {
+void linear_picture(const PcState& pc, VisiblePicture& picture, int width, int height, uint64_t offset, uint64_t pitch,
+                    uint8_t mask)
+{
     start_picture(picture, width, height);
     for (int y = 0; y < height; ++y) {
         uint64_t line = offset + static_cast<uint64_t>(y) * pitch;
         for (int x = 0; x < width; ++x) {
             uint64_t at = line + static_cast<uint64_t>(x);
             uint8_t v = at < PC_VIDEO_MEMORY ? pc.video_memory[at] : 0;
-            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)] = static_cast<uint8_t>(v & mask);
+            picture
+                .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<uint8_t>(v & mask);
         }
     }
 }
 
-void text_picture(const PcState& pc, VisiblePicture& picture) {
+void text_picture(const PcState& pc, VisiblePicture& picture)
+{
     constexpr int cell_w = 8;
     constexpr int cell_h = 16;
     const int width = PC_TEXT_COLUMNS * cell_w;
@@ -55,8 +61,8 @@ void text_picture(const PcState& pc, VisiblePicture& picture) {
             uint8_t bg = (attr >> 4) & 0x07;
             for (int y = 0; y < cell_h; ++y) {
                 uint8_t bits = rom_font_8x16[ch * cell_h + y];
-                uint8_t* out = &picture.pixels[static_cast<std::size_t>(row * cell_h + y) * width +
-                                               static_cast<std::size_t>(col * cell_w)];
+                uint8_t* out = &picture.pixels[static_cast<std::size_t>(row * cell_h + y) * width
+                                               + static_cast<std::size_t>(col * cell_w)];
                 for (int x = 0; x < cell_w; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
             }
         }
@@ -77,24 +83,25 @@ constexpr VesaMode vesa_modes[] = {
 
 }  // namespace
 
-bool render_visible_picture(const PcState& pc, VisiblePicture& picture, std::string& error) {
+bool render_visible_picture(const PcState& pc, VisiblePicture& picture, std::string& error)
+{
     // Bits 14 and 15 of a VESA mode number say how it was set, not which it is.
     uint16_t mode = static_cast<uint16_t>(pc.video_mode.load() & 0x3FFF);
     switch (mode) {
-    case 0x03:
-        text_picture(pc, picture);
-        attribute_palette(pc, picture);
-        return true;
-    case 0x10:
-        linear_picture(pc, picture, 640, 350, 0, 640, 0x0F);
-        attribute_palette(pc, picture);
-        return true;
-    case 0x13:
-        linear_picture(pc, picture, 320, 200, 0, 320, 0xFF);
-        dac_palette(pc, picture);
-        return true;
-    default:
-        break;
+        case 0x03:
+            text_picture(pc, picture);
+            attribute_palette(pc, picture);
+            return true;
+        case 0x10:
+            linear_picture(pc, picture, 640, 350, 0, 640, 0x0F);
+            attribute_palette(pc, picture);
+            return true;
+        case 0x13:
+            linear_picture(pc, picture, 320, 200, 0, 320, 0xFF);
+            dac_palette(pc, picture);
+            return true;
+        default:
+            break;
     }
     for (const VesaMode& m : vesa_modes) {
         if (m.number != mode) continue;

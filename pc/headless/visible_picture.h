@@ -21,7 +21,8 @@ struct VisiblePicture {
 // stays 0 and 63 becomes 255. (Bit replication, (v << 2) | (v >> 4), comes
 // out one lower for some values, 11 for example.) The DAC ignores the top two
 // bits of what is written to it, and so does this.
-inline uint8_t dac_to_8bit(uint8_t v) {
+inline uint8_t dac_to_8bit(uint8_t v)
+{
     v &= 0x3F;
     return static_cast<uint8_t>((v * 255 + 31) / 63);
 }

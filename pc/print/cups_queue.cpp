@@ -10,19 +10,22 @@ namespace {
 // silent holds send_to_cups for ever (libcups waits), so callers bound it.
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 
-std::string last_error() {
+std::string last_error()
+{
     const char* text = cupsLastErrorString();
     return text != nullptr && text[0] != '\0' ? text : "unknown error";
 }
 
-CupsResult failure(const std::string& queue, const std::string& cause) {
+CupsResult failure(const std::string& queue, const std::string& cause)
+{
     CupsResult r;
     r.queue = queue;
     r.message = cause;
     return r;
 }
 
-CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document) {
+CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
+{
     const std::string queue = dest->name;
     cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
     if (info == nullptr) return failure(queue, "the printer does not answer: " + last_error());
@@ -36,8 +39,8 @@ CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
     int job = 0;
     if (cupsCreateDestJob(http, dest, info, &job, document.title.c_str(), 0, nullptr) != IPP_STATUS_OK) {
         result.message = "the job was refused: " + last_error();
-    } else if (cupsStartDestDocument(http, dest, info, job, document.title.c_str(), format, 0, nullptr, 1) !=
-               HTTP_STATUS_CONTINUE) {
+    } else if (cupsStartDestDocument(http, dest, info, job, document.title.c_str(), format, 0, nullptr, 1)
+               != HTTP_STATUS_CONTINUE) {
         result.message = "the job could not be started: " + last_error();
         cupsCancelDestJob(http, dest, job);
     } else if (cupsWriteRequestData(http, data.data(), data.size()) != HTTP_STATUS_CONTINUE) {
@@ -56,9 +59,11 @@ CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
 
 }  // namespace
 
-CupsResult send_to_cups(const std::string& queue, const CupsDocument& document) {
+CupsResult send_to_cups(const std::string& queue, const CupsDocument& document)
+{
     const char* server = cupsServer();
-    http_t* http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr);
+    http_t* http =
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr);
     if (http == nullptr)
         return failure(queue, std::string("no print server answers at ") + server + ": " + last_error());
     cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
@@ -66,7 +71,8 @@ CupsResult send_to_cups(const std::string& queue, const CupsDocument& document) 
     // libcups says "does not exist" also when the connection broke.
     const int broken = httpError(http);
     if (dest == nullptr && broken != 0) {
-        result = failure(queue, std::string("the print server at ") + server + " did not answer: " + std::strerror(broken));
+        result =
+            failure(queue, std::string("the print server at ") + server + " did not answer: " + std::strerror(broken));
     } else if (dest == nullptr) {
         result = failure(queue, queue.empty() ? "the print server has no default printer"
                                               : "the print server has no printer '" + queue + "'");

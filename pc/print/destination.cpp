@@ -14,20 +14,26 @@
 
 namespace {
 
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
 
-std::string home() {
+std::string home()
+{
     const char* h = std::getenv("HOME");
     return h != nullptr ? h : "";
 }
 
-bool is_directory(const std::string& path) {
-    struct stat st{};
+bool is_directory(const std::string& path)
+{
+    struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // XDG_DOCUMENTS_DIR="$HOME/Dokumente" as xdg-user-dirs writes it.
-std::string documents_from_user_dirs() {
+std::string documents_from_user_dirs()
+{
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string base = config != nullptr && config[0] == '/' ? std::string(config) : home() + "/.config";
     std::ifstream in(base + "/user-dirs.dirs");
@@ -43,7 +49,8 @@ std::string documents_from_user_dirs() {
 }
 
 // mkdir -p
-bool make_folder(const std::string& path) {
+bool make_folder(const std::string& path)
+{
     if (is_directory(path)) return true;
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
@@ -54,7 +61,8 @@ bool make_folder(const std::string& path) {
 
 }  // namespace
 
-PrinterChoice parse_printer_choice(const std::string& setting) {
+PrinterChoice parse_printer_choice(const std::string& setting)
+{
     PrinterChoice c;
     if (setting.empty() || setting == "pdf") return c;
     if (setting == "none") return {PrinterKind::none, ""};
@@ -67,9 +75,13 @@ PrinterChoice parse_printer_choice(const std::string& setting) {
     return {PrinterKind::raw, setting};
 }
 
-PrinterChoice chosen_printer() { return parse_printer_choice(port_setting("printer", "pdf")); }
+PrinterChoice chosen_printer()
+{
+    return parse_printer_choice(port_setting("printer", "pdf"));
+}
 
-std::string documents_folder() {
+std::string documents_folder()
+{
     const char* env = std::getenv("XDG_DOCUMENTS_DIR");
     if (env != nullptr && env[0] == '/') return env;
     std::string configured = documents_from_user_dirs();
@@ -81,7 +93,8 @@ std::string documents_folder() {
     return here;
 }
 
-int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path) {
+int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
+{
     if (!make_folder(folder)) return -1;
     const auto t = static_cast<std::time_t>(when);
     std::tm local{};

@@ -12,7 +12,8 @@ struct Head {
     int column = 0;
 };
 
-PrintCell& cell_at(Head& h) {
+PrintCell& cell_at(Head& h)
+{
     while (static_cast<int>(h.pages->size()) <= h.page) {
         PrintedPage fresh;
         fresh.lines.resize(static_cast<std::size_t>(h.lines_per_page));
@@ -21,7 +22,8 @@ PrintCell& cell_at(Head& h) {
     return (*h.pages)[static_cast<std::size_t>(h.page)].lines[static_cast<std::size_t>(h.line)].cells[h.column];
 }
 
-void line_feed(Head& h) {
+void line_feed(Head& h)
+{
     h.column = 0;
     if (++h.line >= h.lines_per_page) {
         h.line = 0;
@@ -29,7 +31,8 @@ void line_feed(Head& h) {
     }
 }
 
-void strike(Head& h, uint8_t byte) {
+void strike(Head& h, uint8_t byte)
+{
     if (h.column >= PRINT_COLUMNS) line_feed(h);
     if (byte != ' ' && byte != 0xFF) {
         PrintCell& c = cell_at(h);
@@ -48,7 +51,8 @@ void strike(Head& h, uint8_t byte) {
 
 }  // namespace
 
-std::vector<PrintedPage> lay_out_pages(const std::string& bytes, int lines_per_page) {
+std::vector<PrintedPage> lay_out_pages(const std::string& bytes, int lines_per_page)
+{
     std::vector<PrintedPage> pages;
     if (lines_per_page < 1) lines_per_page = 1;
     if (lines_per_page > PRINT_MAX_LINES_PER_PAGE) lines_per_page = PRINT_MAX_LINES_PER_PAGE;
@@ -56,8 +60,12 @@ std::vector<PrintedPage> lay_out_pages(const std::string& bytes, int lines_per_p
     for (char signed_byte : bytes) {
         const auto byte = static_cast<uint8_t>(signed_byte);
         switch (byte) {
-            case '\n': line_feed(h); break;
-            case '\r': h.column = 0; break;
+            case '\n':
+                line_feed(h);
+                break;
+            case '\r':
+                h.column = 0;
+                break;
             case '\f':
                 h.line = 0;
                 h.column = 0;
@@ -80,13 +88,15 @@ std::vector<PrintedPage> lay_out_pages(const std::string& bytes, int lines_per_p
     return pages;
 }
 
-bool line_has_ink(const PrintLine& line) {
+bool line_has_ink(const PrintLine& line)
+{
     for (const PrintCell& c : line.cells)
         if (c.text != 0) return true;
     return false;
 }
 
-std::string line_text_utf8(const PrintLine& line) {
+std::string line_text_utf8(const PrintLine& line)
+{
     int end = PRINT_COLUMNS;
     while (end > 0 && line.cells[end - 1].text == 0) --end;
     std::string out;

@@ -19,18 +19,21 @@ constexpr Paper PAPERS[] = {
 
 }  // namespace
 
-const Paper* find_paper(const std::string& name) {
+const Paper* find_paper(const std::string& name)
+{
     for (const Paper& p : PAPERS)
         if (name == p.name) return &p;
     return nullptr;
 }
 
-const Paper& chosen_paper() {
+const Paper& chosen_paper()
+{
     const std::string name = port_setting("paper", "fanfold");
     if (const Paper* p = find_paper(name)) return *p;
     static bool said = false;
     if (!said) {
-        std::fprintf(stderr, "vemi: unknown paper '%s' (use fanfold, a4 or letter); printing on fanfold\n", name.c_str());
+        std::fprintf(stderr, "vemi: unknown paper '%s' (use fanfold, a4 or letter); printing on fanfold\n",
+                     name.c_str());
         said = true;
     }
     return PAPERS[0];

@@ -20,7 +20,8 @@ struct Sink {
     int error = 0;
 };
 
-cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length)
+{
     auto* sink = static_cast<Sink*>(closure);
     while (length > 0) {
         ssize_t n = write(sink->fd, data, length);
@@ -35,14 +36,16 @@ cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::string utf8_of(uint8_t byte) {
+std::string utf8_of(uint8_t byte)
+{
     const char c = static_cast<char>(byte);
     char out[4];
     return std::string(out, cp437_to_utf8(&c, 1, out, sizeof out));
 }
 
 // A font size whose advance is exactly one column of 1/10 inch.
-PangoFontDescription* column_font(PangoLayout* layout) {
+PangoFontDescription* column_font(PangoLayout* layout)
+{
     PangoFontDescription* font = pango_font_description_from_string(FONT_FAMILY);
     pango_font_description_set_absolute_size(font, 12.0 * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
@@ -55,7 +58,8 @@ PangoFontDescription* column_font(PangoLayout* layout) {
     return font;
 }
 
-void draw_tractor_strips(cairo_t* cr, const Paper& paper) {
+void draw_tractor_strips(cairo_t* cr, const Paper& paper)
+{
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0.82, 0.82, 0.82);
     cairo_set_line_width(cr, 0.6);
@@ -78,7 +82,8 @@ void draw_tractor_strips(cairo_t* cr, const Paper& paper) {
 
 // The line's text with its bold and underlined cells; ink struck over other
 // ink follows as outlines.
-void draw_line(cairo_t* cr, PangoLayout* layout, const PrintLine& line, double x, double y) {
+void draw_line(cairo_t* cr, PangoLayout* layout, const PrintLine& line, double x, double y)
+{
     std::string text;
     PangoAttrList* attributes = pango_attr_list_new();
     int end = PRINT_COLUMNS;
@@ -119,8 +124,8 @@ void draw_line(cairo_t* cr, PangoLayout* layout, const PrintLine& line, double x
 
 }  // namespace
 
-std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const Paper& paper,
-                            const std::string& title) {
+std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const Paper& paper, const std::string& title)
+{
     Sink sink{fd};
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_to_fd, &sink, paper.width_pt, paper.height_pt);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
@@ -145,7 +150,8 @@ std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const
         cairo_set_source_rgb(cr, INK_RED, INK_GREEN, INK_BLUE);
         for (std::size_t n = 0; n < page.lines.size(); ++n) {
             if (!line_has_ink(page.lines[n])) continue;
-            draw_line(cr, layout, page.lines[n], paper.left_pt, paper.top_pt + static_cast<double>(n) * POINTS_PER_LINE);
+            draw_line(cr, layout, page.lines[n], paper.left_pt,
+                      paper.top_pt + static_cast<double>(n) * POINTS_PER_LINE);
         }
         cairo_show_page(cr);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) break;
@@ -166,5 +172,8 @@ std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const
 // fontconfig keeps its configuration and font list for the whole process and
 // gives them back only to FcFini, which pango's font map in use forbids: the
 // sanitizer build's leak check is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 #endif

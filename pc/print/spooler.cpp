@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,13 +18,13 @@
 #include <mutex>
 #include <thread>
 
+#include "pc/internal.h"
 #include "pc/print/cups_queue.h"
 #include "pc/print/destination.h"
 #include "pc/print/page.h"
 #include "pc/print/paper.h"
 #include "pc/print/pdf_pages.h"
 #include "pc/print/text_pages.h"
-#include "pc/internal.h"
 
 namespace {
 
@@ -64,17 +64,21 @@ struct Spooler {
 };
 
 // Never destroyed: the worker may still run while the program's statics go.
-Spooler& spooler() {
+Spooler& spooler()
+{
     static Spooler* s = new Spooler;
     return *s;
 }
 
-long long wall_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+long long wall_seconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // "vemi8: CHRONIK1": the magazine and what the printing program was given.
-std::string job_title() {
+std::string job_title()
+{
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string title = "vemi8";
@@ -95,29 +99,36 @@ std::string job_title() {
 
 // A child that sends to the print server says its outcome with plain
 // writes: the stdio locks of the program it was copied from may be held.
-void notice_from_child(const std::string& text) {
+void notice_from_child(const std::string& text)
+{
     const std::string line = text + "\n";
     ssize_t ignored = write(2, line.data(), line.size());
     (void)ignored;
     record_notice(text);
 }
 
-void set_fault(Spooler& s, const std::string& text) {
+void set_fault(Spooler& s, const std::string& text)
+{
     s.fault_until = Clock::now() + std::chrono::milliseconds(FAULT_HOLD_MS);
     printer_notice(text);
 }
 
-const char* kind_name(PrinterKind kind) {
+const char* kind_name(PrinterKind kind)
+{
     switch (kind) {
-        case PrinterKind::pdf: return "PDF";
-        case PrinterKind::text: return "text";
-        default: return "print";
+        case PrinterKind::pdf:
+            return "PDF";
+        case PrinterKind::text:
+            return "text";
+        default:
+            return "print";
     }
 }
 
 // pdf and text: the whole job into the file made for it.
 void write_job_file(const Job& job, PrinterKind kind, const std::vector<PrintedPage>& pages, const Paper& paper,
-                    const std::string& title, std::string* failure) {
+                    const std::string& title, std::string* failure)
+{
     if (kind == PrinterKind::pdf) {
         *failure = write_pdf_pages(job.fd, pages, paper, title);
     } else {
@@ -138,7 +149,8 @@ void write_job_file(const Job& job, PrinterKind kind, const std::vector<PrintedP
 }
 
 std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& paper, const std::string& title,
-                          std::string* failure) {
+                          std::string* failure)
+{
     int fd = memfd_create("vemi-print", MFD_CLOEXEC);
     if (fd < 0) {
         *failure = std::strerror(errno);
@@ -161,7 +173,8 @@ std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& pa
 constexpr char CHILD_OUT_OF_TIME[] = "the print was lost: the print server did not answer within 60 seconds";
 static_assert(sizeof CHILD_OUT_OF_TIME <= sizeof PcState::printer_notice);
 
-void child_out_of_time(int) {
+void child_out_of_time(int)
+{
     static const char said[] = "vemi: ";
     ssize_t ignored = write(2, said, sizeof said - 1);
     ignored = write(2, CHILD_OUT_OF_TIME, sizeof CHILD_OUT_OF_TIME - 1);
@@ -181,7 +194,8 @@ void child_out_of_time(int) {
 // hands back one byte: 1 sent, 0 failed. Only this thread uses libcups,
 // cairo and pango, so the child, a copy of this thread, may use them.
 void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const Paper& paper,
-                        const PrinterChoice& choice, const std::string& title, const std::string& pages_said) {
+                        const PrinterChoice& choice, const std::string& title, const std::string& pages_said)
+{
     int result_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0) {
         std::lock_guard<std::mutex> hold(s.lock);
@@ -204,7 +218,8 @@ void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const
         if (!failure.empty())
             notice_from_child("vemi: the print was lost: cannot make its PDF: " + failure);
         else if (result.sent)
-            notice_from_child("vemi: printed " + pages_said + " on the printer '" + result.queue + "', job " + result.message);
+            notice_from_child("vemi: printed " + pages_said + " on the printer '" + result.queue + "', job "
+                              + result.message);
         else
             notice_from_child("vemi: the print was lost: " + result.message);
         ssize_t ignored = write(result_pipe[1], &sent, 1);
@@ -240,7 +255,8 @@ void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const
 }
 
 // Runs on the worker, without the lock.
-void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& title) {
+void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& title)
+{
     const Paper& paper = chosen_paper();
     const std::vector<PrintedPage> pages = lay_out_pages(job.bytes, paper.lines_per_page);
     const std::string pages_said = std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages");
@@ -260,15 +276,16 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
             printer_notice("vemi: printed " + pages_said + " to " + job.path);
         } else {
             unlink(job.path.c_str());
-            set_fault(s, std::string("vemi: the print was lost: cannot write the ") + kind_name(choice.kind) +
-                             " file '" + job.path + "': " + failure);
+            set_fault(s, std::string("vemi: the print was lost: cannot write the ") + kind_name(choice.kind) + " file '"
+                             + job.path + "': " + failure);
         }
         return;
     }
     send_through_child(s, pages, paper, choice, title, pages_said);
 }
 
-void work(Spooler* s) {
+void work(Spooler* s)
+{
     std::unique_lock<std::mutex> hold(s->lock);
     for (;;) {
         if (s->job_open && (s->stopping || Clock::now() - s->last_byte >= std::chrono::milliseconds(JOB_PAUSE_MS))) {
@@ -300,16 +317,21 @@ void work(Spooler* s) {
     s->settled.notify_all();
 }
 
-void finish_at_exit() { spool_finish(); }
+void finish_at_exit()
+{
+    spool_finish();
+}
 
-void choose(Spooler& s) {
+void choose(Spooler& s)
+{
     if (s.chosen) return;
     s.chosen = true;
     s.choice = chosen_printer();
     s.title = job_title();
 }
 
-void start_worker(Spooler& s) {
+void start_worker(Spooler& s)
+{
     if (s.worker_started) return;
     if (s.worker.joinable()) s.worker.join();
     s.worker_started = true;
@@ -320,7 +342,8 @@ void start_worker(Spooler& s) {
     s.worker = std::thread(work, &s);
 }
 
-void raw_byte(Spooler& s, uint8_t byte) {
+void raw_byte(Spooler& s, uint8_t byte)
+{
     const std::string& path = s.choice.target;
     if (s.raw_fd < 0) {
         // Without blocking: a FIFO nobody reads fails at once (ENXIO) instead
@@ -328,7 +351,8 @@ void raw_byte(Spooler& s, uint8_t byte) {
         // or a stuck device fails the write instead of holding it.
         s.raw_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (s.raw_fd < 0) {
-            set_fault(s, "vemi: the print was lost: cannot open the print file '" + path + "': " + std::strerror(errno));
+            set_fault(s,
+                      "vemi: the print was lost: cannot open the print file '" + path + "': " + std::strerror(errno));
             return;
         }
     }
@@ -336,25 +360,27 @@ void raw_byte(Spooler& s, uint8_t byte) {
     while ((written = write(s.raw_fd, &byte, 1)) < 0 && errno == EINTR) {
     }
     if (written != 1) {
-        const char* why = written >= 0             ? "nothing written"
-                          : errno == EAGAIN        ? "it takes no more bytes"
-                                                   : std::strerror(errno);
+        const char* why = written >= 0      ? "nothing written"
+                          : errno == EAGAIN ? "it takes no more bytes"
+                                            : std::strerror(errno);
         set_fault(s, "vemi: the print was lost: cannot write the print file '" + path + "': " + why);
         close(s.raw_fd);
         s.raw_fd = -1;
     }
 }
 
-void job_byte(Spooler& s, uint8_t byte) {
+void job_byte(Spooler& s, uint8_t byte)
+{
     if (!s.job_open) {
         Job job;
         job.started = wall_seconds();
         if (s.choice.kind == PrinterKind::pdf || s.choice.kind == PrinterKind::text) {
             const std::string folder = s.choice.target.empty() ? documents_folder() : s.choice.target;
-            job.fd = create_job_file(folder, job.started, s.choice.kind == PrinterKind::pdf ? ".pdf" : ".txt", &job.path);
+            job.fd =
+                create_job_file(folder, job.started, s.choice.kind == PrinterKind::pdf ? ".pdf" : ".txt", &job.path);
             if (job.fd < 0) {
-                set_fault(s, std::string("vemi: the print was lost: cannot write into the folder '") + folder +
-                                 "': " + std::strerror(errno));
+                set_fault(s, std::string("vemi: the print was lost: cannot write into the folder '") + folder
+                                 + "': " + std::strerror(errno));
                 return;
             }
         }
@@ -375,35 +401,42 @@ void job_byte(Spooler& s, uint8_t byte) {
 
 }  // namespace
 
-bool spool_byte(uint8_t byte) {
+bool spool_byte(uint8_t byte)
+{
     Spooler& s = spooler();
     std::lock_guard<std::mutex> hold(s.lock);
     choose(s);
     const auto before = s.fault_until;
     switch (s.choice.kind) {
-        case PrinterKind::none: break;
+        case PrinterKind::none:
+            break;
         case PrinterKind::raw:
             raw_byte(s, byte);
             if (byte == '\f' && s.raw_fd >= 0) printer_notice("vemi: printed to " + s.choice.target);
             break;
-        default: job_byte(s, byte); break;
+        default:
+            job_byte(s, byte);
+            break;
     }
     return s.fault_until == before;
 }
 
-bool spool_fault_now() {
+bool spool_fault_now()
+{
     Spooler& s = spooler();
     std::lock_guard<std::mutex> hold(s.lock);
     return Clock::now() < s.fault_until;
 }
 
-void spool_finish() {
+void spool_finish()
+{
     Spooler& s = spooler();
     std::unique_lock<std::mutex> hold(s.lock);
     if (s.owner == getpid() && s.worker_started) {
         s.stopping = true;
         s.wake.notify_all();
-        const bool done = s.settled.wait_for(hold, std::chrono::milliseconds(END_WAIT_MS), [&] { return !s.worker_started; });
+        const bool done =
+            s.settled.wait_for(hold, std::chrono::milliseconds(END_WAIT_MS), [&] { return !s.worker_started; });
         if (done) {
             hold.unlock();
             if (s.worker.joinable()) s.worker.join();
@@ -420,7 +453,8 @@ void spool_finish() {
     s.fault_until = Clock::time_point{};
 }
 
-void printer_notice(const std::string& text) {
+void printer_notice(const std::string& text)
+{
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     record_notice(text);
@@ -428,7 +462,8 @@ void printer_notice(const std::string& text) {
 
 namespace {
 
-void record_notice(const std::string& text) {
+void record_notice(const std::string& text)
+{
     PcState* pc = pc_state();
     if (pc == nullptr) return;
     // The window shows it without the program's prefix.

@@ -1,6 +1,7 @@
 #include "pc/print/text_pages.h"
 
-std::string text_of_pages(const std::vector<PrintedPage>& pages) {
+std::string text_of_pages(const std::vector<PrintedPage>& pages)
+{
     std::string out;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) out += "\f";

@@ -17,7 +17,7 @@
 
 struct PictureWatch {
     PcState* pc = nullptr;
-    uint32_t event_type = 0;        // the SDL user event it posts
+    uint32_t event_type = 0;          // the SDL user event it posts
     std::atomic<bool> posted{false};  // an event is in the queue, not yet taken
     std::atomic<bool> stop{false};
     std::thread thread;

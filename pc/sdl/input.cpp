@@ -7,7 +7,8 @@
 
 namespace {
 
-void pointer_moved(PcState* pc, const HostWindow& w, InputState& in, int wx, int wy) {
+void pointer_moved(PcState* pc, const HostWindow& w, InputState& in, int wx, int wy)
+{
     if (!w.has_picture) return;
     int px = 0, py = 0;
     window_to_picture(picture_rect_in_window(w), w.shown.width, w.shown.height, wx, wy, &px, &py);
@@ -19,16 +20,22 @@ void pointer_moved(PcState* pc, const HostWindow& w, InputState& in, int wx, int
     host_mouse_move(pc, x, y);
 }
 
-int button_number(uint8_t sdl_button) {
+int button_number(uint8_t sdl_button)
+{
     switch (sdl_button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
-WindowKey key_down(InputState& in, const SDL_KeyboardEvent& k) {
+WindowKey key_down(InputState& in, const SDL_KeyboardEvent& k)
+{
     SDL_Scancode key = k.keysym.scancode;
     WindowKey wk = window_key(key, k.keysym.mod);
     if (wk != WindowKey::none || in.swallowed[key]) {
@@ -40,7 +47,8 @@ WindowKey key_down(InputState& in, const SDL_KeyboardEvent& k) {
     return WindowKey::none;
 }
 
-void key_up(PcState* pc, InputState& in, const SDL_KeyboardEvent& k) {
+void key_up(PcState* pc, InputState& in, const SDL_KeyboardEvent& k)
+{
     SDL_Scancode key = k.keysym.scancode;
     if (in.swallowed[key]) {
         in.swallowed[key] = false;
@@ -52,7 +60,8 @@ void key_up(PcState* pc, InputState& in, const SDL_KeyboardEvent& k) {
 
 }  // namespace
 
-WindowKey window_key(SDL_Scancode key, uint16_t modifiers) {
+WindowKey window_key(SDL_Scancode key, uint16_t modifiers)
+{
     bool alt = (modifiers & KMOD_ALT) != 0;
     bool ctrl = (modifiers & KMOD_CTRL) != 0;
     if (key == SDL_SCANCODE_F11 || (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER)))
@@ -63,13 +72,15 @@ WindowKey window_key(SDL_Scancode key, uint16_t modifiers) {
     return WindowKey::none;
 }
 
-void flush_pending_key(PcState* pc, InputState& in) {
+void flush_pending_key(PcState* pc, InputState& in)
+{
     if (in.pending_make == 0) return;
     host_key(pc, in.pending_make, true, 0);
     in.pending_make = 0;
 }
 
-WindowKey handle_input_event(PcState* pc, const HostWindow& w, InputState& in, const SDL_Event& e) {
+WindowKey handle_input_event(PcState* pc, const HostWindow& w, InputState& in, const SDL_Event& e)
+{
     if (e.type == SDL_TEXTINPUT) {
         if (in.pending_make != 0) {
             host_key(pc, in.pending_make, true, utf8_to_cp437(e.text.text));
@@ -79,9 +90,14 @@ WindowKey handle_input_event(PcState* pc, const HostWindow& w, InputState& in, c
     }
     flush_pending_key(pc, in);
     switch (e.type) {
-        case SDL_KEYDOWN: return key_down(in, e.key);
-        case SDL_KEYUP: key_up(pc, in, e.key); break;
-        case SDL_MOUSEMOTION: pointer_moved(pc, w, in, e.motion.x, e.motion.y); break;
+        case SDL_KEYDOWN:
+            return key_down(in, e.key);
+        case SDL_KEYUP:
+            key_up(pc, in, e.key);
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_moved(pc, w, in, e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             pointer_moved(pc, w, in, e.button.x, e.button.y);
@@ -89,12 +105,14 @@ WindowKey handle_input_event(PcState* pc, const HostWindow& w, InputState& in, c
             if (b >= 0) host_mouse_button(pc, b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return WindowKey::none;
 }
 
-void follow_program_pointer(PcState* pc, const HostWindow& w, InputState& in) {
+void follow_program_pointer(PcState* pc, const HostWindow& w, InputState& in)
+{
     uint32_t generation = pc->mouse_set_generation.load(std::memory_order_acquire);
     if (generation == in.seen_set_generation) return;
     in.seen_set_generation = generation;

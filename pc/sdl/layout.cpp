@@ -2,13 +2,20 @@
 
 namespace {
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
-bool is_vesa_mode(uint16_t mode) { return (mode & 0x3FFF) >= 0x100; }
+bool is_vesa_mode(uint16_t mode)
+{
+    return (mode & 0x3FFF) >= 0x100;
+}
 
 }  // namespace
 
-bool scaling_mode_named(const std::string& name, ScalingMode* mode) {
+bool scaling_mode_named(const std::string& name, ScalingMode* mode)
+{
     for (ScalingMode m : {ScalingMode::sharp, ScalingMode::integer, ScalingMode::square})
         if (name == scaling_mode_name(m)) {
             *mode = m;
@@ -17,20 +24,28 @@ bool scaling_mode_named(const std::string& name, ScalingMode* mode) {
     return false;
 }
 
-const char* scaling_mode_name(ScalingMode mode) {
+const char* scaling_mode_name(ScalingMode mode)
+{
     switch (mode) {
-        case ScalingMode::sharp: return "sharp";
-        case ScalingMode::integer: return "integer";
-        case ScalingMode::square: return "square";
+        case ScalingMode::sharp:
+            return "sharp";
+        case ScalingMode::integer:
+            return "integer";
+        case ScalingMode::square:
+            return "square";
     }
     return "sharp";
 }
 
-ScalingMode next_scaling_mode(ScalingMode mode) {
+ScalingMode next_scaling_mode(ScalingMode mode)
+{
     switch (mode) {
-        case ScalingMode::sharp: return ScalingMode::integer;
-        case ScalingMode::integer: return ScalingMode::square;
-        case ScalingMode::square: return ScalingMode::sharp;
+        case ScalingMode::sharp:
+            return ScalingMode::integer;
+        case ScalingMode::integer:
+            return ScalingMode::square;
+        case ScalingMode::square:
+            return ScalingMode::sharp;
     }
     return ScalingMode::sharp;
 }
@@ -38,7 +53,8 @@ ScalingMode next_scaling_mode(ScalingMode mode) {
 namespace {
 
 // The largest picture of aspect aw:ah that fits the window.
-void fit_aspect(int window_w, int window_h, int aw, int ah, PictureRect& r) {
+void fit_aspect(int window_w, int window_h, int aw, int ah, PictureRect& r)
+{
     if (static_cast<long long>(window_w) * ah <= static_cast<long long>(window_h) * aw) {
         r.w = window_w;
         r.h = static_cast<int>(static_cast<long long>(window_w) * ah / aw);
@@ -50,7 +66,8 @@ void fit_aspect(int window_w, int window_h, int aw, int ah, PictureRect& r) {
 
 }  // namespace
 
-PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h, ScalingMode mode) {
+PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h, ScalingMode mode)
+{
     PictureRect r;
     if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return r;
     // A 4:3 picture picture_w wide is picture_w * 3 / 4 high, whatever its
@@ -72,14 +89,16 @@ PictureRect place_picture(int window_w, int window_h, int picture_w, int picture
     return r;
 }
 
-void initial_window_size(int desktop_w, int desktop_h, int* w, int* h) {
+void initial_window_size(int desktop_w, int desktop_h, int* w, int* h)
+{
     int k = 1;
     while ((k + 1) * 640 <= desktop_w && (k + 1) * 480 <= desktop_h) ++k;
     *w = k * 640;
     *h = k * 480;
 }
 
-void window_to_picture(const PictureRect& r, int picture_w, int picture_h, int wx, int wy, int* px, int* py) {
+void window_to_picture(const PictureRect& r, int picture_w, int picture_h, int wx, int wy, int* px, int* py)
+{
     if (r.w <= 0 || r.h <= 0) {
         *px = 0;
         *py = 0;
@@ -95,14 +114,16 @@ void window_to_picture(const PictureRect& r, int picture_w, int picture_h, int w
     *py = clamp(static_cast<int>(fy < picture_h ? fy : picture_h), 0, picture_h - 1);
 }
 
-void picture_to_window(const PictureRect& r, int picture_w, int picture_h, int px, int py, int* wx, int* wy) {
+void picture_to_window(const PictureRect& r, int picture_w, int picture_h, int px, int py, int* wx, int* wy)
+{
     px = clamp(px, 0, picture_w - 1);
     py = clamp(py, 0, picture_h - 1);
     *wx = r.x + static_cast<int>((static_cast<long long>(2 * px + 1) * r.w) / (2LL * picture_w));
     *wy = r.y + static_cast<int>((static_cast<long long>(2 * py + 1) * r.h) / (2LL * picture_h));
 }
 
-PointerOrigin pointer_origin(uint16_t video_mode, uint16_t display_start_x, uint16_t display_start_y) {
+PointerOrigin pointer_origin(uint16_t video_mode, uint16_t display_start_x, uint16_t display_start_y)
+{
     if (!is_vesa_mode(video_mode)) return PointerOrigin{};
     return PointerOrigin{display_start_x, display_start_y};
 }

@@ -6,7 +6,8 @@
 
 #include "pc/hosts.h"
 
-int main() {
+int main()
+{
     PcState* pc = host_attach("vemi-host-sdl");
     int status = run_sdl_host(pc, std::getenv("VEMI_SCRIPT"));
     std::fflush(nullptr);

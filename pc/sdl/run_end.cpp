@@ -23,7 +23,8 @@ struct ProcessInfo {
 
 // /proc/<pid>/stat: "pid (comm) state ppid ..."; comm may hold spaces and
 // parentheses, so the fields are read after its last ')'.
-bool read_process(pid_t pid, ProcessInfo& info) {
+bool read_process(pid_t pid, ProcessInfo& info)
+{
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
     std::FILE* file = std::fopen(path, "r");
@@ -41,7 +42,8 @@ bool read_process(pid_t pid, ProcessInfo& info) {
     return true;
 }
 
-std::vector<ProcessInfo> all_processes() {
+std::vector<ProcessInfo> all_processes()
+{
     std::vector<ProcessInfo> list;
     DIR* dir = opendir("/proc");
     if (dir == nullptr) return list;
@@ -56,27 +58,37 @@ std::vector<ProcessInfo> all_processes() {
     return list;
 }
 
-bool is_ended(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+bool is_ended(char state)
+{
+    return state == 'Z' || state == 'X' || state == 'x';
+}
 
-uint64_t elapsed_ms(Clock::time_point since) {
+uint64_t elapsed_ms(Clock::time_point since)
+{
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
 // Adds the run's programs found now to `known` (once each).
-void collect(std::vector<pid_t>& known, pid_t creator) {
+void collect(std::vector<pid_t>& known, pid_t creator)
+{
     for (pid_t pid : processes_below(creator, getpid()))
         if (std::find(known.begin(), known.end(), pid) == known.end()) known.push_back(pid);
 }
 
-bool all_gone(const std::vector<pid_t>& pids) {
+bool all_gone(const std::vector<pid_t>& pids)
+{
     return std::none_of(pids.begin(), pids.end(), process_alive);
 }
 
-void sleep_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleep_ms(uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace
 
-std::vector<pid_t> processes_below(pid_t ancestor, pid_t except) {
+std::vector<pid_t> processes_below(pid_t ancestor, pid_t except)
+{
     std::vector<ProcessInfo> all = all_processes();
     std::vector<pid_t> found;
     std::vector<pid_t> parents{ancestor};
@@ -95,12 +107,14 @@ std::vector<pid_t> processes_below(pid_t ancestor, pid_t except) {
     return found;
 }
 
-bool process_alive(pid_t pid) {
+bool process_alive(pid_t pid)
+{
     ProcessInfo info{};
     return read_process(pid, info) && !is_ended(info.state);
 }
 
-int end_run_programs(PcState* pc, pid_t creator, const RunEndTiming& timing) {
+int end_run_programs(PcState* pc, pid_t creator, const RunEndTiming& timing)
+{
     std::vector<pid_t> programs;
     collect(programs, creator);
     auto creator_done = [&] { return pc->run_ended.load() != 0 || !process_alive(creator); };

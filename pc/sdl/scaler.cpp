@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-std::vector<ScaleTap> scale_taps(int in, int out) {
+std::vector<ScaleTap> scale_taps(int in, int out)
+{
     std::vector<ScaleTap> taps(static_cast<std::size_t>(out > 0 ? out : 0));
     if (in <= 0 || out <= 0) return taps;
     // In units of 1/out of a picture pixel, window pixel i covers
@@ -30,7 +31,8 @@ std::vector<ScaleTap> scale_taps(int in, int out) {
     return taps;
 }
 
-void set_up_scaler(Scaler& s, int picture_w, int picture_h, int out_w, int out_h) {
+void set_up_scaler(Scaler& s, int picture_w, int picture_h, int out_w, int out_h)
+{
     s.picture_w = picture_w;
     s.picture_h = picture_h;
     s.out_w = out_w;
@@ -46,7 +48,8 @@ void set_up_scaler(Scaler& s, int picture_w, int picture_h, int out_w, int out_h
 namespace {
 
 // The window range [lo, hi) of one axis that shows picture pixels [a, b).
-void output_span(int a, int b, int in, int out, int* lo, int* hi) {
+void output_span(int a, int b, int in, int out, int* lo, int* hi)
+{
     if (in <= 0 || out <= 0) {
         *lo = *hi = 0;
         return;
@@ -57,7 +60,8 @@ void output_span(int a, int b, int in, int out, int* lo, int* hi) {
     *hi = static_cast<int>(std::min(static_cast<long long>(out), h));
 }
 
-void scale_across(const Scaler& s, const uint8_t* row, const uint32_t colours[256], int x0, int x1, uint32_t* line) {
+void scale_across(const Scaler& s, const uint8_t* row, const uint32_t colours[256], int x0, int x1, uint32_t* line)
+{
     for (int x = x0; x < x1; ++x) {
         const ScaleTap& t = s.columns[static_cast<std::size_t>(x)];
         uint32_t c = colours[row[t.first]];
@@ -67,8 +71,9 @@ void scale_across(const Scaler& s, const uint8_t* row, const uint32_t colours[25
 
 // The slot holding picture row `row` scaled across [x0, x1), filled if it
 // is not there; `keep` is a row the caller still needs from the other slot.
-const uint32_t* scaled_row(Scaler& s, const uint8_t* picture, const uint32_t colours[256], int row, int keep,
-                           int x0, int x1) {
+const uint32_t* scaled_row(Scaler& s, const uint8_t* picture, const uint32_t colours[256], int row, int keep, int x0,
+                           int x1)
+{
     for (int i = 0; i < 2; ++i)
         if (s.line_row[i] == row) return s.line[i].data();
     int slot = s.line_row[0] == keep ? 1 : 0;
@@ -80,7 +85,8 @@ const uint32_t* scaled_row(Scaler& s, const uint8_t* picture, const uint32_t col
 
 }  // namespace
 
-PixelRect output_region(const Scaler& s, const PixelRect& changed) {
+PixelRect output_region(const Scaler& s, const PixelRect& changed)
+{
     PixelRect r;
     output_span(changed.x0, changed.x1, s.picture_w, s.out_w, &r.x0, &r.x1);
     output_span(changed.y0, changed.y1, s.picture_h, s.out_h, &r.y0, &r.y1);
@@ -88,7 +94,8 @@ PixelRect output_region(const Scaler& s, const PixelRect& changed) {
 }
 
 void scale_region(Scaler& s, const uint8_t* picture, const uint32_t colours[256], const PixelRect& region,
-                  uint32_t* out, int pitch) {
+                  uint32_t* out, int pitch)
+{
     int x0 = std::max(0, region.x0), x1 = std::min(s.out_w, region.x1);
     int y0 = std::max(0, region.y0), y1 = std::min(s.out_h, region.y1);
     if (x1 <= x0 || y1 <= y0) return;

@@ -49,7 +49,8 @@ void scale_region(Scaler& s, const uint8_t* picture, const uint32_t colours[256]
                   uint32_t* out, int pitch);
 
 // Two 32-bit pixels mixed channel by channel, `weight`/256 of a.
-inline uint32_t mix_pixels(uint32_t a, uint32_t b, uint32_t weight) {
+inline uint32_t mix_pixels(uint32_t a, uint32_t b, uint32_t weight)
+{
     uint32_t rest = 256 - weight;
     uint32_t lo = (((a & 0x00FF00FFu) * weight + (b & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
     uint32_t hi = ((((a >> 8) & 0x00FF00FFu) * weight + ((b >> 8) & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;

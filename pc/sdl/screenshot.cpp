@@ -7,7 +7,8 @@
 #include "pc/headless/png_file.h"
 #include "pc/headless/visible_picture.h"
 
-std::string next_screenshot_name(const std::string& directory) {
+std::string next_screenshot_name(const std::string& directory)
+{
     std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
     for (int n = 1; n <= 9999; ++n) {
         char name[16];
@@ -18,7 +19,8 @@ std::string next_screenshot_name(const std::string& directory) {
     return std::string();
 }
 
-std::string save_screenshot(const PcState& pc, const std::string& directory, std::string& error) {
+std::string save_screenshot(const PcState& pc, const std::string& directory, std::string& error)
+{
     VisiblePicture picture;
     if (!render_visible_picture(pc, picture, error)) return std::string();
     std::string path = next_screenshot_name(directory);

@@ -23,10 +23,10 @@
 
 #include "pc/host.h"
 #include "pc/hosts.h"
+#include "pc/port_settings.h"
 #include "pc/sdl/frame_clock.h"
 #include "pc/sdl/input.h"
 #include "pc/sdl/run_end.h"
-#include "pc/port_settings.h"
 #include "pc/sdl/screenshot.h"
 #include "pc/sdl/title.h"
 #include "pc/sdl/window.h"
@@ -42,22 +42,28 @@ struct ScriptThread {
     std::thread thread;
     std::shared_ptr<std::atomic<int>> status = std::make_shared<std::atomic<int>>(0);
 
-    void start(PcState* pc, const char* path) {
+    void start(PcState* pc, const char* path)
+    {
         auto result = status;
         thread = std::thread([pc, path, result] { result->store(run_headless_host(pc, path)); });
     }
-    int finish() {
+    int finish()
+    {
         if (thread.joinable()) thread.join();
         return status->load();
     }
     // The window was closed: the script's remaining waits are of no use now,
     // and the process ends without them.
-    void abandon() {
+    void abandon()
+    {
         if (thread.joinable()) thread.detach();
     }
 };
 
-bool graphics_mode(uint16_t mode) { return (mode & 0x3FFF) != 0x03; }
+bool graphics_mode(uint16_t mode)
+{
+    return (mode & 0x3FFF) != 0x03;
+}
 
 struct Host {
     PcState* pc = nullptr;
@@ -75,10 +81,14 @@ struct Host {
     FrameClock frame_clock;
 };
 
-void show_title(Host& h) { set_window_title(h.window, window_title(h.title)); }
+void show_title(Host& h)
+{
+    set_window_title(h.window, window_title(h.title));
+}
 
 // A note in the title for a few seconds.
-void note_in_title(Host& h, const std::string& note) {
+void note_in_title(Host& h, const std::string& note)
+{
     h.title.note = note;
     show_title(h);
     h.note_until = Clock::now() + NOTE_TIME;
@@ -86,14 +96,16 @@ void note_in_title(Host& h, const std::string& note) {
 
 // The scaling mode of the settings (`scaling`, VEMI_SCALING); an unknown one
 // is named with where it was set, and the default taken.
-ScalingMode scaling_from_settings() {
+ScalingMode scaling_from_settings()
+{
     ScalingMode mode = ScalingMode::sharp;
     scaling_mode_named(port_setting_choice("scaling", "sharp", {"sharp", "integer", "square"}), &mode);
     return mode;
 }
 
 // False when the window cannot be had; the message says what to do instead.
-bool open_host_window(Host& h) {
+bool open_host_window(Host& h)
+{
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -112,7 +124,8 @@ bool open_host_window(Host& h) {
     return false;
 }
 
-void refresh(Host& h) {
+void refresh(Host& h)
+{
     PcState* pc = h.pc;
     uint32_t generation = pc->video_generation.load(std::memory_order_acquire);
     uint16_t mode = pc->video_mode.load();
@@ -124,7 +137,8 @@ void refresh(Host& h) {
     h.repaint = false;
 }
 
-void screenshot(Host& h) {
+void screenshot(Host& h)
+{
     std::string error;
     std::string name = save_screenshot(*h.pc, "", error);
     if (name.empty()) {
@@ -135,7 +149,8 @@ void screenshot(Host& h) {
 }
 
 // Returns false when the window was closed.
-bool handle(Host& h, const SDL_Event& e) {
+bool handle(Host& h, const SDL_Event& e)
+{
     if (take_picture_event(h.watch, e)) {
         h.frame_clock.due = true;
         return true;
@@ -143,14 +158,16 @@ bool handle(Host& h, const SDL_Event& e) {
     if (e.type == SDL_QUIT) return false;
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: return false;
+            case SDL_WINDOWEVENT_CLOSE:
+                return false;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED:
                 h.repaint = true;
                 h.frame_clock.due = true;
                 break;
-            default: break;
+            default:
+                break;
         }
         return true;
     }
@@ -165,7 +182,9 @@ bool handle(Host& h, const SDL_Event& e) {
             h.repaint = true;
             h.frame_clock.due = true;
             break;
-        case WindowKey::screenshot: screenshot(h); break;
+        case WindowKey::screenshot:
+            screenshot(h);
+            break;
         case WindowKey::grab:
             set_pointer_grab(h.window, !h.window.grabbed);
             h.title.grabbed = h.window.grabbed;
@@ -177,14 +196,16 @@ bool handle(Host& h, const SDL_Event& e) {
             h.frame_clock.due = true;
             note_in_title(h, std::string("Skalierung: ") + scaling_mode_name(h.window.mode));
             break;
-        case WindowKey::none: break;
+        case WindowKey::none:
+            break;
     }
     return true;
 }
 
 // How long the loop may sleep: until a picture is due, the title's note is
 // to be cleared, or for ever (the picture watch and the desktop wake it).
-int sleep_ms(const Host& h, Clock::time_point now) {
+int sleep_ms(const Host& h, Clock::time_point now)
+{
     int wait = ms_until_present(h.frame_clock, now);
     if (h.note_until != Clock::time_point{}) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(h.note_until - now).count();
@@ -195,7 +216,8 @@ int sleep_ms(const Host& h, Clock::time_point now) {
 }
 
 // Events until there is something to do; false when the window was closed.
-bool pump(Host& h) {
+bool pump(Host& h)
+{
     int wait = sleep_ms(h, Clock::now());
     SDL_Event e;
     bool open = true;
@@ -209,7 +231,8 @@ bool pump(Host& h) {
 
 }  // namespace
 
-int run_sdl_host(PcState* pc, const char* script_path) {
+int run_sdl_host(PcState* pc, const char* script_path)
+{
 #ifdef VEMI_PC_SINGLE_PROCESS
     // The host is a thread of the run's own process.
     const pid_t creator = getpid();

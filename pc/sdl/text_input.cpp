@@ -5,7 +5,8 @@
 namespace {
 
 // The first code point, or -1 for a malformed or overlong sequence.
-long first_code_point(const unsigned char* s) {
+long first_code_point(const unsigned char* s)
+{
     unsigned char b = s[0];
     if (b < 0x80) return b;
     int extra;
@@ -32,7 +33,8 @@ long first_code_point(const unsigned char* s) {
 
 }  // namespace
 
-uint8_t utf8_to_cp437(const char* utf8) {
+uint8_t utf8_to_cp437(const char* utf8)
+{
     if (utf8 == nullptr) return 0;
     long cp = first_code_point(reinterpret_cast<const unsigned char*>(utf8));
     // Control characters come from the keys themselves (Enter, Tab, ...), not as text.

@@ -11,50 +11,60 @@
 
 namespace {
 
-bool same_palette(const VisiblePicture& a, const VisiblePicture& b) {
+bool same_palette(const VisiblePicture& a, const VisiblePicture& b)
+{
     return std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
 }
 
-bool same_picture(const VisiblePicture& a, const VisiblePicture& b) {
+bool same_picture(const VisiblePicture& a, const VisiblePicture& b)
+{
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels && same_palette(a, b);
 }
 
-void destroy_texture(SDL_Texture*& t) {
+void destroy_texture(SDL_Texture*& t)
+{
     if (t != nullptr) SDL_DestroyTexture(t);
     t = nullptr;
 }
 
 // The window's size in pixels (more than its size on HiDPI displays).
-void output_size(const HostWindow& w, int* ow, int* oh) {
+void output_size(const HostWindow& w, int* ow, int* oh)
+{
     *ow = 0;
     *oh = 0;
-    if (w.renderer != nullptr) SDL_GetRendererOutputSize(w.renderer, ow, oh);
-    else SDL_GetWindowSizeInPixels(w.window, ow, oh);
+    if (w.renderer != nullptr)
+        SDL_GetRendererOutputSize(w.renderer, ow, oh);
+    else
+        SDL_GetWindowSizeInPixels(w.window, ow, oh);
 }
 
 // A 32-bit format with four 8-bit channels, which the scaler's mixing needs.
-bool four_8bit_channels(const SDL_PixelFormat* f) {
+bool four_8bit_channels(const SDL_PixelFormat* f)
+{
     if (f->BytesPerPixel != 4) return false;
     for (uint32_t mask : {f->Rmask, f->Gmask, f->Bmask})
         if (mask != 0xFFu && mask != 0xFF00u && mask != 0xFF0000u && mask != 0xFF000000u) return false;
     return true;
 }
 
-void map_colours(HostWindow& w, const SDL_PixelFormat* format, const VisiblePicture& p) {
+void map_colours(HostWindow& w, const SDL_PixelFormat* format, const VisiblePicture& p)
+{
     for (int i = 0; i < 256; ++i)
         w.colours[i] = SDL_MapRGBA(format, p.palette[i][0], p.palette[i][1], p.palette[i][2], 255);
 }
 
 // The window surface: the scaled rectangles straight into the memory that
 // the desktop copies from, then only those are sent.
-bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole) {
+bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole)
+{
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (surface == nullptr || !four_8bit_channels(surface->format)) return false;
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     map_colours(w, surface->format, p);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    auto* origin = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                               static_cast<std::ptrdiff_t>(w.rect.y) * surface->pitch) + w.rect.x;
+    auto* origin = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels)
+                                               + static_cast<std::ptrdiff_t>(w.rect.y) * surface->pitch)
+                   + w.rect.x;
     int pitch = surface->pitch / 4;
     SDL_Rect rects[DAMAGE_MAX_RECTS];
     int n = 0;
@@ -70,27 +80,28 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
 }
 
 // The renderer: the scaled picture in one streaming texture, drawn 1:1.
-bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole) {
+bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole)
+{
     int tw = 0, th = 0;
     if (w.texture != nullptr) SDL_QueryTexture(w.texture, nullptr, nullptr, &tw, &th);
     if (w.texture == nullptr || tw != w.rect.w || th != w.rect.h) {
         destroy_texture(w.texture);
-        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w.rect.w,
-                                      w.rect.h);
+        w.texture =
+            SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w.rect.w, w.rect.h);
         if (w.texture == nullptr) return false;
         whole = true;
     }
     for (int i = 0; i < 256; ++i)
-        w.colours[i] = 0xFF000000u | static_cast<uint32_t>(p.palette[i][0]) << 16 |
-                       static_cast<uint32_t>(p.palette[i][1]) << 8 | p.palette[i][2];
+        w.colours[i] = 0xFF000000u | static_cast<uint32_t>(p.palette[i][0]) << 16
+                       | static_cast<uint32_t>(p.palette[i][1]) << 8 | p.palette[i][2];
     if (whole) w.canvas.assign(static_cast<std::size_t>(w.rect.w) * static_cast<std::size_t>(w.rect.h), 0xFF000000u);
     for (int i = 0; i < count; ++i) {
         PixelRect r = output_region(w.scaler, changed[i]);
         if (r.empty()) continue;
         scale_region(w.scaler, p.pixels.data(), w.colours, r, w.canvas.data(), w.rect.w);
         SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        const uint32_t* first = w.canvas.data() + static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(w.rect.w) +
-                                static_cast<std::size_t>(r.x0);
+        const uint32_t* first = w.canvas.data() + static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(w.rect.w)
+                                + static_cast<std::size_t>(r.x0);
         SDL_UpdateTexture(w.texture, &area, first, w.rect.w * 4);
     }
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
@@ -103,7 +114,8 @@ bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect*
 
 // Which way to the screen: the setting, and for `auto` whether the window's
 // pixels are its size (not on HiDPI displays).
-bool wants_renderer(SDL_Window* window) {
+bool wants_renderer(SDL_Window* window)
+{
     std::string choice = port_setting_choice("renderer", "auto", {"auto", "surface", "gpu"});
     if (choice == "gpu") return true;
     if (choice == "surface") return false;
@@ -113,7 +125,8 @@ bool wants_renderer(SDL_Window* window) {
     return pw != ww || ph != wh;
 }
 
-bool open_renderer(HostWindow& w) {
+bool open_renderer(HostWindow& w)
+{
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
     if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     return w.renderer != nullptr;
@@ -121,7 +134,8 @@ bool open_renderer(HostWindow& w) {
 
 }  // namespace
 
-bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error) {
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error)
+{
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 640, 480};
     int width = 640, height = 480;
@@ -154,7 +168,8 @@ bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string
     return true;
 }
 
-void close_window(HostWindow& w) {
+void close_window(HostWindow& w)
+{
     destroy_texture(w.texture);
     if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
     if (w.window != nullptr) SDL_DestroyWindow(w.window);
@@ -163,14 +178,15 @@ void close_window(HostWindow& w) {
     w.has_picture = false;
 }
 
-bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint) {
+bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint)
+{
     if (w.has_picture && !repaint && same_picture(picture, w.shown)) return false;
     int ow = 0, oh = 0;
     output_size(w, &ow, &oh);
     PictureRect r = place_picture(ow, oh, picture.width, picture.height, w.mode);
-    bool whole = repaint || !w.has_picture || ow != w.out_w || oh != w.out_h || r.x != w.rect.x || r.y != w.rect.y ||
-                 r.w != w.rect.w || r.h != w.rect.h || picture.width != w.shown.width ||
-                 picture.height != w.shown.height;
+    bool whole = repaint || !w.has_picture || ow != w.out_w || oh != w.out_h || r.x != w.rect.x || r.y != w.rect.y
+                 || r.w != w.rect.w || r.h != w.rect.h || picture.width != w.shown.width
+                 || picture.height != w.shown.height;
     PixelRect changed[DAMAGE_MAX_RECTS];
     int count = 1;
     if (whole) {
@@ -198,7 +214,8 @@ bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint) {
     return sent;
 }
 
-void toggle_fullscreen(HostWindow& w) {
+void toggle_fullscreen(HostWindow& w)
+{
     w.fullscreen = !w.fullscreen;
     if (w.covering) {
         w.covering = false;
@@ -225,14 +242,19 @@ void toggle_fullscreen(HostWindow& w) {
     SDL_SetWindowSize(w.window, display.w, display.h);
 }
 
-void set_pointer_grab(HostWindow& w, bool on) {
+void set_pointer_grab(HostWindow& w, bool on)
+{
     w.grabbed = on;
     SDL_SetWindowGrab(w.window, on ? SDL_TRUE : SDL_FALSE);
 }
 
-void set_window_title(HostWindow& w, const std::string& title) { SDL_SetWindowTitle(w.window, title.c_str()); }
+void set_window_title(HostWindow& w, const std::string& title)
+{
+    SDL_SetWindowTitle(w.window, title.c_str());
+}
 
-PictureRect picture_rect_in_window(const HostWindow& w) {
+PictureRect picture_rect_in_window(const HostWindow& w)
+{
     PictureRect r = w.rect;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);

@@ -30,16 +30,16 @@ struct HostWindow {
     std::vector<uint32_t> canvas;      // the same on the CPU side
     ScalingMode mode = ScalingMode::sharp;
     Scaler scaler;
-    PictureRect rect;                  // the picture's place, in the window's pixels
-    int out_w = 0, out_h = 0;          // the window's size in pixels at the last frame
-    uint32_t colours[256] = {};        // the shown palette in the output's format
-    VisiblePicture shown;              // what the window shows now
+    PictureRect rect;            // the picture's place, in the window's pixels
+    int out_w = 0, out_h = 0;    // the window's size in pixels at the last frame
+    uint32_t colours[256] = {};  // the shown palette in the output's format
+    VisiblePicture shown;        // what the window shows now
     bool has_picture = false;
     bool fullscreen = false;
-    bool covering = false;             // fullscreen as a borderless window of the display's size
-    SDL_Rect windowed;                 // where the window was before covering the display
+    bool covering = false;  // fullscreen as a borderless window of the display's size
+    SDL_Rect windowed;      // where the window was before covering the display
     bool grabbed = false;
-    uint64_t frames = 0;               // frames sent to the window
+    uint64_t frames = 0;  // frames sent to the window
 };
 
 // Opens the window (at the largest whole multiple of 640 x 480 that fits the

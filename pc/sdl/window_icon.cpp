@@ -2,7 +2,8 @@
 
 #include "pc/rom_font.h"
 
-void draw_window_icon(uint32_t pixels[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE]) {
+void draw_window_icon(uint32_t pixels[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE])
+{
     const unsigned char letters[2] = {'V', '8'};
     for (int y = 0; y < WINDOW_ICON_SIZE; ++y)
         for (int x = 0; x < WINDOW_ICON_SIZE; ++x) {
@@ -16,7 +17,8 @@ void draw_window_icon(uint32_t pixels[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE]) {
         }
 }
 
-void set_window_icon(SDL_Window* window) {
+void set_window_icon(SDL_Window* window)
+{
     static uint32_t pixels[WINDOW_ICON_SIZE * WINDOW_ICON_SIZE];
     draw_window_icon(pixels);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,

@@ -6,7 +6,8 @@
 #include <X11/Xlib.h>
 #endif
 
-bool desktop_does_fullscreen(SDL_Window* window) {
+bool desktop_does_fullscreen(SDL_Window* window)
+{
 #ifdef VEMI_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -19,9 +20,10 @@ bool desktop_does_fullscreen(SDL_Window* window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                    &format, &count, &after, &data) == Success &&
-                 count == 1;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &count, &after, &data)
+                     == Success
+                 && count == 1;
     if (data != nullptr) XFree(data);
     return found;
 #else

@@ -35,7 +35,8 @@ bool g_finished = false;
 
 }  // namespace
 
-void pc_boot() {
+void pc_boot()
+{
     if (pc_state() != nullptr) return;
     int fd = -1;
     PcState* pc = create_shared_state(PcConfig{}, &fd);
@@ -45,7 +46,8 @@ void pc_boot() {
     start_web_host(pc);
 }
 
-int finish_run_in_process(int program_status) {
+int finish_run_in_process(int program_status)
+{
     if (g_finished || pc_state() == nullptr) return program_status;
     g_finished = true;
     pc_state()->run_ended.store(1);
@@ -62,7 +64,8 @@ std::thread* g_host = nullptr;  // never destroyed: the process may end with it 
 std::atomic<int> g_host_status{0};
 bool g_finished = false;
 
-bool display_present() {
+bool display_present()
+{
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && value[0] != '\0') return true;
@@ -70,11 +73,13 @@ bool display_present() {
     return false;
 }
 
-HostKind chosen_host() {
+HostKind chosen_host()
+{
     const char* name = std::getenv("VEMI_HOST");
     if (name == nullptr || name[0] == '\0') {
         if (display_present()) return HostKind::sdl;
-        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n", program_invocation_name);
+        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n",
+                     program_invocation_name);
         std::exit(1);
     }
     if (std::strcmp(name, "headless") == 0) return HostKind::headless;
@@ -83,22 +88,28 @@ HostKind chosen_host() {
     std::exit(1);
 }
 
-void run_host(PcState* pc, HostKind kind, const char* script) {
+void run_host(PcState* pc, HostKind kind, const char* script)
+{
     const int status = kind == HostKind::sdl ? run_sdl_host(pc, script) : run_headless_host(pc, script);
     g_host_status.store(status);
     if (pc->quit.load() == 0 && pc->run_ended.load() == 0) host_quit(pc, status != 0 ? status : 1);
 }
 
-void finish_at_exit() { finish_run_in_process(0); }
+void finish_at_exit()
+{
+    finish_run_in_process(0);
+}
 
 // A program of another build's process shows what it drew last.
-void publish_at_exit() {
+void publish_at_exit()
+{
     if (PcState* pc = pc_state()) publish_video(*pc);
 }
 
 }  // namespace
 
-void pc_boot() {
+void pc_boot()
+{
     if (pc_state() != nullptr) return;
     int fd = -1;
 #ifndef __EMSCRIPTEN__
@@ -122,11 +133,13 @@ void pc_boot() {
     std::atexit(finish_at_exit);
 }
 
-bool console_wanted_in_window() {
+bool console_wanted_in_window()
+{
     return port_setting_choice("console", "auto", {"auto", "terminal", "window"}) == "window";
 }
 
-int finish_run_in_process(int program_status) {
+int finish_run_in_process(int program_status)
+{
     if (g_finished || g_host == nullptr) return program_status;
     g_finished = true;
     if (PcState* pc = pc_state()) {
@@ -143,7 +156,8 @@ int finish_run_in_process(int program_status) {
 
 #endif
 
-void host_quit(PcState* pc, int status) {
+void host_quit(PcState* pc, int status)
+{
     if (pc == nullptr) return;
     pc->quit_status.store(status);
     pc->quit.store(1);

@@ -39,7 +39,8 @@ std::vector<unsigned char> g_pristine;  // the globals before any program ran
 // runs none.
 thread_local int t_depth = 0;
 
-std::vector<unsigned char> copy_globals() {
+std::vector<unsigned char> copy_globals()
+{
     std::vector<unsigned char> image;
     for (std::size_t i = 0; i < g_global_count; ++i) {
         const auto* bytes = static_cast<const unsigned char*>(g_globals[i].address);
@@ -48,7 +49,8 @@ std::vector<unsigned char> copy_globals() {
     return image;
 }
 
-void put_globals(const std::vector<unsigned char>& image) {
+void put_globals(const std::vector<unsigned char>& image)
+{
     std::size_t at = 0;
     for (std::size_t i = 0; i < g_global_count; ++i) {
         std::memcpy(g_globals[i].address, image.data() + at, g_globals[i].size);
@@ -58,7 +60,8 @@ void put_globals(const std::vector<unsigned char>& image) {
 
 // A name without a directory is a file of the current directory, as on DOS;
 // "./name" is the same file.
-const char* file_name_of(const char* program) {
+const char* file_name_of(const char* program)
+{
     if (std::strncmp(program, "./", 2) == 0) program += 2;
     return std::strchr(program, '/') == nullptr ? program : nullptr;
 }
@@ -69,7 +72,8 @@ const char* file_name_of(const char* program) {
 // run here. Any other file (a program of a desktop build, a test's
 // stand-in) runs as a process of its own. The mark is put together here, so
 // that this file's own code does not carry it.
-bool is_one_process_image(const char* program) {
+bool is_one_process_image(const char* program)
+{
     const std::string mark = std::string(ONE_PROCESS_MARK_HEAD) + ONE_PROCESS_MARK_TAIL;
     std::ifstream file(program, std::ios::binary);
     if (!file) return false;
@@ -85,7 +89,8 @@ bool is_one_process_image(const char* program) {
 }
 #endif
 
-const ProgramEntry* find_program(const char* program) {
+const ProgramEntry* find_program(const char* program)
+{
     const char* name = file_name_of(program);
     if (name == nullptr) return nullptr;
     for (std::size_t i = 0; i < g_program_count; ++i) {
@@ -97,7 +102,8 @@ const ProgramEntry* find_program(const char* program) {
 // What the end of a process would have put right: the interrupt flag it left
 // clear (unless its caller had cleared it already), its print file, its
 // bookkeeping of input polls.
-void clean_up_after_program(bool caller_held_irq) {
+void clean_up_after_program(bool caller_held_irq)
+{
     if (PcState* pc = pc_state()) {
         if (irq_held_by_program() && !caller_held_irq) {
             irq_forget();
@@ -108,7 +114,8 @@ void clean_up_after_program(bool caller_held_irq) {
     idle_forget();
 }
 
-int run_program(const ProgramEntry& program, const char* const argv[]) {
+int run_program(const ProgramEntry& program, const char* const argv[])
+{
     // The child gets its own copy of the arguments, writable as a main's are.
     std::vector<std::string> strings;
     for (const char* const* a = argv; *a != nullptr; ++a) strings.emplace_back(*a);
@@ -139,7 +146,8 @@ int run_program(const ProgramEntry& program, const char* const argv[]) {
 }  // namespace
 
 void register_programs(const ProgramEntry* programs, std::size_t program_count, const ProgramGlobal* globals,
-                       std::size_t global_count) {
+                       std::size_t global_count)
+{
     g_programs = programs;
     g_program_count = program_count;
     g_globals = globals;
@@ -147,7 +155,8 @@ void register_programs(const ProgramEntry* programs, std::size_t program_count, 
     g_pristine = copy_globals();
 }
 
-int run_first_program(const char* file_name, int argc, char** argv) {
+int run_first_program(const char* file_name, int argc, char** argv)
+{
     const ProgramEntry* program = find_program(file_name);
     if (program == nullptr) {
         std::fprintf(stderr, "vemi: this image holds no program %s\n", file_name);
@@ -159,7 +168,8 @@ int run_first_program(const char* file_name, int argc, char** argv) {
     return finish_run_in_process(status);
 }
 
-int pc_exec(const char* program, const char* const argv[]) {
+int pc_exec(const char* program, const char* const argv[])
+{
     PcState& pc = pc_running();
     if (program == nullptr || program[0] == '\0') {
         set_exec_error(2);
@@ -191,18 +201,26 @@ namespace {
 int g_exec_error = 0;
 }  // namespace
 
-int pc_exec_error() { return g_exec_error; }
+int pc_exec_error()
+{
+    return g_exec_error;
+}
 
-void set_exec_error(int dos_error_code) { g_exec_error = dos_error_code; }
+void set_exec_error(int dos_error_code)
+{
+    g_exec_error = dos_error_code;
+}
 #endif
 
-void pc_exit(int status) {
+void pc_exit(int status)
+{
     std::fflush(nullptr);
     if (t_depth > 0) throw ProgramExit{status};
     std::exit(status);
 }
 
-void end_program_for_quit(int status) {
+void end_program_for_quit(int status)
+{
     if (t_depth > 0) throw ProgramExit{status};
     // Outside every program: a process that uses the PC without being one of
     // this image's programs (a test) ends as a program's process would.

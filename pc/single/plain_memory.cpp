@@ -7,7 +7,8 @@
 
 #include "pc/internal.h"
 
-PcState* create_shared_state(const PcConfig& config, int* fd) {
+PcState* create_shared_state(const PcConfig& config, int* fd)
+{
     void* p = mmap(nullptr, sizeof(PcState), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) {
         std::fprintf(stderr, "vemi: cannot allocate the PC's memory\n");

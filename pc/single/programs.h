@@ -23,8 +23,8 @@ struct ProgramGlobal {
 };
 
 // What the image holds; called once by the image's own main.
-void register_programs(const ProgramEntry* programs, std::size_t program_count,
-                       const ProgramGlobal* globals, std::size_t global_count);
+void register_programs(const ProgramEntry* programs, std::size_t program_count, const ProgramGlobal* globals,
+                       std::size_t global_count);
 
 // Runs the program `file_name` as the first of a run (the one a user or a
 // test started), with the process's own argument list, and ends the run.
@@ -32,7 +32,11 @@ void register_programs(const ProgramEntry* programs, std::size_t program_count,
 int run_first_program(const char* file_name, int argc, char** argv);
 
 // A program's main with or without the argument list, called alike.
-inline int call_program_main(int (*program_main)(), int, char**) { return program_main(); }
-inline int call_program_main(int (*program_main)(int, char**), int argc, char** argv) {
+inline int call_program_main(int (*program_main)(), int, char**)
+{
+    return program_main();
+}
+inline int call_program_main(int (*program_main)(int, char**), int argc, char** argv)
+{
     return program_main(argc, argv);
 }

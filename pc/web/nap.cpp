@@ -31,6 +31,12 @@ EM_JS(void, vemi_wake_js, (void), {
 });
 // clang-format on
 
-void web_nap(uint32_t ms) { vemi_nap_js(static_cast<int>(ms)); }
+void web_nap(uint32_t ms)
+{
+    vemi_nap_js(static_cast<int>(ms));
+}
 
-void web_wake() { vemi_wake_js(); }
+void web_wake()
+{
+    vemi_wake_js();
+}

@@ -35,7 +35,8 @@ EM_JS(void, vemi_download, (const char* name, const char* type, const uint8_t* b
 });
 // clang-format on
 
-bool is_settings_file(const char* name) {
+bool is_settings_file(const char* name)
+{
     const char* base = std::strrchr(name, '/');
     base = base != nullptr ? base + 1 : name;
     return std::strcmp(base, "vemi8.cfg") == 0;
@@ -43,10 +44,12 @@ bool is_settings_file(const char* name) {
 
 }  // namespace
 
-void web_file_written(const char* name) {
+void web_file_written(const char* name)
+{
     if (is_settings_file(name)) vemi_keep_settings(name);
 }
 
-void web_offer_download(const char* file_name, const char* mime_type, const void* bytes, std::size_t size) {
+void web_offer_download(const char* file_name, const char* mime_type, const void* bytes, std::size_t size)
+{
     vemi_download(file_name, mime_type, static_cast<const uint8_t*>(bytes), static_cast<int>(size));
 }

@@ -24,7 +24,8 @@ std::string g_job;
 Clock::time_point g_last_byte{};
 int g_jobs = 0;
 
-void record_notice(const std::string& text) {
+void record_notice(const std::string& text)
+{
     PcState* pc = pc_state();
     if (pc == nullptr) return;
     pc->printer_notice_generation.fetch_add(1);
@@ -32,7 +33,8 @@ void record_notice(const std::string& text) {
     pc->printer_notice_generation.fetch_add(1);
 }
 
-void end_job() {
+void end_job()
+{
     if (g_job.empty()) return;
     const std::vector<PrintedPage> pages = lay_out_pages(g_job, chosen_paper().lines_per_page);
     g_job.clear();
@@ -43,13 +45,14 @@ void end_job() {
     const std::string text = text_of_pages(pages);
     const std::string name = "vemi-druck-" + std::to_string(++g_jobs) + ".txt";
     web_offer_download(name.c_str(), "text/plain;charset=utf-8", text.data(), text.size());
-    printer_notice("vemi: printed " + std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages") +
-                   " as " + name);
+    printer_notice("vemi: printed " + std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages") + " as "
+                   + name);
 }
 
 }  // namespace
 
-bool spool_byte(uint8_t byte) {
+bool spool_byte(uint8_t byte)
+{
     const Clock::time_point now = Clock::now();
     if (!g_job.empty() && now - g_last_byte > std::chrono::milliseconds(JOB_PAUSE_MS)) end_job();
     g_last_byte = now;
@@ -58,15 +61,23 @@ bool spool_byte(uint8_t byte) {
     return true;
 }
 
-bool spool_fault_now() { return false; }
+bool spool_fault_now()
+{
+    return false;
+}
 
-void web_print_pause_check() {
+void web_print_pause_check()
+{
     if (!g_job.empty() && Clock::now() - g_last_byte > std::chrono::milliseconds(JOB_PAUSE_MS)) end_job();
 }
 
-void spool_finish() { end_job(); }
+void spool_finish()
+{
+    end_job();
+}
 
-void printer_notice(const std::string& text) {
+void printer_notice(const std::string& text)
+{
     std::fprintf(stderr, "%s\n", text.c_str());
     record_notice(text.rfind("vemi: ", 0) == 0 ? text.substr(6) : text);
 }

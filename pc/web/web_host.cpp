@@ -49,7 +49,8 @@ EM_JS(void, vemi_run_over, (int status), {
 // clang-format on
 
 // Only when the PC's picture changed: an idle page draws nothing.
-EM_BOOL on_frame(double, void*) {
+EM_BOOL on_frame(double, void*)
+{
     if (g_ended) return EM_FALSE;
     web_print_pause_check();
     const uint32_t generation = g_pc->video_generation.load();
@@ -74,7 +75,8 @@ EM_BOOL on_frame(double, void*) {
 // The character a key types, in code page 437; 0 for keys that type none
 // (the BIOS then stores the scan code with character 0, or its own character
 // for Enter, Escape and the like).
-uint8_t typed_character(const EmscriptenKeyboardEvent& e) {
+uint8_t typed_character(const EmscriptenKeyboardEvent& e)
+{
     const std::size_t length = std::strlen(e.key);
     const auto first = static_cast<unsigned char>(e.key[0]);
     const std::size_t sequence = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
@@ -83,7 +85,8 @@ uint8_t typed_character(const EmscriptenKeyboardEvent& e) {
     return utf8_to_cp437(e.key);
 }
 
-EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
+{
     if (g_ended) return EM_FALSE;
     const uint8_t make = dom_code_make_code(e->code);
     if (make == 0) return EM_FALSE;  // the page's own (F11, F12) or no PC key
@@ -94,7 +97,8 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
     return EM_TRUE;
 }
 
-void pointer_at(double css_x, double css_y) {
+void pointer_at(double css_x, double css_y)
+{
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(CANVAS, &css_w, &css_h);
     if (!g_shown_any || css_w <= 0 || css_h <= 0) return;
@@ -107,7 +111,8 @@ void pointer_at(double css_x, double css_y) {
     host_mouse_move(g_pc, o.x + px, o.y + py);
 }
 
-EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*)
+{
     if (g_ended) return EM_FALSE;
     pointer_at(e->targetX, e->targetY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
@@ -120,7 +125,8 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
 
 }  // namespace
 
-void start_web_host(PcState* pc) {
+void start_web_host(PcState* pc)
+{
     g_pc = pc;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
@@ -130,7 +136,8 @@ void start_web_host(PcState* pc) {
     emscripten_request_animation_frame_loop(on_frame, nullptr);
 }
 
-void end_web_host(int status) {
+void end_web_host(int status)
+{
     if (g_ended) return;
     on_frame(0, nullptr);  // the last picture
     g_ended = true;

@@ -6,8 +6,8 @@
 //
 // With VEMI8_INSTALLED_PREFIX set (the Debian package's test: /usr), the
 // magazine installed there is started instead of a staged one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,13 +38,15 @@ using Clock = std::chrono::steady_clock;
 constexpr int WAIT_S = 40;  // generous: a sanitizer build on a busy machine
 const char APP_ID[] = "de.vemi.MagSystem";
 
-std::string read_file(const fs::path& p) {
+std::string read_file(const fs::path& p)
+{
     std::stringstream s;
     s << std::ifstream(p, std::ios::binary).rdbuf();
     return s.str();
 }
 
-bool wait_for(const std::function<bool()>& done, int seconds) {
+bool wait_for(const std::function<bool()>& done, int seconds)
+{
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
         if (done()) return true;
@@ -54,7 +56,8 @@ bool wait_for(const std::function<bool()>& done, int seconds) {
 }
 
 // A shell command's exit status, its output into `output`.
-int run(const std::string& command, std::string* output = nullptr) {
+int run(const std::string& command, std::string* output = nullptr)
+{
     std::string out;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return -1;
@@ -67,7 +70,8 @@ int run(const std::string& command, std::string* output = nullptr) {
 }
 
 // Every file and link below `root` with its kind, mode and content.
-std::map<std::string, std::string> tree_of(const fs::path& root) {
+std::map<std::string, std::string> tree_of(const fs::path& root)
+{
     std::map<std::string, std::string> tree;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
         struct stat st {};
@@ -83,7 +87,8 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
 // The 80 x 25 text screen of a text mode screenshot (640 x 400, 8 x 16
 // cells), each cell the code page 437 character whose ROM glyph it shows;
 // '?' for a cell that is no glyph. Lines without their trailing blanks.
-std::vector<std::string> text_screen(const StoredPng& shot) {
+std::vector<std::string> text_screen(const StoredPng& shot)
+{
     static const std::map<std::string, char> glyphs = [] {
         std::map<std::string, char> m;
         // Blank and look-alike glyphs: the first of these codes wins.
@@ -92,7 +97,8 @@ std::vector<std::string> text_screen(const StoredPng& shot) {
         for (int c = 0x80; c < 0x100; ++c) order.push_back(c);
         for (int c = 0; c < 0x20; ++c) order.push_back(c);
         order.push_back(0x7F);
-        for (int c : order) m.emplace(std::string(reinterpret_cast<const char*>(&rom_font_8x16[c * 16]), 16), static_cast<char>(c));
+        for (int c : order)
+            m.emplace(std::string(reinterpret_cast<const char*>(&rom_font_8x16[c * 16]), 16), static_cast<char>(c));
         return m;
     }();
     std::vector<std::string> lines;
@@ -114,7 +120,8 @@ std::vector<std::string> text_screen(const StoredPng& shot) {
     return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines)
+{
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     return all;
@@ -122,13 +129,14 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // The magazine installed once for all tests of this file.
 struct Installation {
-    fs::path root;      // DESTDIR, or "/" for an installed package
-    fs::path prefix;    // root + prefix
+    fs::path root;    // DESTDIR, or "/" for an installed package
+    fs::path prefix;  // root + prefix
     bool ok = false;
     std::string problem;
 };
 
-Installation& installation() {
+Installation& installation()
+{
     static Installation inst = [] {
         Installation i;
         if (const char* prefix = std::getenv("VEMI8_INSTALLED_PREFIX"); prefix != nullptr && prefix[0] == '/') {
@@ -142,7 +150,8 @@ Installation& installation() {
         i.root = staged.path();
         i.prefix = i.root / "usr";
         std::string out;
-        const int rc = run("DESTDIR='" + i.root.string() + "' cmake --install '" VEMI_BUILD_DIR "' --prefix /usr", &out);
+        const int rc =
+            run("DESTDIR='" + i.root.string() + "' cmake --install '" VEMI_BUILD_DIR "' --prefix /usr", &out);
         i.ok = rc == 0;
         if (!i.ok) i.problem = "cmake --install failed:\n" + out;
         return i;
@@ -150,13 +159,14 @@ Installation& installation() {
     return inst;
 }
 
-TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator) {
+TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
+{
     Installation& inst = installation();
     ASSERT_TRUE(inst.ok) << inst.problem;
     const fs::path& p = inst.prefix;
-    for (const char* file : {"start.exe", "vemi8.exe", "vemintro.exe", "vemi8.-1-", "vemi8.-2-", "vemi8txt.dat",
-                             "vemi8.-5-", "vemi8.-6-", "vemi8.-3-", "vemi8.-4-", "vemi-host-sdl", "vemi-host-headless",
-                             "files.sha256"})
+    for (const char* file :
+         {"start.exe", "vemi8.exe", "vemintro.exe", "vemi8.-1-", "vemi8.-2-", "vemi8txt.dat", "vemi8.-5-", "vemi8.-6-",
+          "vemi8.-3-", "vemi8.-4-", "vemi-host-sdl", "vemi-host-headless", "files.sha256"})
         EXPECT_TRUE(fs::is_regular_file(p / "lib/vemi8" / file)) << file;
     for (const char* program : {"bin/vemi8", "bin/vemi-issue"})
         EXPECT_EQ(access((p / program).c_str(), X_OK), 0) << program;
@@ -194,7 +204,8 @@ struct DesktopStart : testing::Test {
     std::string window;
     int shots = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         for (const char* tool : {"Xvfb", "xdotool"})
             if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
         Installation& inst = installation();
@@ -209,7 +220,8 @@ struct DesktopStart : testing::Test {
         ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (run_pid > 0 && run_status < 0) {
             kill(-run_pid, SIGKILL);
             waitpid(run_pid, nullptr, 0);
@@ -219,14 +231,14 @@ struct DesktopStart : testing::Test {
     }
 
     // The desktop entry's Exec line without its field codes.
-    std::string exec_line() {
+    std::string exec_line()
+    {
         std::ifstream in(installation().prefix / "share/applications" / (std::string(APP_ID) + ".desktop"));
         std::string line;
         while (std::getline(in, line)) {
             if (line.rfind("Exec=", 0) != 0) continue;
             std::string exec = line.substr(5);
-            for (std::size_t at = exec.find('%'); at != std::string::npos; at = exec.find('%'))
-                exec.erase(at, 2);
+            for (std::size_t at = exec.find('%'); at != std::string::npos; at = exec.find('%')) exec.erase(at, 2);
             return exec;
         }
         return "";
@@ -234,18 +246,22 @@ struct DesktopStart : testing::Test {
 
     // Started in a session of its own (no controlling terminal), standard
     // input from /dev/null, its output into a file, as a desktop does.
-    void start_from_the_desktop() {
+    void start_from_the_desktop()
+    {
         const std::string exec = exec_line();
         ASSERT_FALSE(exec.empty()) << "the desktop entry has no Exec line";
         const std::string path = (installation().prefix / "bin").string() + ":/usr/bin:/bin";
-        std::vector<std::string> env = {"PATH=" + path, "HOME=" + home.string(), "XDG_DATA_HOME=" + data.string(),
-                                        "XDG_CONFIG_HOME=" + config.string(), "DISPLAY=" + xvfb.display,
+        std::vector<std::string> env = {"PATH=" + path,
+                                        "HOME=" + home.string(),
+                                        "XDG_DATA_HOME=" + data.string(),
+                                        "XDG_CONFIG_HOME=" + config.string(),
+                                        "DISPLAY=" + xvfb.display,
                                         "VEMI_INTRO_PACE=0"};
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
         const char* lsan = std::getenv("LSAN_OPTIONS");
-        env.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "") +
-                      "suppressions=" VEMI_LSAN_SUPPRESSIONS);
+        env.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "")
+                      + "suppressions=" VEMI_LSAN_SUPPRESSIONS);
         const std::string output = (home.parent_path() / "output.txt").string();
         run_status = -1;
         window.clear();
@@ -274,7 +290,8 @@ struct DesktopStart : testing::Test {
 
     std::string output_text() { return read_file(home.parent_path() / "output.txt"); }
 
-    bool find_window() {
+    bool find_window()
+    {
         int rc = 1;
         std::string out = run_tool(xvfb.display, "xdotool search --name '^VEMi-MaGSYSTEM'", &rc, 5);
         if (rc != 0 || out.empty()) return false;
@@ -283,7 +300,8 @@ struct DesktopStart : testing::Test {
     }
     void key(const char* name) { run_tool(xvfb.display, std::string("xdotool key ") + name); }
 
-    bool ended() {
+    bool ended()
+    {
         if (run_status >= 0) return true;
         int status = 0;
         if (waitpid(run_pid, &status, WNOHANG) != run_pid) return false;
@@ -292,34 +310,41 @@ struct DesktopStart : testing::Test {
     }
 
     // An F12 screenshot, written by the run into the magazine directory.
-    StoredPng screenshot() {
+    StoredPng screenshot()
+    {
         char name[32];
         std::snprintf(name, sizeof name, "vemi%04d.png", ++shots);
         const fs::path file = user_dir / name;
         key("F12");
         StoredPng png;
-        wait_for([&] {
-            if (!fs::exists(file)) return false;
-            png = read_stored_png(file.string());
-            return png.ok;
-        }, 10);
+        wait_for(
+            [&] {
+                if (!fs::exists(file)) return false;
+                png = read_stored_png(file.string());
+                return png.ok;
+            },
+            10);
         EXPECT_TRUE(png.ok) << "F12 wrote no readable " << file;
         return png;
     }
 
     // The text screen once it shows `text` (a screenshot every few tenths).
-    std::string wait_for_text(const std::string& text) {
+    std::string wait_for_text(const std::string& text)
+    {
         std::string screen;
-        wait_for([&] {
-            screen = joined(text_screen(screenshot()));
-            return screen.find(text) != std::string::npos;
-        }, WAIT_S);
+        wait_for(
+            [&] {
+                screen = joined(text_screen(screenshot()));
+                return screen.find(text) != std::string::npos;
+            },
+            WAIT_S);
         EXPECT_NE(screen.find(text), std::string::npos) << "the window never showed \"" << text << "\"; it showed:\n"
-                                                         << screen << output_text();
+                                                        << screen << output_text();
         return screen;
     }
 
-    bool program_running(const char* name) {
+    bool program_running(const char* name)
+    {
         for (pid_t p : processes_below(run_pid, -1)) {
             std::string comm = read_file("/proc/" + std::to_string(p) + "/comm");
             if (comm == std::string(name) + "\n") return true;
@@ -328,7 +353,8 @@ struct DesktopStart : testing::Test {
     }
 
     // A screenshot once the next one shows the same.
-    StoredPng settled_screenshot() {
+    StoredPng settled_screenshot()
+    {
         StoredPng last = screenshot();
         for (int i = 0; i < 100; ++i) {
             StoredPng now = screenshot();
@@ -339,15 +365,19 @@ struct DesktopStart : testing::Test {
     }
 
     // The screen of a graphics mode `width` x `height` once a screenshot shows it.
-    bool wait_for_mode(uint32_t width, uint32_t height) {
-        return wait_for([&] {
-            StoredPng shot = screenshot();
-            return shot.width == width && shot.height == height;
-        }, WAIT_S);
+    bool wait_for_mode(uint32_t width, uint32_t height)
+    {
+        return wait_for(
+            [&] {
+                StoredPng shot = screenshot();
+                return shot.width == width && shot.height == height;
+            },
+            WAIT_S);
     }
 };
 
-TEST_F(DesktopStart, AsksInTheWindowPlaysTheIntroShowsTheMenuAndSaysGoodbyeThere) {
+TEST_F(DesktopStart, AsksInTheWindowPlaysTheIntroShowsTheMenuAndSaysGoodbyeThere)
+{
     start_from_the_desktop();
     if (HasFatalFailure()) return;
 
@@ -355,7 +385,9 @@ TEST_F(DesktopStart, AsksInTheWindowPlaysTheIntroShowsTheMenuAndSaysGoodbyeThere
     std::string screen = wait_for_text("Bitte w\x84hle dein Sounddevice:");
     EXPECT_NE(screen.find("5 kein Sound"), std::string::npos) << screen;
     key("1");
-    wait_for_text("W\x84hle Musikst\x81" "ck:");
+    wait_for_text(
+        "W\x84hle Musikst\x81"
+        "ck:");
     key("2");
     wait_for_text("Soll das Intro abgespielt werden? (j/n)");
     key("j");
@@ -407,7 +439,8 @@ TEST_F(DesktopStart, AsksInTheWindowPlaysTheIntroShowsTheMenuAndSaysGoodbyeThere
     }
 }
 
-TEST_F(DesktopStart, AMagazineDirectoryThatCannotBeMadeIsNamedInTheWindow) {
+TEST_F(DesktopStart, AMagazineDirectoryThatCannotBeMadeIsNamedInTheWindow)
+{
     // A file where the per-user folder belongs.
     fs::create_directories(data);
     std::ofstream(data / "vemi8") << "not a folder";

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(Sha256, KnownDigests) {
+TEST(Sha256, KnownDigests)
+{
     EXPECT_EQ(sha256_of_bytes("", 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(sha256_of_bytes("abc", 3), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     const std::string two_blocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
@@ -34,7 +35,8 @@ struct Magazine : testing::Test {
     fs::path root, installed, data;
     InstalledMagazine magazine;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         root = fs::path(testing::TempDir()) / ("user_magazine_" + std::to_string(getpid()));
         fs::remove_all(root);
         installed = root / "usr/lib/vemi8";
@@ -47,19 +49,22 @@ struct Magazine : testing::Test {
             list << sha256_of_bytes(text.data(), text.size()) << "  " << name << "\n";
         }
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         chmod(root.c_str(), 0755);
         if (fs::exists(data)) chmod(data.c_str(), 0755);
         if (!HasFailure()) fs::remove_all(root);
     }
     bool check(std::string& problem) { return check_installed_magazine(installed.string(), magazine, problem); }
     fs::path user() const { return user_magazine_dir(data.string(), ""); }
-    bool prepare(std::string& problem, const std::string& issue = "") {
+    bool prepare(std::string& problem, const std::string& issue = "")
+    {
         std::string checked;
         EXPECT_TRUE(check(checked)) << checked;
         return prepare_user_magazine(magazine, issue, user_magazine_dir(data.string(), issue), problem);
     }
-    void expect_links_to(const fs::path& dir, const fs::path& from) {
+    void expect_links_to(const fs::path& dir, const fs::path& from)
+    {
         for (const char* name : {"start.exe", "vemi8.exe", "vemi8txt.dat", "vemi8.-6-", "vemi8.-5-"}) {
             ASSERT_TRUE(fs::is_symlink(dir / name)) << name;
             const fs::path want = std::string(name).find("vemi8.-") == 0 || std::string(name) == "vemi8txt.dat"
@@ -70,7 +75,8 @@ struct Magazine : testing::Test {
     }
 };
 
-TEST_F(Magazine, AMissingOrDamagedInstalledFileIsNamed) {
+TEST_F(Magazine, AMissingOrDamagedInstalledFileIsNamed)
+{
     std::string problem;
     ASSERT_TRUE(check(problem)) << problem;
     EXPECT_EQ(magazine.files.size(), 5u);
@@ -92,7 +98,8 @@ TEST_F(Magazine, AMissingOrDamagedInstalledFileIsNamed) {
     EXPECT_NE(problem.find(std::string(INSTALLED_LIST) + " is missing"), std::string::npos) << problem;
 }
 
-TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken) {
+TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
+{
     std::string problem;
     ASSERT_TRUE(prepare(problem)) << problem;
     expect_links_to(user(), installed);
@@ -123,7 +130,8 @@ TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken) {
     EXPECT_EQ(text, "contents of vemi8.-5-");
 }
 
-TEST_F(Magazine, StartsAtOnceShareTheDirectoryAndLeaveTheReadersFilesAlone) {
+TEST_F(Magazine, StartsAtOnceShareTheDirectoryAndLeaveTheReadersFilesAlone)
+{
     std::string problem;
     ASSERT_TRUE(prepare(problem)) << problem;
     std::ofstream(user() / "vemi8.cfg") << "012";
@@ -157,7 +165,8 @@ TEST_F(Magazine, StartsAtOnceShareTheDirectoryAndLeaveTheReadersFilesAlone) {
     EXPECT_EQ(cfg, "012");
 }
 
-TEST_F(Magazine, AnIssueOfItsOwnTakesItsDataFilesFromItsFolder) {
+TEST_F(Magazine, AnIssueOfItsOwnTakesItsDataFilesFromItsFolder)
+{
     const fs::path issue = root / "my issue";
     fs::create_directories(issue);
     std::ofstream(issue / "vemi8txt.dat") << "text";
@@ -175,7 +184,8 @@ TEST_F(Magazine, AnIssueOfItsOwnTakesItsDataFilesFromItsFolder) {
     EXPECT_NE(dir, user_magazine_dir(data.string(), (root / "other/my issue").string()));
 }
 
-TEST_F(Magazine, ADirectoryThatCannotBeUsedIsNamedAndNothingIsWritten) {
+TEST_F(Magazine, ADirectoryThatCannotBeUsedIsNamedAndNothingIsWritten)
+{
     std::string problem;
     // A folder where a file belongs.
     ASSERT_TRUE(prepare(problem)) << problem;

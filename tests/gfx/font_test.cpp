@@ -75,16 +75,13 @@ TEST_F(GfxFontTest, LoadReadsAtMost4096BytesAndFFhPastTheEnd)
         const char* what;
         std::size_t file_length;
         uint8_t height;
-        std::size_t read;  // bytes of the file that end up in font_data
+        std::size_t read;       // bytes of the file that end up in font_data
         std::size_t filled_ff;  // bytes after them that read FFh
     };
     const Case cases[] = {
-        {"longer file", 5000, 16, 4096, 0},
-        {"exact file", 4096, 16, 4096, 0},
-        {"short file", 100, 16, 100, 3996},
-        {"empty file", 0, 16, 0, 4096},
-        {"8 rows", 5000, 8, 2048, 0},
-        {"32 rows do not fit", 9000, 32, 4096, 0},
+        {"longer file", 5000, 16, 4096, 0}, {"exact file", 4096, 16, 4096, 0},
+        {"short file", 100, 16, 100, 3996}, {"empty file", 0, 16, 0, 4096},
+        {"8 rows", 5000, 8, 2048, 0},       {"32 rows do not fit", 9000, 32, 4096, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,6 +113,5 @@ TEST_F(GfxFontDeathTest, AMissingFontEndsInTextModeWithItsMessage)
     const std::string missing = missing_file();
     EXPECT_EXIT((print_to_stderr(), load_font(missing.c_str(), 16)), ExitedWithCode(1),
                 "^Font-Datei kann nicht geladen werden!\n$");
-    EXPECT_EXIT((std::atexit(report_video_mode), load_font(missing.c_str(), 16)), ExitedWithCode(1),
-                "\\[mode 3\\]");
+    EXPECT_EXIT((std::atexit(report_video_mode), load_font(missing.c_str(), 16)), ExitedWithCode(1), "\\[mode 3\\]");
 }

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -81,8 +81,7 @@ inline void print_to_stderr()
 // A PCX picture: the 128-byte header with the bounds, the data bytes as given,
 // and a 768-byte palette when one is given.
 inline std::vector<uint8_t> make_pcx(uint16_t x_min, uint16_t y_min, uint16_t x_max, uint16_t y_max,
-                                     const std::vector<uint8_t>& data,
-                                     const std::vector<uint8_t>& palette = {})
+                                     const std::vector<uint8_t>& data, const std::vector<uint8_t>& palette = {})
 {
     std::vector<uint8_t> bytes(128, 0);
     bytes[0] = 0x0A;

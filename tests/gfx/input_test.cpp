@@ -37,10 +37,8 @@ TEST_F(GfxInputTest, ButtonsComeFromTheLowByteOnlyWhenTheHighByteIsZero)
     };
     // Each case starts from left down, right and middle up.
     const Case cases[] = {
-        {0x0000, 0, 0, 0},
-        {0x0002, 0, 1, 0},
-        {0x0005, 1, 0, 1},
-        {0x0106, 1, 0, 0},  // high byte set: the state stays as it was
+        {0x0000, 0, 0, 0}, {0x0002, 0, 1, 0},
+        {0x0005, 1, 0, 1}, {0x0106, 1, 0, 0},  // high byte set: the state stays as it was
         {0xFF00, 1, 0, 0},
     };
     mouse_reset();
@@ -74,7 +72,8 @@ TEST_F(GfxInputTest, ScancodeIsTheHeldMakeCodeOrZero)
         uint8_t port60;
         uint8_t expected;
     };
-    const Case cases[] = {{0x01, 0x01}, {0x1E, 0x1E}, {0x7F, 0x7F}, {0x80, 0}, {0x9E, 0}, {0xE0, 0}, {0xFA, 0}, {0xFF, 0}};
+    const Case cases[] = {{0x01, 0x01}, {0x1E, 0x1E}, {0x7F, 0x7F}, {0x80, 0},
+                          {0x9E, 0},    {0xE0, 0},    {0xFA, 0},    {0xFF, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.port60));
         pc_->port60 = c.port60;

@@ -17,9 +17,9 @@ void __wrap__Z7pc_outbth(uint16_t port, uint8_t value);
 namespace {
 
 struct PortRecord {
-    int index_writes = 0;        // writes to 3C8h
-    int data_writes = 0;         // writes to 3C9h
-    int retraces_begun = 0;      // reads of 3DAh that found a retrace the read before had not
+    int index_writes = 0;    // writes to 3C8h
+    int data_writes = 0;     // writes to 3C9h
+    int retraces_begun = 0;  // reads of 3DAh that found a retrace the read before had not
     bool last_in_retrace = true;
     int watched_entry = 1;
     std::vector<std::array<uint8_t, 3>> entry_after_step;  // the watched entry after every 768 data writes

@@ -3,7 +3,8 @@
 // character on the text screen and ends with 0 for x, 3 for any other key.
 #include "pc/pc.h"
 
-int main() {
+int main()
+{
     pc_boot();
     Regs mode;
     mode.ax = 0x0013;

@@ -20,7 +20,8 @@ struct DemoRun {
     std::string err;
 };
 
-DemoRun run_demo(const std::string& name, const std::string& script) {
+DemoRun run_demo(const std::string& name, const std::string& script)
+{
     test_support::ScratchDir dir("headless-e2e-" + name);
     test_support::RunOptions options;
     options.script = script;
@@ -30,7 +31,8 @@ DemoRun run_demo(const std::string& name, const std::string& script) {
     return DemoRun{run.status, run.err};
 }
 
-TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes) {
+TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes)
+{
     std::string dir = test_support::program_scratch_dir().path().string() + "/";
     std::string gfx = dir + "headless_e2e_gfx.png", text = dir + "headless_e2e_text.png";
     std::remove(gfx.c_str());
@@ -64,23 +66,24 @@ TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes) {
         }
 }
 
-TEST(EndToEnd, TimeoutEndsTheProgramWithStatus2) {
+TEST(EndToEnd, TimeoutEndsTheProgramWithStatus2)
+{
     DemoRun run = run_demo("timeout", "wait-mode 0x101 100\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "vemi: script line 1: wait-mode timed out after 100 ms\n");
 }
 
-TEST(EndToEnd, BadScriptIsRefusedAtOnce) {
+TEST(EndToEnd, BadScriptIsRefusedAtOnce)
+{
     DemoRun run = run_demo("bad", "wait-mode 0x13\nkey 0x2D\nfrobnicate\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "vemi: script line 3: unknown command 'frobnicate'\n");
 }
 
-
-
 // A host that dies while the program runs (its display gone, a crash) leaves
 // no screen and no keyboard: the run ends at once with status 1 and says why.
-TEST(EndToEnd, AHostThatDiesEndsTheRun) {
+TEST(EndToEnd, AHostThatDiesEndsTheRun)
+{
 #ifdef VEMI_PC_SINGLE_PROCESS
     GTEST_SKIP() << "the host of a one-process run is a thread of it, not a process to kill";
 #endif

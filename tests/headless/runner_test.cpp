@@ -23,7 +23,8 @@ constexpr HostTiming fast{1, 1, 1, 30};
 
 class Runner : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         pc = pc_create_for_test();
         ASSERT_NE(pc, nullptr);
         pc->video_mode = 0x03;
@@ -32,15 +33,20 @@ protected:
         pc->run_ended = 1;
     }
 
-    ScriptResult play(const char* text) {
+    ScriptResult play(const char* text)
+    {
         Script script = parse_script(text);
         EXPECT_EQ(script.error, "");
         return play_script(pc, script, fast);
     }
 
-    static std::string temp_path(const char* name) { return test_support::program_scratch_dir().file(std::string("headless_runner_") + name); }
+    static std::string temp_path(const char* name)
+    {
+        return test_support::program_scratch_dir().file(std::string("headless_runner_") + name);
+    }
 
-    static void write_file(const std::string& path, const char* text) {
+    static void write_file(const std::string& path, const char* text)
+    {
         std::ofstream out(path, std::ios::binary);
         out << text;
     }
@@ -48,7 +54,8 @@ protected:
     PcState* pc = nullptr;
 };
 
-TEST_F(Runner, WaitModeThatTimesOutEndsTheRunWithStatus2) {
+TEST_F(Runner, WaitModeThatTimesOutEndsTheRunWithStatus2)
+{
     ScriptResult result = play("sleep 1\nwait-mode 0x13 40\nsnap never.png\n");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.message, "script line 2: wait-mode timed out after 40 ms");
@@ -57,7 +64,8 @@ TEST_F(Runner, WaitModeThatTimesOutEndsTheRunWithStatus2) {
     EXPECT_FALSE(std::ifstream("never.png").good()) << "nothing after the failed wait runs";
 }
 
-TEST_F(Runner, HeadlessHostPrintsTheTimeout) {
+TEST_F(Runner, HeadlessHostPrintsTheTimeout)
+{
     std::string path = temp_path("timeout.txt");
     write_file(path, "# waits for a mode that never comes\nwait-mode 0x101 20\n");
     testing::internal::CaptureStderr();
@@ -68,7 +76,8 @@ TEST_F(Runner, HeadlessHostPrintsTheTimeout) {
     EXPECT_EQ(pc->quit_status.load(), 2);
 }
 
-TEST_F(Runner, WaitModeReturnsWhenTheProgramSwitches) {
+TEST_F(Runner, WaitModeReturnsWhenTheProgramSwitches)
+{
     std::thread program([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         pc->video_mode = 0x13;
@@ -81,7 +90,8 @@ TEST_F(Runner, WaitModeReturnsWhenTheProgramSwitches) {
     EXPECT_EQ(pc->quit_status.load(), 0);
 }
 
-TEST_F(Runner, WaitStableWaitsForTheScreenToSettle) {
+TEST_F(Runner, WaitStableWaitsForTheScreenToSettle)
+{
     std::atomic<bool> drawing{true};
     std::thread program([this, &drawing] {
         for (int i = 0; i < 40; ++i) {
@@ -101,7 +111,8 @@ TEST_F(Runner, WaitStableWaitsForTheScreenToSettle) {
     EXPECT_EQ(too_short.message, "script line 1: wait-stable timed out after 20 ms");
 }
 
-TEST_F(Runner, WaitChangeWaitsForTheScreenToAnswerTheLastInput) {
+TEST_F(Runner, WaitChangeWaitsForTheScreenToAnswerTheLastInput)
+{
     ScriptResult unanswered = play("key-down 0x1C\nkey-up 0x1C\nwait-change 20\n");
     EXPECT_EQ(unanswered.status, 2);
     EXPECT_EQ(unanswered.message, "script line 3: wait-change timed out after 20 ms");
@@ -118,7 +129,8 @@ TEST_F(Runner, WaitChangeWaitsForTheScreenToAnswerTheLastInput) {
     EXPECT_EQ(answered.status, 0) << answered.message;
 }
 
-TEST_F(Runner, ScreenCopySeesEveryPartOfThePicture) {
+TEST_F(Runner, ScreenCopySeesEveryPartOfThePicture)
+{
     struct Change {
         const char* what;
         void (*apply)(PcState*);
@@ -142,7 +154,8 @@ TEST_F(Runner, ScreenCopySeesEveryPartOfThePicture) {
     }
 }
 
-TEST_F(Runner, KeysReachThePortAndTheBiosBuffer) {
+TEST_F(Runner, KeysReachThePortAndTheBiosBuffer)
+{
     ASSERT_EQ(play("key-down 0x1C\n").status, 0);
     EXPECT_EQ(pc->port60.load(), 0x1C);
     ASSERT_EQ(play("key-up 0x1C\n").status, 0);
@@ -172,7 +185,8 @@ TEST_F(Runner, KeysReachThePortAndTheBiosBuffer) {
     }
 }
 
-TEST_F(Runner, MouseMovesAndClicks) {
+TEST_F(Runner, MouseMovesAndClicks)
+{
     ASSERT_EQ(play("mouse 100 50\nbutton right down\n").status, 0);
     EXPECT_EQ(pc->mouse_x, 100);
     EXPECT_EQ(pc->mouse_y, 50);
@@ -181,7 +195,8 @@ TEST_F(Runner, MouseMovesAndClicks) {
     EXPECT_EQ(pc->mouse_buttons, 0) << "a click lets go of the button";
 }
 
-TEST_F(Runner, SnapWritesTheScreenAndFailsClearly) {
+TEST_F(Runner, SnapWritesTheScreenAndFailsClearly)
+{
     pc->video_mode = 0x13;
     pc->video_memory[321] = 44;
     std::string path = temp_path("snap13.png");
@@ -197,7 +212,8 @@ TEST_F(Runner, SnapWritesTheScreenAndFailsClearly) {
     EXPECT_EQ(pc->quit_status.load(), 2);
 }
 
-TEST_F(Runner, ScriptOutlivingTheRunStillSnapsTheLastScreen) {
+TEST_F(Runner, ScriptOutlivingTheRunStillSnapsTheLastScreen)
+{
     pc->video_mode = 0x13;
     pc->video_memory[0] = 3;
     std::string path = temp_path("after_end.png");
@@ -209,7 +225,8 @@ TEST_F(Runner, ScriptOutlivingTheRunStillSnapsTheLastScreen) {
     EXPECT_EQ(pc->quit.load(), 0) << "a run that has ended is not ended again";
 }
 
-TEST_F(Runner, RunThatGoesOnAfterTheScriptIsEndedAsQuitWould) {
+TEST_F(Runner, RunThatGoesOnAfterTheScriptIsEndedAsQuitWould)
+{
     pc->run_ended = 0;
     ScriptResult result = play("sleep 1\n");
     EXPECT_EQ(result.status, 0);
@@ -217,7 +234,8 @@ TEST_F(Runner, RunThatGoesOnAfterTheScriptIsEndedAsQuitWould) {
     EXPECT_EQ(pc->quit_status.load(), 0);
 }
 
-TEST_F(Runner, HeadlessHostRefusesABadScriptBeforeRunningIt) {
+TEST_F(Runner, HeadlessHostRefusesABadScriptBeforeRunningIt)
+{
     std::string path = temp_path("bad.txt");
     write_file(path, "key-down 30\nsleep 1\nfoo 3\n");
     pc->port60 = 0;
@@ -236,7 +254,8 @@ TEST_F(Runner, HeadlessHostRefusesABadScriptBeforeRunningIt) {
     EXPECT_EQ(err, "vemi: cannot read script '/nonexistent-dir/script.txt': No such file or directory\n");
 }
 
-TEST_F(Runner, HeadlessHostWithoutScriptWaitsForTheRunToEnd) {
+TEST_F(Runner, HeadlessHostWithoutScriptWaitsForTheRunToEnd)
+{
     EXPECT_EQ(run_headless_host(pc, nullptr), 0);
     EXPECT_EQ(run_headless_host(pc, ""), 0);
     EXPECT_EQ(pc->quit.load(), 0);

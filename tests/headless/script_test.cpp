@@ -11,7 +11,8 @@ struct BadScript {
 
 class ScriptRefused : public testing::TestWithParam<BadScript> {};
 
-TEST_P(ScriptRefused, NamesTheLineAndTheFault) {
+TEST_P(ScriptRefused, NamesTheLineAndTheFault)
+{
     Script script = parse_script(GetParam().text);
     EXPECT_EQ(script.error, GetParam().error);
     EXPECT_TRUE(script.commands.empty()) << "a refused script must run nothing";
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"sleep 4294967296", "script line 1: number '4294967296' out of range for 'sleep' (0 to 4294967295)"},
         BadScript{"\n\nwait-mode 0x1G", "script line 3: bad number '0x1G'"},
         BadScript{"wait-mode 0x10000", "script line 1: number '0x10000' out of range for 'wait-mode' (0 to 65535)"},
-        BadScript{"wait-mode 3 100 7", "script line 1: too many arguments to 'wait-mode' (wait-mode MODE [TIMEOUT_MS])"},
+        BadScript{"wait-mode 3 100 7",
+                  "script line 1: too many arguments to 'wait-mode' (wait-mode MODE [TIMEOUT_MS])"},
         BadScript{"wait-stable", "script line 1: missing argument to 'wait-stable' (wait-stable MS [TIMEOUT_MS])"},
         BadScript{"key 0", "script line 1: number '0' out of range for 'key' (1 to 127)"},
         BadScript{"key 0x80", "script line 1: number '0x80' out of range for 'key' (1 to 127)"},
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the first fault is reported, and a good line after it changes nothing.
         BadScript{"sleep 1\r\nbogus\r\nbad 2\r\nsleep 1", "script line 2: unknown command 'bogus'"}));
 
-TEST(ScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+TEST(ScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands)
+{
     for (const char* text : {"", "\n", "# nothing\n   \n\t# more\n", "#"}) {
         Script script = parse_script(text);
         EXPECT_EQ(script.error, "") << text;
@@ -58,7 +61,8 @@ TEST(ScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands) {
     }
 }
 
-TEST(ScriptParse, NumbersAreDecimalOrHex) {
+TEST(ScriptParse, NumbersAreDecimalOrHex)
+{
     Script script = parse_script(
         "wait-mode 0x101 250\n"
         "wait-mode 0X13\n"
@@ -78,7 +82,8 @@ TEST(ScriptParse, NumbersAreDecimalOrHex) {
     EXPECT_EQ(script.commands[5].a, 0xFFFFFFFFu);
 }
 
-TEST(ScriptParse, CommandsKeepTheirLinesAndArguments) {
+TEST(ScriptParse, CommandsKeepTheirLinesAndArguments)
+{
     Script script = parse_script(
         "# start the menu\n"
         "\n"
@@ -121,7 +126,8 @@ struct TypedCase {
     bool shift;
 };
 
-TEST(ScriptTypedKey, MapsLettersDigitsAndSpaceToSet1Keys) {
+TEST(ScriptTypedKey, MapsLettersDigitsAndSpaceToSet1Keys)
+{
     const TypedCase cases[] = {
         {'1', 0x02, false}, {'9', 0x0A, false}, {'0', 0x0B, false}, {'q', 0x10, false}, {'p', 0x19, false},
         {'a', 0x1E, false}, {'l', 0x26, false}, {'z', 0x2C, false}, {'m', 0x32, false}, {' ', 0x39, false},
@@ -136,7 +142,8 @@ TEST(ScriptTypedKey, MapsLettersDigitsAndSpaceToSet1Keys) {
     }
 }
 
-TEST(ScriptTypedKey, EveryLetterHasItsOwnKey) {
+TEST(ScriptTypedKey, EveryLetterHasItsOwnKey)
+{
     bool seen[128] = {};
     for (char c = 'a'; c <= 'z'; ++c) {
         TypedKey key{};
@@ -147,7 +154,8 @@ TEST(ScriptTypedKey, EveryLetterHasItsOwnKey) {
     }
 }
 
-TEST(ScriptTypedKey, RefusesWhatHasNoPlainKey) {
+TEST(ScriptTypedKey, RefusesWhatHasNoPlainKey)
+{
     for (char c : {'!', '-', '\t', '\n', '#', '\0', '\x84', '@'}) {
         TypedKey key{};
         EXPECT_FALSE(typed_key(c, key)) << static_cast<int>(c);

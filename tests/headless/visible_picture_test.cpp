@@ -17,7 +17,8 @@ namespace {
 // written to and read back from a file.
 class Snapshot : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         pc = pc_create_for_test();
         ASSERT_NE(pc, nullptr);
         std::memset(pc->video_memory, 0, sizeof pc->video_memory);
@@ -27,7 +28,8 @@ protected:
         pc->display_start_y = 0;
     }
 
-    StoredPng snap(const char* name) {
+    StoredPng snap(const char* name)
+    {
         VisiblePicture picture;
         std::string error;
         EXPECT_TRUE(render_visible_picture(*pc, picture, error)) << error;
@@ -45,14 +47,16 @@ protected:
     PcState* pc = nullptr;
 };
 
-TEST(SnapshotScale, DacComponentsBecomeEightBitsRounded) {
-    const uint8_t cases[][2] = {{0, 0},    {1, 4},     {11, 45},   {15, 61},   {21, 85},  {32, 130},
-                                {42, 170}, {48, 194},  {52, 210},  {62, 251},  {63, 255},
-                                {64, 0},   {0x7F, 255}};  // the DAC keeps only six bits
+TEST(SnapshotScale, DacComponentsBecomeEightBitsRounded)
+{
+    const uint8_t cases[][2] = {
+        {0, 0},    {1, 4},    {11, 45},  {15, 61},  {21, 85}, {32, 130},  {42, 170},
+        {48, 194}, {52, 210}, {62, 251}, {63, 255}, {64, 0},  {0x7F, 255}};  // the DAC keeps only six bits
     for (const auto& c : cases) EXPECT_EQ(dac_to_8bit(c[0]), c[1]) << int(c[0]);
 }
 
-TEST_F(Snapshot, Mode13hKeepsPixelValuesAndTheDac) {
+TEST_F(Snapshot, Mode13hKeepsPixelValuesAndTheDac)
+{
     pc->video_mode = 0x13;
     pc->video_memory[0] = 7;
     pc->video_memory[319] = 200;
@@ -74,7 +78,8 @@ TEST_F(Snapshot, Mode13hKeepsPixelValuesAndTheDac) {
     EXPECT_EQ(png.colour(0), 0u);
 }
 
-TEST_F(Snapshot, Mode10hShowsColourNumbersThroughTheAttributePalette) {
+TEST_F(Snapshot, Mode10hShowsColourNumbersThroughTheAttributePalette)
+{
     pc->video_mode = 0x10;
     pc->video_memory[0] = 6;
     pc->video_memory[349 * 640 + 639] = 8;
@@ -100,7 +105,8 @@ TEST_F(Snapshot, Mode10hShowsColourNumbersThroughTheAttributePalette) {
     EXPECT_EQ(png.colour(20), 0u) << "no colour number selects entry 20 of the picture";
 }
 
-TEST_F(Snapshot, TextModeDrawsTheScreenWithTheRomFont) {
+TEST_F(Snapshot, TextModeDrawsTheScreenWithTheRomFont)
+{
     pc->video_mode = 0x03;
     for (auto& row : pc->text_screen)
         for (auto& cell : row) {
@@ -134,7 +140,8 @@ TEST_F(Snapshot, TextModeDrawsTheScreenWithTheRomFont) {
     EXPECT_EQ(png.colour(7), 0xAAAAAAu);
 }
 
-TEST_F(Snapshot, VesaModeShowsTheLinesFromTheDisplayStart) {
+TEST_F(Snapshot, VesaModeShowsTheLinesFromTheDisplayStart)
+{
     pc->video_mode = 0x101;
     pc->bytes_per_line = 640;
     pc->display_start_y = 191;
@@ -151,7 +158,8 @@ TEST_F(Snapshot, VesaModeShowsTheLinesFromTheDisplayStart) {
     EXPECT_EQ(png.at(639, 479), 99);
 }
 
-TEST_F(Snapshot, LinesBeyondVideoMemoryShowBlack) {
+TEST_F(Snapshot, LinesBeyondVideoMemoryShowBlack)
+{
     pc->video_mode = 0x105;
     pc->bytes_per_line = 1024;
     pc->display_start_y = 2000;  // 2000 + 768 lines of 1 KB do not fit in 2 MB
@@ -163,7 +171,8 @@ TEST_F(Snapshot, LinesBeyondVideoMemoryShowBlack) {
     EXPECT_EQ(png.at(0, 48), 0);
 }
 
-TEST_F(Snapshot, RefusesAModeItCannotShowAndAFileItCannotWrite) {
+TEST_F(Snapshot, RefusesAModeItCannotShowAndAFileItCannotWrite)
+{
     pc->video_mode = 0x12;
     VisiblePicture picture;
     std::string error;
@@ -176,7 +185,8 @@ TEST_F(Snapshot, RefusesAModeItCannotShowAndAFileItCannotWrite) {
     EXPECT_EQ(error, "cannot write '/nonexistent-dir/x.png': No such file or directory");
 }
 
-TEST(RomFont, HasADistinctGlyphForEveryVisibleCharacter) {
+TEST(RomFont, HasADistinctGlyphForEveryVisibleCharacter)
+{
     struct Rom {
         const uint8_t* glyphs;
         int height;

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "tests/support/png_reader.h"
 #include "intro/pictures.h"
 #include "intro/texts.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ protected:
     int run(const std::string& script, const char* pace = "0.1")
     {
         std::ofstream(dir_ / "script.txt") << script;
-        std::string command = "cd '" + dir_.string() +
-                              "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_INTRO_PACE=" + pace +
-                              " timeout 60 '" VEMINTRO_PATH "' > output.txt 2>&1";
+        std::string command = "cd '" + dir_.string() + "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_INTRO_PACE="
+                              + pace + " timeout 60 '" VEMINTRO_PATH "' > output.txt 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -65,8 +64,7 @@ void check_title_and_square(const StoredPng& s)
     for (int y = 1; y <= 48; y++)
         for (int x = 0; x < 320; x++) {
             int expected = y + 101;
-            if (x >= 31 && x <= 204 && y >= 11 && y <= 32)
-                expected = cell(picture_rows[y - 11], x - 30, 1, expected);
+            if (x >= 31 && x <= 204 && y >= 11 && y <= 32) expected = cell(picture_rows[y - 11], x - 30, 1, expected);
             if (x >= 211 && x <= 280 && y >= 2 && y <= 48)
                 expected = cell(picture_rows[mark_emblem + y - 2], x - 210, 1, expected);
             ASSERT_EQ(s.at(x, y), expected) << x << "," << y;
@@ -147,8 +145,8 @@ void check_credits(const StoredPng& s)
             if (y >= 151 && y <= 171 && y % 2 == 1) {
                 int row = y - 150;
                 int c1 = x - 61, c2 = x - 62;
-                bool traced = (c1 >= 1 && c1 % 2 == 1 && c1 <= 173 && picture_rows[row][c1 - 1] != 'U') ||
-                              (c2 >= 1 && c2 % 2 == 1 && c2 <= 173 && picture_rows[row][c2 - 1] != 'U');
+                bool traced = (c1 >= 1 && c1 % 2 == 1 && c1 <= 173 && picture_rows[row][c1 - 1] != 'U')
+                              || (c2 >= 1 && c2 % 2 == 1 && c2 <= 173 && picture_rows[row][c2 - 1] != 'U');
                 expected = traced ? row + 120 : 0;
             } else if (y > 112) {
                 expected = 0;
@@ -229,20 +227,20 @@ TEST_F(IntroEndToEnd, StarsAndSparksAreOnTheScreen)
 
 TEST_F(IntroEndToEnd, FourScenesAndBackToTextMode)
 {
-    int status = run(
-        "wait-mode 0x13\n"
-        "sleep 300\n"
-        "snap title.png\n"
-        "key 28\n"
-        "wait-mode 0x10\n"
-        "sleep 300\n"
-        "snap stars.png\n"
-        "key 28\n"
-        "wait-mode 0x13\n"
-        "wait-stable 600 20000\n"
-        "snap credits.png\n"
-        "key 28\n"
-        "wait-mode 3\n");
+    int status =
+        run("wait-mode 0x13\n"
+            "sleep 300\n"
+            "snap title.png\n"
+            "key 28\n"
+            "wait-mode 0x10\n"
+            "sleep 300\n"
+            "snap stars.png\n"
+            "key 28\n"
+            "wait-mode 0x13\n"
+            "wait-stable 600 20000\n"
+            "snap credits.png\n"
+            "key 28\n"
+            "wait-mode 3\n");
     std::ifstream output(dir_ / "output.txt");
     std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
     ASSERT_EQ(status, 0) << text;

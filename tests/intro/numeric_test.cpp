@@ -7,9 +7,12 @@
 
 TEST(IntroNumeric, NearestTakesAHalfToTheEvenNeighbour)
 {
-    struct Case { double value; int expected; };
-    const Case cases[] = {{4.5, 4}, {5.5, 6}, {215.5, 216}, {216.5, 216}, {-0.5, 0}, {-1.5, -2},
-                          {2.49, 2}, {2.51, 3}, {-3.7, -4}};
+    struct Case {
+        double value;
+        int expected;
+    };
+    const Case cases[] = {{4.5, 4},   {5.5, 6},  {215.5, 216}, {216.5, 216}, {-0.5, 0},
+                          {-1.5, -2}, {2.49, 2}, {2.51, 3},    {-3.7, -4}};
     for (const Case& c : cases) EXPECT_EQ(nearest(c.value), c.expected) << c.value;
 }
 
@@ -29,7 +32,10 @@ TEST(IntroNumeric, WildValuesAreHeldInsteadOfOverflowing)
 
 TEST(IntroNumeric, NumberTextHasABlankForTheSignOfNonNegativeNumbers)
 {
-    struct Case { long value; const char* text; };
+    struct Case {
+        long value;
+        const char* text;
+    };
     const Case cases[] = {{0, " 0"}, {5, " 5"}, {-5, "-5"}, {360, " 360"}, {-360, "-360"}};
     for (const Case& c : cases) {
         char text[NUMBER_TEXT_SIZE];

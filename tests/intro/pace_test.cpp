@@ -42,8 +42,8 @@ TEST_F(IntroPaceTest, PaceTextIsANumberOfZeroOrMoreOrNothing)
         double scale;
     };
     const Case cases[] = {
-        {"1", 1, 1.0},   {"0.1", 1, 0.1}, {"0", 1, 0.0},    {" 2 ", 1, 2.0},  {"fast", 0, 0},
-        {"-1", 0, 0},    {"1x", 0, 0},    {"", 0, 0},       {"nan", 0, 0},    {"inf", 0, 0},
+        {"1", 1, 1.0}, {"0.1", 1, 0.1}, {"0", 1, 0.0}, {" 2 ", 1, 2.0}, {"fast", 0, 0},
+        {"-1", 0, 0},  {"1x", 0, 0},    {"", 0, 0},    {"nan", 0, 0},   {"inf", 0, 0},
     };
     for (const Case& c : cases) {
         double scale = 7.0;

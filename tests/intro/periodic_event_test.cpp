@@ -5,7 +5,10 @@
 namespace {
 
 int firings = 0;
-void count_firing() { firings++; }
+void count_firing()
+{
+    firings++;
+}
 
 // A handler that passes event points itself must not run again inside.
 void nested_firing()

@@ -8,7 +8,10 @@ using IntroPicturesTest = IntroTest;
 
 namespace {
 
-struct Picture { int first_row, rows, width; const char* letters; };
+struct Picture {
+    int first_row, rows, width;
+    const char* letters;
+};
 const Picture logo = {0, LOGO_HEIGHT, LOGO_WIDTH, "FU"};
 const Picture figure = {LOGO_HEIGHT, FIGURE_HEIGHT, FIGURE_WIDTH, "FJMRU"};
 const Picture emblem = {LOGO_HEIGHT + FIGURE_HEIGHT, EMBLEM_HEIGHT, EMBLEM_WIDTH, "OU"};
@@ -128,8 +131,8 @@ TEST_F(IntroPicturesTest, BeamedLogoUsesEverySecondCellOfEverySecondRow)
         const char* line = picture_rows[row];  // rows 2, 4, ... counted from 1
         for (int x = 0; x < 320; x++) {
             int col1 = x - 61, col2 = x - 62;  // a used cell col is traced at x = 61 + col and 62 + col
-            bool traced = (col1 >= 1 && col1 % 2 == 1 && col1 <= 173 && line[col1 - 1] != 'U') ||
-                          (col2 >= 1 && col2 % 2 == 1 && col2 <= 173 && line[col2 - 1] != 'U');
+            bool traced = (col1 >= 1 && col1 % 2 == 1 && col1 <= 173 && line[col1 - 1] != 'U')
+                          || (col2 >= 1 && col2 % 2 == 1 && col2 <= 173 && line[col2 - 1] != 'U');
             ASSERT_EQ(scr_point(x, 150 + row), traced ? row + 120 : 0) << x << "," << 150 + row;
         }
     }

@@ -44,8 +44,8 @@ TEST_F(IntroScenesTest, TitleDrawsHiddenLinesPicturesAndTheFirstGreeting)
         EXPECT_EQ(scr_point(0, i), i + 101);
         EXPECT_EQ(pc_->dac[i + 101][0] + pc_->dac[i + 101][1] + pc_->dac[i + 101][2], 0);
     }
-    EXPECT_EQ(scr_point(31 + 4, 11), 1);   // logo: letter 4 of its first row is "F"
-    EXPECT_EQ(scr_point(211 + 27, 2), 10); // emblem
+    EXPECT_EQ(scr_point(31 + 4, 11), 1);    // logo: letter 4 of its first row is "F"
+    EXPECT_EQ(scr_point(211 + 27, 2), 10);  // emblem
     EXPECT_EQ(picture_store.position, mark_logo);
     EXPECT_EQ(scene_state.ticker_index, 0);
     EXPECT_TRUE(intro_screen.event.enabled);

@@ -21,9 +21,11 @@ TEST_F(IntroScreenTest, LineToTheRightEdgeIsClippedAtTheLastColumn)
 TEST_F(IntroScreenTest, LinesIncludeBothEndsInEveryDirection)
 {
     open(mode_320x200);
-    struct Case { int x1, y1, x2, y2, pixels; };
-    const Case cases[] = {{10, 10, 10, 10, 1}, {20, 30, 40, 40, 21}, {40, 40, 20, 30, 21},
-                          {100, 50, 100, 20, 31}, {5, 190, 15, 180, 11}};
+    struct Case {
+        int x1, y1, x2, y2, pixels;
+    };
+    const Case cases[] = {
+        {10, 10, 10, 10, 1}, {20, 30, 40, 40, 21}, {40, 40, 20, 30, 21}, {100, 50, 100, 20, 31}, {5, 190, 15, 180, 11}};
     for (const Case& c : cases) {
         scr_clear();
         scr_line(c.x1, c.y1, c.x2, c.y2, 9);

@@ -23,12 +23,9 @@ using Clock = std::chrono::steady_clock;
 // In the child after fork: only what is safe there, then exec.
 [[noreturn]] void become(const ChildSetup& setup, const std::vector<char*>& argv)
 {
-    if (chdir(setup.directory.c_str()) != 0)
-        _exit(120);
-    for (const std::string& entry : setup.environment)
-        putenv(const_cast<char*>(entry.c_str()));
-    if (setup.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(121);
+    if (chdir(setup.directory.c_str()) != 0) _exit(120);
+    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+    if (setup.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
     execv(setup.program.c_str(), argv.data());
     _exit(122);
 }
@@ -37,8 +34,7 @@ std::vector<char*> argv_of(const ChildSetup& setup)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(setup.program.c_str()));
-    for (const std::string& a : setup.arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : setup.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
 }
@@ -55,10 +51,8 @@ int reap(pid_t pid, Clock::time_point deadline, bool& timed_out)
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0)
-            return -1;
+        if (done == pid) break;
+        if (done < 0) return -1;
         if (Clock::now() >= deadline) {
             timed_out = true;
             kill(-pid, SIGKILL);
@@ -75,19 +69,16 @@ int reap(pid_t pid, Clock::time_point deadline, bool& timed_out)
 PipedRun run_piped(const ChildSetup& setup, const std::string& input, std::chrono::milliseconds limit)
 {
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const std::vector<char*> argv = argv_of(setup);
     const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
+    if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         setpgid(0, 0);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         become(setup, argv);
     }
     setpgid(pid, pid);
@@ -106,11 +97,9 @@ PipedRun run_piped(const ChildSetup& setup, const std::string& input, std::chron
     std::string* sinks[2] = {&run.output, &run.errors};
     int open_count = 2;
     while (open_count > 0 && remaining_ms(deadline) > 0) {
-        if (poll(fds, 2, remaining_ms(deadline)) <= 0)
-            break;
+        if (poll(fds, 2, remaining_ms(deadline)) <= 0) break;
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
             const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
@@ -123,11 +112,9 @@ PipedRun run_piped(const ChildSetup& setup, const std::string& input, std::chron
         }
     }
     for (const pollfd& fd : fds)
-        if (fd.fd >= 0)
-            close(fd.fd);
+        if (fd.fd >= 0) close(fd.fd);
     run.status = reap(pid, deadline, run.timed_out);
-    if (open_count > 0)
-        run.timed_out = true;
+    if (open_count > 0) run.timed_out = true;
     return run;
 }
 
@@ -138,8 +125,7 @@ PtyChild start_on_pty(const ChildSetup& setup)
         throw std::runtime_error("openpty failed");
     const std::vector<char*> argv = argv_of(setup);
     child.pid = fork();
-    if (child.pid < 0)
-        throw std::runtime_error("fork failed");
+    if (child.pid < 0) throw std::runtime_error("fork failed");
     if (child.pid == 0) {
         setsid();  // also a process group of its own
         ioctl(child.slave, TIOCSCTTY, 0);
@@ -177,21 +163,18 @@ PtyChild start_on_pty(const ChildSetup& setup)
 static void read_once(PtyChild& child, int timeout_ms)
 {
     pollfd fd{child.master, POLLIN, 0};
-    if (poll(&fd, 1, timeout_ms) <= 0)
-        return;
+    if (poll(&fd, 1, timeout_ms) <= 0) return;
     char buffer[4096];
     const ssize_t got = read(child.master, buffer, sizeof buffer);
     for (ssize_t i = 0; i < got; ++i)
-        if (buffer[i] != '\r')
-            child.seen.push_back(buffer[i]);
+        if (buffer[i] != '\r') child.seen.push_back(buffer[i]);
 }
 
 bool wait_for_text(PtyChild& child, const std::string& text, std::size_t from, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
     while (child.seen.find(text, from) == std::string::npos) {
-        if (remaining_ms(deadline) == 0)
-            return false;
+        if (remaining_ms(deadline) == 0) return false;
         read_once(child, remaining_ms(deadline));
     }
     return true;
@@ -201,8 +184,7 @@ std::string read_for(PtyChild& child, std::chrono::milliseconds quiet)
 {
     const std::size_t before = child.seen.size();
     const auto deadline = Clock::now() + quiet;
-    while (remaining_ms(deadline) > 0)
-        read_once(child, remaining_ms(deadline));
+    while (remaining_ms(deadline) > 0) read_once(child, remaining_ms(deadline));
     return child.seen.substr(before);
 }
 
@@ -237,12 +219,8 @@ int wait_for_end(PtyChild& child, std::chrono::milliseconds limit)
 
 void close_pty(PtyChild& child)
 {
-    if (child.pid > 0)
-        wait_for_end(child, std::chrono::milliseconds(0));
-    if (child.master >= 0)
-        close(child.master);
-    if (child.slave >= 0)
-        close(child.slave);
+    if (child.pid > 0) wait_for_end(child, std::chrono::milliseconds(0));
+    if (child.master >= 0) close(child.master);
+    if (child.slave >= 0) close(child.slave);
     child.master = child.slave = -1;
 }
-

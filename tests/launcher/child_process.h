@@ -13,20 +13,20 @@
 #include "tests/support/scratch_dir.h"
 
 struct ChildSetup {
-    std::string program;                  // absolute path
-    std::vector<std::string> arguments;   // after argv[0]
-    std::string directory;                // the child's working directory
-    std::vector<std::string> environment; // "NAME=value", added to the test's own
-    bool as_nobody = false;               // drop root to user and group 65534
+    std::string program;                   // absolute path
+    std::vector<std::string> arguments;    // after argv[0]
+    std::string directory;                 // the child's working directory
+    std::vector<std::string> environment;  // "NAME=value", added to the test's own
+    bool as_nobody = false;                // drop root to user and group 65534
     // On a terminal: a job of a session leader that stands for the shell, so
     // that Ctrl-Z can stop it (the kernel does not stop an orphaned group).
     bool as_job = false;
 };
 
 struct PipedRun {
-    int status = -1;       // exit status, or -1 when it did not end normally
-    std::string output;    // standard output
-    std::string errors;    // standard error
+    int status = -1;     // exit status, or -1 when it did not end normally
+    std::string output;  // standard output
+    std::string errors;  // standard error
     bool timed_out = false;
 };
 
@@ -38,10 +38,10 @@ PipedRun run_piped(const ChildSetup& setup, const std::string& input,
 // A child on a pseudo-terminal: its standard input, output and error are
 // the terminal, which is its controlling terminal.
 struct PtyChild {
-    pid_t pid = -1;        // the program, or with as_job the session leader above it
+    pid_t pid = -1;  // the program, or with as_job the session leader above it
     int master = -1;
-    int slave = -1;        // kept open by the test, to look at the terminal's settings
-    std::string seen;      // everything read so far, carriage returns dropped
+    int slave = -1;    // kept open by the test, to look at the terminal's settings
+    std::string seen;  // everything read so far, carriage returns dropped
 };
 
 PtyChild start_on_pty(const ChildSetup& setup);
@@ -58,4 +58,3 @@ void close_pty(PtyChild& child);
 using TempDir = test_support::ScratchDir;
 using test_support::read_file;
 using test_support::write_file;
-

@@ -18,13 +18,27 @@ namespace {
 
 TEST(SettingsFileBytes, ReadTakesTheFirstThreeBytesWhenTheyAreUsable)
 {
-    struct Case { std::string bytes; bool usable; };
+    struct Case {
+        std::string bytes;
+        bool usable;
+    };
     const Case cases[] = {
-        {"012", true}, {"151", true}, {"x42", true}, {"\xff" "32", true},
+        {"012", true},
+        {"151", true},
+        {"x42", true},
+        {"\xff"
+         "32",
+         true},
         {std::string("05\0", 3), true},  // piece unused without sound
-        {"", false}, {"0", false}, {"01", false},
-        {"002", false}, {"062", false}, {"0a2", false},
-        {"010", false}, {"013", false}, {"01\n", false},
+        {"", false},
+        {"0", false},
+        {"01", false},
+        {"002", false},
+        {"062", false},
+        {"0a2", false},
+        {"010", false},
+        {"013", false},
+        {"01\n", false},
         {"0122", true},
     };
     TempDir dir;
@@ -54,7 +68,8 @@ TEST(SettingsFileBytes, WriteGivesExactlyThreeBytesInFileOrder)
     write_file(path, "old contents, longer than three bytes");
     ASSERT_EQ(write_settings(path.c_str(), SettingsFile{'1', '4', '2'}), 1);
     EXPECT_EQ(read_file(path), "142");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1)
+        << "no temporary file is left";
 }
 
 TEST(SettingsFileBytes, FailedWriteLeavesNeitherATemporaryFileNorDamage)
@@ -144,15 +159,15 @@ TEST(SettingsFileBytes, ParallelWritersNeverShowAPartialFile)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
     }
     EXPECT_EQ(bad_reads, 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().string()), {}), 1)
+        << "no temporary file is left";
 }
 
 TEST(SettingsFileBytes, OnlyTheTwoPiecesHaveAMusicFile)
 {
     EXPECT_STREQ(music_file('1'), "vemi8.-3-");
     EXPECT_STREQ(music_file('2'), "vemi8.-4-");
-    for (char piece : {'0', '3', 'x', '\0'})
-        EXPECT_EQ(music_file(piece), nullptr);
+    for (char piece : {'0', '3', 'x', '\0'}) EXPECT_EQ(music_file(piece), nullptr);
 }
 
 TEST(SettingsFileBytes, UnusableSettingsStartNothing)

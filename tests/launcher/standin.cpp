@@ -22,8 +22,7 @@ bool file_has_sound(const char* path)
 {
     std::ifstream file(path, std::ios::binary);
     for (std::istreambuf_iterator<char> it(file), end; it != end; ++it)
-        if (*it != 0)
-            return true;
+        if (*it != 0) return true;
     return false;
 }
 
@@ -32,14 +31,12 @@ bool file_has_sound(const char* path)
 int main(int argc, char** argv)
 {
     const char* dir = std::getenv("VEMI_STANDIN_DIR");
-    if (dir == nullptr)
-        return 99;
+    if (dir == nullptr) return 99;
     const std::string name = std::filesystem::read_symlink("/proc/self/exe").filename().string();
     const std::filesystem::path base(dir);
 
     std::string line;
-    for (int i = 0; i < argc; ++i)
-        line += (i ? "\t" : "") + std::string(argv[i]);
+    for (int i = 0; i < argc; ++i) line += (i ? "\t" : "") + std::string(argv[i]);
 
     if (std::filesystem::exists(base / (name + ".audio"))) {
         int wait_ms = 5000;
@@ -49,8 +46,7 @@ int main(int argc, char** argv)
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
         while (audio != nullptr && !heard && std::chrono::steady_clock::now() < until) {
             heard = file_has_sound(audio);
-            if (!heard)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         line += heard ? "\taudio=yes" : "\taudio=no";
     }

@@ -50,8 +50,7 @@ protected:
         s.directory = magazine.path().string();
         // Without a script the host gives the run 10 s, far more than a
         // run of start.exe among stand-ins takes, and ends with it.
-        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=",
-                         "VEMI_STANDIN_DIR=" + records.path().string()};
+        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=", "VEMI_STANDIN_DIR=" + records.path().string()};
         return s;
     }
 
@@ -67,8 +66,7 @@ protected:
     {
         std::vector<std::string> lines;
         std::istringstream log(read_file(records.path().string() + "/calls.log"));
-        for (std::string line; std::getline(log, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
         std::filesystem::remove(records.path().string() + "/calls.log");
         return lines;
     }

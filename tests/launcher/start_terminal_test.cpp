@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 
 bool same_settings(const termios& a, const termios& b)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
+           && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 TEST_F(StartExe, OnATerminalKeysAreReadOneByOneWithoutEchoAndTheTerminalIsRestored)
@@ -59,7 +59,10 @@ TEST_F(StartExe, OnATerminalKeysAreReadOneByOneWithoutEchoAndTheTerminalIsRestor
     close_pty(child);
 }
 
-bool raw(const termios& t) { return (t.c_lflag & (ECHO | ICANON)) == 0; }
+bool raw(const termios& t)
+{
+    return (t.c_lflag & (ECHO | ICANON)) == 0;
+}
 
 // Waits until the terminal's settings are raw (or not); false at the deadline.
 bool wait_for_raw(const PtyChild& child, bool wanted)

@@ -47,7 +47,11 @@ TEST_F(StartExe, NoIntroNowAndInLaterRunsWhichAskNothing)
 
 TEST_F(StartExe, EveryDeviceAndPieceReachesThePlayer)
 {
-    struct Case { std::string keys; std::string file; Calls calls; };
+    struct Case {
+        std::string keys;
+        std::string file;
+        Calls calls;
+    };
     const Case cases[] = {
         {"11j ", "011", {INTRO_CALL, player_call("vemi8.-3-", '1')}},
         {"22n ", "122", {player_call("vemi8.-4-", '2')}},
@@ -64,14 +68,13 @@ TEST_F(StartExe, EveryDeviceAndPieceReachesThePlayer)
 
 TEST_F(StartExe, OnlyAnExactLowerCaseSwitchFirstRunsTheDialogueAgain)
 {
-    struct Case { std::vector<std::string> arguments; bool asks; };
+    struct Case {
+        std::vector<std::string> arguments;
+        bool asks;
+    };
     const Case cases[] = {
-        {{"/s"}, true},
-        {{"/s", "extra"}, true},
-        {{"/S"}, false},
-        {{"/s "}, false},
-        {{"s"}, false},
-        {{"x", "/s"}, false},
+        {{"/s"}, true},   {{"/s", "extra"}, true}, {{"/S"}, false},
+        {{"/s "}, false}, {{"s"}, false},          {{"x", "/s"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -92,14 +95,26 @@ TEST_F(StartExe, OnlyAnExactLowerCaseSwitchFirstRunsTheDialogueAgain)
 TEST_F(StartExe, OtherKeysAreIgnoredWithoutOutput)
 {
     // 'y' and 'Y' are not answers; neither is 0, 6, a letter or a line end.
-    const PipedRun result = run("0 6\nx\x1b" "3" "30\r2" "yYa9" "J" "q");
+    const PipedRun result =
+        run("0 6\nx\x1b"
+            "3"
+            "30\r2"
+            "yYa9"
+            "J"
+            "q");
     EXPECT_EQ(result.output, QUESTION_DEVICE + QUESTION_PIECE + QUESTION_INTRO + CLOSING_NOTE + AFTER_KEY);
     EXPECT_EQ(settings(), "032");
 }
 
 TEST_F(StartExe, ExitStatusIsTheLastProgramsOr255WhenItCannotStart)
 {
-    struct Case { std::string settings; std::string missing; int status; Calls calls; std::string said; };
+    struct Case {
+        std::string settings;
+        std::string missing;
+        int status;
+        Calls calls;
+        std::string said;
+    };
     const Case cases[] = {
         {"051", "vemi8.exe", 255, {INTRO_CALL}, "vemi8.exe kann nicht gestartet werden - start.exe wird beendet.\n"},
         {"012", "vemi8.-2-", 255, {INTRO_CALL}, "vemi8.-2- kann nicht gestartet werden - start.exe wird beendet.\n"},
@@ -164,7 +179,9 @@ TEST_F(StartExe, BrokenSettingsFileRunsTheDialogue)
         std::string(),
         "0",
         "01",
-        std::string("0\0" "1", 3),
+        std::string("0\0"
+                    "1",
+                    3),
         "061",  // no such device
         "001",
         "013",  // a sound device with no such piece
@@ -183,10 +200,13 @@ TEST_F(StartExe, BrokenSettingsFileRunsTheDialogue)
 
 TEST_F(StartExe, UsableSettingsFileIsTakenAsItStands)
 {
-    struct Case { std::string file; Calls calls; };
+    struct Case {
+        std::string file;
+        Calls calls;
+    };
     const Case cases[] = {
-        {"x51", {INTRO_CALL, MENU_CALL}},   // any intro byte but '1' plays the intro
-        {"15x", {MENU_CALL}},               // the piece means nothing without sound
+        {"x51", {INTRO_CALL, MENU_CALL}},  // any intro byte but '1' plays the intro
+        {"15x", {MENU_CALL}},              // the piece means nothing without sound
         {"0412 and more", {INTRO_CALL, player_call("vemi8.-3-", '4')}},
     };
     for (const Case& c : cases) {

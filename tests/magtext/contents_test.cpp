@@ -75,10 +75,14 @@ TEST(MagtextContentsTest, WhereTheSectionEnds)
         {"no FEh: the end of the file ends it", entry("T1", "n1") + entry("T2", "n2"), 1, "T2", "n2"},
         {"no FEh and a cut entry", entry("T1", "n1") + "T2\r\nn", 0, "T1", "n1"},
         {"an empty file", "", 0xFFFF, nullptr, nullptr},
-        {"FEh at once", "\xFE" "ABCDEFGH\r\n", 0xFFFF, nullptr, nullptr},
+        {"FEh at once",
+         "\xFE"
+         "ABCDEFGH\r\n",
+         0xFFFF, nullptr, nullptr},
         {"a title only", "T1\r\n", 0xFFFF, nullptr, nullptr},
         {"a line end of CR and any byte", "T1\rxn1\ry\xFE", 0, "T1", "n1"},
-        {"NUL bytes are stored like others", std::string("A\0B\r\nn\0\r\n", 9) + entry("T2", "n2") + "\xFE", 1, "T2", "n2"},
+        {"NUL bytes are stored like others", std::string("A\0B\r\nn\0\r\n", 9) + entry("T2", "n2") + "\xFE", 1, "T2",
+         "n2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

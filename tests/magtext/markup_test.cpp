@@ -97,15 +97,30 @@ const std::string A80(80, 'a');
 const MarkupCase markup_cases[] = {
     {"plain text in the start colour", "Hallo", 33, cells_of("Hallo", 33), "Hallo"},
     {"^3 gives 253", "x^3Abc", 33, cells_of("x", 33) + cells_of("Abc", 253), "xAbc"},
-    {"F8h 5 gives 53", "\xF8" "5Ab", 255, cells_of("Ab", 53), "Ab"},
+    {"F8h 5 gives 53",
+     "\xF8"
+     "5Ab",
+     255, cells_of("Ab", 53), "Ab"},
     {"^9 gives 3", "^9Z", 255, cells_of("Z", 3), "Z"},
     {"^6 gives 0", "^6Z^1Y", 255, cells_of("Z", 0) + cells_of("Y", 251), "ZY"},
     {"^A gives 11", "^AZ", 255, cells_of("Z", 11), "Z"},
-    {"F8h b gives b", "\xF8" "\xC8" "Z", 255, cells_of("Z", 200), "Z"},
+    {"F8h b gives b",
+     "\xF8"
+     "\xC8"
+     "Z",
+     255, cells_of("Z", 200), "Z"},
     {"^0 before another byte gives 250", "^0Z", 33, cells_of("Z", 250), "Z"},
     {"^00 while off draws nothing", "^1a^00b", 33, cells_of("a", 251) + cells_of("b", 251), "ab"},
-    {"verbatim shows the markers", "^01^5\xF8" "3^00^2x", 33,
-     cells_of("^5\xF8" "3", 33) + cells_of("x", 252), "^5\xF8" "3x"},
+    {"verbatim shows the markers",
+     "^01^5\xF8"
+     "3^00^2x",
+     33,
+     cells_of("^5\xF8"
+              "3",
+              33)
+         + cells_of("x", 252),
+     "^5\xF8"
+     "3x"},
     {"verbatim code inside verbatim", "^01^01a^00b", 33, cells_of("ab", 33), "ab"},
     {"the printer line", "^2Titel^01 ^5 ^00Ende", 33, cells_of("Titel", 252) + cells_of(" ^5 Ende", 252),
      "Titel ^5 Ende"},
@@ -114,12 +129,11 @@ const MarkupCase markup_cases[] = {
     {"a trailing F8h", "ab\xF8", 33, cells_of("ab", 33), "ab"},
     {"85 bytes draw 80 cells, print all", A85, 33, cells_of(A80, 33), A85},
     {"80 characters and 5 codes all drawn",
-     std::string(16, 'a') + "^1" + std::string(16, 'a') + "^2" + std::string(16, 'a') + "^3" +
-         std::string(16, 'a') + "^4" + std::string(16, 'a') + "^5",
+     std::string(16, 'a') + "^1" + std::string(16, 'a') + "^2" + std::string(16, 'a') + "^3" + std::string(16, 'a')
+         + "^4" + std::string(16, 'a') + "^5",
      33,
-     cells_of(std::string(16, 'a'), 33) + cells_of(std::string(16, 'a'), 251) +
-         cells_of(std::string(16, 'a'), 252) + cells_of(std::string(16, 'a'), 253) +
-         cells_of(std::string(16, 'a'), 254),
+     cells_of(std::string(16, 'a'), 33) + cells_of(std::string(16, 'a'), 251) + cells_of(std::string(16, 'a'), 252)
+         + cells_of(std::string(16, 'a'), 253) + cells_of(std::string(16, 'a'), 254),
      A80},
     {"an empty line", "", 33, {}, ""},
 };

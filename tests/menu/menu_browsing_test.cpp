@@ -71,7 +71,8 @@ TEST(menu_browsing, TitleScreenThenOpeningEffectThenFirstPage)
         "snap title.png\n"
         "key 57\n"
         "wait-stable 300 10000\n"
-        "snap page.png\n" + END);
+        "snap page.png\n"
+        + END);
     expect_normal_end(run);
 
     // The title screen shows the picture from video-memory line 0, in its own colours.
@@ -153,7 +154,9 @@ TEST_P(menu_browsing_single_page, PagingAndEmptyRowsDoNothing)
 
 INSTANTIATE_TEST_SUITE_P(, menu_browsing_single_page,
                          testing::Values(SinglePageCase{10, "ten"}, SinglePageCase{24, "full"}),
-                         [](const testing::TestParamInfo<SinglePageCase>& param_info) { return param_info.param.name; });
+                         [](const testing::TestParamInfo<SinglePageCase>& param_info) {
+                             return param_info.param.name;
+                         });
 
 // 25 entries: the second page holds entry 24 alone. Paging by key puts the
 // pointer on the page button of that direction and keeps its y; the pixels
@@ -304,7 +307,8 @@ TEST(menu_browsing, RightClickOnTheTitleScreenDoesNotEndTheMenu)
         "sleep 50\n"
         "key 81\n"
         "wait-stable 200 10000\n"
-        "snap second.png\n" + END);
+        "snap second.png\n"
+        + END);
     expect_normal_end(run);
     const Snapshot second = issue.snap("second.png");
     ASSERT_EQ(second.width, 640);
@@ -348,8 +352,8 @@ TEST_P(menu_browsing_end, EndsWithTheClosingMessage)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
-    const MenuRun run = issue.run(START + "key 81\nwait-stable 200 10000\n" + GetParam().command +
-                                  "\nwait-mode 3 10000\n");
+    const MenuRun run =
+        issue.run(START + "key 81\nwait-stable 200 10000\n" + GetParam().command + "\nwait-mode 3 10000\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(START_MESSAGE, 0), 0u) << run.out;
     const std::size_t closing = run.out.find(CLOSING_MESSAGE);

@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MissingHardwareCase{false, true, "Kritischer Fehler: Kein Maustreiber gefunden", "no_mouse"},
                     MissingHardwareCase{true, false, "Kritischer Fehler: Keine Super-VGA-Grafikkarte gefunden",
                                         "no_vesa"},
-                    MissingHardwareCase{false, false, "Kritischer Fehler: Kein Maustreiber gefunden",
-                                        "neither"}),
+                    MissingHardwareCase{false, false, "Kritischer Fehler: Kein Maustreiber gefunden", "neither"}),
     [](const testing::TestParamInfo<MissingHardwareCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

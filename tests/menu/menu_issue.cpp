@@ -31,8 +31,14 @@ uint8_t background_row(int y)
     return y < 271 ? VISIBLE_HEADER_COLOUR : LIST_BACKGROUND_COLOUR;
 }
 
-uint8_t bar_row(int) { return BUTTON_BAR_COLOUR; }
-uint8_t pointer_row(int) { return POINTER_COLOUR; }
+uint8_t bar_row(int)
+{
+    return BUTTON_BAR_COLOUR;
+}
+uint8_t pointer_row(int)
+{
+    return POINTER_COLOUR;
+}
 
 }  // namespace
 
@@ -44,7 +50,9 @@ Entry numbered_entry(int i)
     if (i % 3 == 1) {
         prefix = "^3";
     } else if (i % 3 == 2) {
-        prefix = "\xF8" "5";
+        prefix =
+            "\xF8"
+            "5";
     }
     return {prefix + std::string(static_cast<std::size_t>(numbered_entry_cells(i)), 'X'), name};
 }
@@ -55,7 +63,10 @@ uint8_t numbered_entry_colour(int i)
     return colours[i % 3];
 }
 
-int numbered_entry_cells(int i) { return i % 40 + 1; }
+int numbered_entry_cells(int i)
+{
+    return i % 40 + 1;
+}
 
 std::vector<Entry> numbered_entries(int count)
 {
@@ -94,7 +105,10 @@ void MenuIssue::write_text_file(const std::vector<Entry>& entries, bool with_end
     write_raw_text_file(bytes);
 }
 
-void MenuIssue::write_raw_text_file(const std::string& bytes) { write_file(path("vemi8txt.dat"), bytes); }
+void MenuIssue::write_raw_text_file(const std::string& bytes)
+{
+    write_file(path("vemi8txt.dat"), bytes);
+}
 
 namespace {
 
@@ -158,7 +172,8 @@ void MenuIssue::write_reader(ReaderKind kind)
     if (kind == ReaderKind::records) {
         write_file(file,
                    "#!/bin/sh\n"
-                   "{ printf 'argc=%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> reader_calls.txt\n");
+                   "{ printf 'argc=%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> "
+                   "reader_calls.txt\n");
     } else {
         write_file(file, "#!/bin/sh\necho crashed >> reader_calls.txt\nkill -SEGV $$\n");
     }
@@ -232,7 +247,10 @@ int drawn_cells(const Snapshot& s, int row)
     return k;
 }
 
-uint8_t first_cell_colour(const Snapshot& s, int row) { return s.at(4, visible_row(271 + 16 * row + 8)); }
+uint8_t first_cell_colour(const Snapshot& s, int row)
+{
+    return s.at(4, visible_row(271 + 16 * row + 8));
+}
 
 int pointer_drawn_at(const Snapshot& s, int x, int y)
 {

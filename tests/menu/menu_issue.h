@@ -10,9 +10,9 @@
 #include "tests/support/scratch_dir.h"
 
 // Colours of the fixture's pictures (palette indices).
-constexpr uint8_t HIDDEN_HEADER_COLOUR = 100;   // background lines 0-190
-constexpr uint8_t VISIBLE_HEADER_COLOUR = 101;  // background lines 191-270
-constexpr uint8_t LIST_BACKGROUND_COLOUR = 102; // background lines 271-479
+constexpr uint8_t HIDDEN_HEADER_COLOUR = 100;    // background lines 0-190
+constexpr uint8_t VISIBLE_HEADER_COLOUR = 101;   // background lines 191-270
+constexpr uint8_t LIST_BACKGROUND_COLOUR = 102;  // background lines 271-479
 constexpr uint8_t BUTTON_BAR_COLOUR = 110;
 constexpr uint8_t POINTER_COLOUR = 120;
 // The blue of every entry of the background's palette (6-bit).
@@ -41,8 +41,8 @@ struct MenuRun {
 struct Snapshot {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // palette indices, row by row
-    std::vector<uint8_t> palette; // 256 x RGB, 8 bits each
+    std::vector<uint8_t> pixels;   // palette indices, row by row
+    std::vector<uint8_t> palette;  // 256 x RGB, 8 bits each
     uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     uint8_t blue(int index) const { return palette[3 * index + 2]; }
 };
@@ -80,7 +80,10 @@ private:
 };
 
 // The line of the snapshot that shows video-memory line y after the opening effect.
-constexpr int visible_row(int y) { return y - 191; }
+constexpr int visible_row(int y)
+{
+    return y - 191;
+}
 
 // How many cells of list row r are drawn (cells of the fixture's font are
 // filled blocks), and the colour of its first cell; 0 when the row is empty.

@@ -21,7 +21,10 @@ const std::string START =
 const std::string CLOSING_SIGN_OFF = "VEMi-MaGSYSTEM 2.0 vom Vemi-Team - System jetzt offline.\n";
 
 // The top line of list row r, plus a few pixels.
-std::string row_y(int r) { return std::to_string(271 + 16 * r + 4); }
+std::string row_y(int r)
+{
+    return std::to_string(271 + 16 * r + 4);
+}
 
 void expect_page(const Snapshot& s, int first, int entry_count)
 {
@@ -153,6 +156,8 @@ TEST_P(menu_reader_failing, MenuRebuildsAndGoesOn)
 INSTANTIATE_TEST_SUITE_P(, menu_reader_failing,
                          testing::Values(FailingReaderCase{ReaderKind::missing, "missing"},
                                          FailingReaderCase{ReaderKind::crashes, "crashes"}),
-                         [](const testing::TestParamInfo<FailingReaderCase>& param_info) { return param_info.param.name; });
+                         [](const testing::TestParamInfo<FailingReaderCase>& param_info) {
+                             return param_info.param.name;
+                         });
 
 }  // namespace

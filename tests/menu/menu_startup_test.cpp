@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadTextFileCase{"missing", BadTextFileCase::none, "", "Kritischer Fehler: Textdatei nicht gefunden.\n"},
         BadTextFileCase{"unreadable", BadTextFileCase::directory, "", "Kritischer Fehler: Textdatei nicht gefunden.\n"},
         BadTextFileCase{"empty_file", BadTextFileCase::file, "", "Kritischer Fehler: Inhaltsverzeichnis ist leer.\n"},
-        BadTextFileCase{"only_end_marker", BadTextFileCase::file, "\xFE" "ARTI0000\r\n\xFE",
+        BadTextFileCase{"only_end_marker", BadTextFileCase::file,
+                        "\xFE"
+                        "ARTI0000\r\n\xFE",
                         "Kritischer Fehler: Inhaltsverzeichnis ist leer.\n"},
         // The name line is cut by the end marker before its line end.
         BadTextFileCase{"title_without_name", BadTextFileCase::file, "Titel\r\nARTI0000\xFE",

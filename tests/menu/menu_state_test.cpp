@@ -24,8 +24,7 @@ INSTANTIATE_TEST_SUITE_P(, menu_state_reach,
                          testing::Values(
                              // No complete entry: FFFFh must not let any index through.
                              ReachCase{NO_ENTRY, 0, 0}, ReachCase{NO_ENTRY, 24, 0}, ReachCase{NO_ENTRY, 0xFFFF, 0},
-                             ReachCase{0, 0, 1}, ReachCase{0, 1, 0},
-                             ReachCase{24, 24, 1}, ReachCase{23, 24, 0},
+                             ReachCase{0, 0, 1}, ReachCase{0, 1, 0}, ReachCase{24, 24, 1}, ReachCase{23, 24, 0},
                              // A row far below the list (pointer above it) gives a huge index.
                              ReachCase{199, 199, 1}, ReachCase{199, 200, 0}, ReachCase{199, 65457 + 24, 0}));
 

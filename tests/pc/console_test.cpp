@@ -11,26 +11,31 @@
 
 namespace {
 
-std::string utf8(const std::string& cp437) {
+std::string utf8(const std::string& cp437)
+{
     char out[3 * 512];
     std::size_t n = cp437_to_utf8(cp437.data(), cp437.size(), out, sizeof out);
     return std::string(out, n);
 }
 
-std::string row_text(const PcState* pc, int row) {
+std::string row_text(const PcState* pc, int row)
+{
     std::string s;
     for (int c = 0; c < PC_TEXT_COLUMNS; ++c) s += static_cast<char>(pc->text_screen[row][c][0]);
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-TEST(Console, CodePage437BecomesUtf8) {
+TEST(Console, CodePage437BecomesUtf8)
+{
     struct Case {
         const char* cp437;
         const char* want;
     };
     const Case cases[] = {
         {"Bitte w\x84hle dein Sounddevice:", "Bitte wähle dein Sounddevice:"},
-        {"Gr\x81\xE1" "e an \x8E\x99\x9A und \x94", "Grüße an ÄÖÜ und ö"},
+        {"Gr\x81\xE1"
+         "e an \x8E\x99\x9A und \x94",
+         "Grüße an ÄÖÜ und ö"},
         {"\xC9\xCD\xBB\xBA\xC8\xBC", "╔═╗║╚╝"},
         {"\xB0\xB1\xB2\xDB", "░▒▓█"},
         {"\x01\x02\x03\x7F", "☺☻♥⌂"},
@@ -40,13 +45,15 @@ TEST(Console, CodePage437BecomesUtf8) {
     for (const Case& c : cases) EXPECT_EQ(utf8(c.cp437), c.want) << c.cp437;
 }
 
-TEST(Console, ACharacterThatDoesNotFitIsLeftOutWhole) {
+TEST(Console, ACharacterThatDoesNotFitIsLeftOutWhole)
+{
     char out[4];
     EXPECT_EQ(cp437_to_utf8("a\xC9", 2, out, 3), 1u);
     EXPECT_EQ(cp437_to_utf8("a\xC9", 2, out, 4), 4u);
 }
 
-TEST(Console, PrintWritesUtf8ToStandardOutput) {
+TEST(Console, PrintWritesUtf8ToStandardOutput)
+{
     pc_create_for_test();
     std::fflush(stdout);
     std::string path = test_support::program_scratch_dir().file("pc_console_stdout");
@@ -54,7 +61,9 @@ TEST(Console, PrintWritesUtf8ToStandardOutput) {
     std::FILE* capture = std::fopen(path.c_str(), "w+");
     ASSERT_NE(capture, nullptr);
     dup2(fileno(capture), 1);
-    pc_print("Kritischer Fehler: Gr\x94\xE1" "e\n");
+    pc_print(
+        "Kritischer Fehler: Gr\x94\xE1"
+        "e\n");
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -66,7 +75,8 @@ TEST(Console, PrintWritesUtf8ToStandardOutput) {
     EXPECT_EQ(std::string(buf, n), "Kritischer Fehler: Größe\n");
 }
 
-TEST(Console, TheTextScreenGetsTheBytesAtTheCursor) {
+TEST(Console, TheTextScreenGetsTheBytesAtTheCursor)
+{
     PcState* pc = pc_create_for_test();
     pc_print("Bitte w\x84hle:\n1 - Keine\r2");
     EXPECT_EQ(row_text(pc, 0), "Bitte w\x84hle:");
@@ -76,7 +86,8 @@ TEST(Console, TheTextScreenGetsTheBytesAtTheCursor) {
     EXPECT_EQ(pc->cursor_column, 1);
 }
 
-TEST(Console, LongLinesWrapAndRow25Scrolls) {
+TEST(Console, LongLinesWrapAndRow25Scrolls)
+{
     PcState* pc = pc_create_for_test();
     pc_print(std::string(85, 'x').c_str());
     EXPECT_EQ(row_text(pc, 1), "xxxxx");
@@ -87,7 +98,8 @@ TEST(Console, LongLinesWrapAndRow25Scrolls) {
     EXPECT_EQ(row_text(pc, PC_TEXT_ROWS - 1), "");
 }
 
-TEST(Console, SettingTextModeClearsTheScreen) {
+TEST(Console, SettingTextModeClearsTheScreen)
+{
     PcState* pc = pc_create_for_test();
     pc_print("vorher\n");
     Regs r;

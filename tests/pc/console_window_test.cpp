@@ -11,15 +11,18 @@ namespace {
 
 struct ConsoleInWindow : testing::Test {
     PcState* pc = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         pc = pc_create_for_test();
         pc->console_in_window.store(1);
     }
-    void press(uint8_t scancode, uint8_t character) {
+    void press(uint8_t scancode, uint8_t character)
+    {
         host_key(pc, scancode, true, character);
         host_key(pc, scancode, false, 0);
     }
-    bool key_waiting() {
+    bool key_waiting()
+    {
         Regs r;
         r.ax = 0x0100;
         pc_int16(r);
@@ -27,7 +30,8 @@ struct ConsoleInWindow : testing::Test {
     }
 };
 
-TEST_F(ConsoleInWindow, GetchTakesTheKeyboardsCharactersAndExtendedKeysAsTwoBytes) {
+TEST_F(ConsoleInWindow, GetchTakesTheKeyboardsCharactersAndExtendedKeysAsTwoBytes)
+{
     press(0x24, 'j');
     press(0x3B, 0);     // F1 types nothing
     press(0x1C, 0x0D);  // Enter
@@ -38,7 +42,8 @@ TEST_F(ConsoleInWindow, GetchTakesTheKeyboardsCharactersAndExtendedKeysAsTwoByte
     EXPECT_FALSE(key_waiting());
 }
 
-TEST_F(ConsoleInWindow, AnotherProgramsTextIsHeldBeforeAGraphicsModeUntilAKey) {
+TEST_F(ConsoleInWindow, AnotherProgramsTextIsHeldBeforeAGraphicsModeUntilAKey)
+{
     // Only characters count: the blank lines after an answered prompt do not.
     pc_print("\r\n\n");
     EXPECT_EQ(pc->console_unread.load(), 0);
@@ -75,14 +80,18 @@ TEST_F(ConsoleInWindow, AnotherProgramsTextIsHeldBeforeAGraphicsModeUntilAKey) {
     EXPECT_EQ(pc->video_mode.load(), 0x13);
 }
 
-TEST_F(ConsoleInWindow, AKeyReadWithGetchAnswersWhatWasPrinted) {
-    pc_print("Taste dr\x81" "cken...");
+TEST_F(ConsoleInWindow, AKeyReadWithGetchAnswersWhatWasPrinted)
+{
+    pc_print(
+        "Taste dr\x81"
+        "cken...");
     press(0x1C, 0x0D);
     EXPECT_EQ(pc_getch(), 0x0D);
     EXPECT_EQ(pc->console_unread.load(), 0);
 }
 
-TEST(ConsoleOnTerminal, PrintedTextIsNeverHeld) {
+TEST(ConsoleOnTerminal, PrintedTextIsNeverHeld)
+{
     PcState* pc = pc_create_for_test();
     pc_print("Kritischer Fehler\n");
     pc->console_unread.store(static_cast<int32_t>(getpid()) + 1);

@@ -10,17 +10,20 @@
 
 namespace {
 
-int run_helper(const char* a, const char* b = nullptr) {
+int run_helper(const char* a, const char* b = nullptr)
+{
     const char* argv[] = {PC_TEST_HELPER, a, b, nullptr};
     return pc_exec(PC_TEST_HELPER, argv);
 }
 
-TEST(Exec, ReturnsTheChildsExitStatus) {
+TEST(Exec, ReturnsTheChildsExitStatus)
+{
     pc_create_for_test();
     for (const char* status : {"0", "1", "7", "254"}) EXPECT_EQ(run_helper("exit", status), std::stoi(status));
 }
 
-TEST(Exec, AProgramThatCannotBeStartedGives255) {
+TEST(Exec, AProgramThatCannotBeStartedGives255)
+{
     pc_create_for_test();
     const char* argv[] = {"vemi8.-9-", nullptr};
     EXPECT_EQ(pc_exec("vemi8.-9-", argv), 255);
@@ -28,13 +31,15 @@ TEST(Exec, AProgramThatCannotBeStartedGives255) {
     EXPECT_EQ(pc_exec("", argv), 255);
 }
 
-TEST(Exec, AChildKilledByASignalGives128PlusTheSignal) {
+TEST(Exec, AChildKilledByASignalGives128PlusTheSignal)
+{
     pc_create_for_test();
     EXPECT_EQ(run_helper("kill", std::to_string(SIGTERM).c_str()), 128 + SIGTERM);
     EXPECT_EQ(run_helper("kill", std::to_string(SIGKILL).c_str()), 128 + SIGKILL);
 }
 
-TEST(Exec, ANameWithoutADirectoryIsAFileOfTheCurrentDirectory) {
+TEST(Exec, ANameWithoutADirectoryIsAFileOfTheCurrentDirectory)
+{
     pc_create_for_test();
     std::string helper = PC_TEST_HELPER;
     std::string dir = helper.substr(0, helper.rfind('/'));
@@ -52,7 +57,8 @@ TEST(Exec, ANameWithoutADirectoryIsAFileOfTheCurrentDirectory) {
 }
 
 // Runs the helper's "getch" with `input` as its standard input; its output.
-std::string getch_output(const std::string& input) {
+std::string getch_output(const std::string& input)
+{
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return "pipe failed";
     pid_t pid = fork();
@@ -79,7 +85,8 @@ std::string getch_output(const std::string& input) {
     return text;
 }
 
-TEST(ConsoleInput, FromAPipeEachByteComesAsItIsThenMinusOneForEver) {
+TEST(ConsoleInput, FromAPipeEachByteComesAsItIsThenMinusOneForEver)
+{
     pc_create_for_test();  // the helper attaches to it through VEMI_PC_FD
     EXPECT_EQ(getch_output("1\n\x84"), "49 10 132 -1 -1 ");
     EXPECT_EQ(getch_output(""), "-1 -1 ");

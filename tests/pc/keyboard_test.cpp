@@ -11,10 +11,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint16_t head() { return pc_peekw(0x0040, 0x001A); }
-uint16_t tail() { return pc_peekw(0x0040, 0x001C); }
+uint16_t head()
+{
+    return pc_peekw(0x0040, 0x001A);
+}
+uint16_t tail()
+{
+    return pc_peekw(0x0040, 0x001C);
+}
 
-TEST(Keyboard, Port60HoldsTheLastMakeOrBreakCode) {
+TEST(Keyboard, Port60HoldsTheLastMakeOrBreakCode)
+{
     PcState* pc = pc_create_for_test();
     EXPECT_EQ(pc_inb(0x60), 0);
     host_key(pc, 0x48, true, 0);
@@ -27,7 +34,8 @@ TEST(Keyboard, Port60HoldsTheLastMakeOrBreakCode) {
 // A program that polls the port may be scheduled out for longer than a key
 // is held: a key pressed and let go between two reads is seen held by the
 // next read, once, and let go by the one after it.
-TEST(Keyboard, AKeyLetGoBeforeAnyReadIsSeenHeldOnce) {
+TEST(Keyboard, AKeyLetGoBeforeAnyReadIsSeenHeldOnce)
+{
     PcState* pc = pc_create_for_test();
     host_key(pc, 0x39, true, 0);
     host_key(pc, 0x39, false, 0);
@@ -47,7 +55,8 @@ TEST(Keyboard, AKeyLetGoBeforeAnyReadIsSeenHeldOnce) {
 
 // The key that answered the console (or interrupt 16h) has been seen: the
 // next program, polling the port, must not take it for a press of its own.
-TEST(Keyboard, AKeyTakenFromTheBufferIsNotSeenHeldAgain) {
+TEST(Keyboard, AKeyTakenFromTheBufferIsNotSeenHeldAgain)
+{
     PcState* pc = pc_create_for_test();
     host_key(pc, 0x39, true, ' ');
     host_key(pc, 0x39, false, 0);
@@ -66,7 +75,8 @@ TEST(Keyboard, AKeyTakenFromTheBufferIsNotSeenHeldAgain) {
     EXPECT_EQ(pc_inb(0x60), 0x01);
 }
 
-TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid) {
+TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid)
+{
     PcState* pc = pc_create_for_test();
     host_key(pc, 0x1C, true, 0);   // Enter: the BIOS's own character
     host_key(pc, 0x1C, false, 0);  // a release stores nothing
@@ -96,7 +106,8 @@ TEST(Keyboard, AKeyPressStoresAKeystrokeAtTheTailAsTheBiosDid) {
 
 // Shift, Ctrl, Alt, Caps Lock, Num Lock and Scroll Lock store no keystroke,
 // pressed or released; the key after them does.
-TEST(Keyboard, ShiftCtrlAltAndTheLockKeysStoreNoKeystroke) {
+TEST(Keyboard, ShiftCtrlAltAndTheLockKeysStoreNoKeystroke)
+{
     for (const uint8_t code : {0x2A, 0x36, 0x1D, 0x38, 0x3A, 0x45, 0x46}) {
         SCOPED_TRACE(static_cast<int>(code));
         PcState* pc = pc_create_for_test();
@@ -109,7 +120,8 @@ TEST(Keyboard, ShiftCtrlAltAndTheLockKeysStoreNoKeystroke) {
     }
 }
 
-TEST(Keyboard, TheRingWrapsAndAKeyThatFindsItFullIsLost) {
+TEST(Keyboard, TheRingWrapsAndAKeyThatFindsItFullIsLost)
+{
     PcState* pc = pc_create_for_test();
     for (int i = 0; i < 20; ++i) host_key(pc, 0x10, true, static_cast<uint8_t>('a' + i));
     // Sixteen words hold fifteen keys: one more would make tail equal head.
@@ -138,7 +150,8 @@ TEST(Keyboard, TheRingWrapsAndAKeyThatFindsItFullIsLost) {
     EXPECT_EQ(last, 0x117A);
 }
 
-TEST(Keyboard, AKeyWaitsWhileInterruptsAreDisabled) {
+TEST(Keyboard, AKeyWaitsWhileInterruptsAreDisabled)
+{
     PcState* pc = pc_create_for_test();
     pc_cli();
     // The flush of the programs: head = tail with interrupts disabled.
@@ -156,7 +169,8 @@ TEST(Keyboard, AKeyWaitsWhileInterruptsAreDisabled) {
 // A head or tail word at an odd offset inside the ring is no position the
 // BIOS ever made: it is taken as the ring's start, so that no keystroke is
 // read or written across two words.
-TEST(Keyboard, AnOddHeadOrTailWordIsTakenAsTheRingsStart) {
+TEST(Keyboard, AnOddHeadOrTailWordIsTakenAsTheRingsStart)
+{
     PcState* pc = pc_create_for_test();
     pc_pokew(0x0040, 0x001A, 0x0021);
     pc_pokew(0x0040, 0x001C, 0x0021);
@@ -172,7 +186,8 @@ TEST(Keyboard, AnOddHeadOrTailWordIsTakenAsTheRingsStart) {
     EXPECT_EQ(r.ax, 0x1071) << "an odd head reads from the ring's start";
 }
 
-TEST(Keyboard, AHeadWordOutsideTheRingIsNotFollowedOutOfIt) {
+TEST(Keyboard, AHeadWordOutsideTheRingIsNotFollowedOutOfIt)
+{
     PcState* pc = pc_create_for_test();
     pc_pokew(0x0040, 0x001A, 0x0080);
     pc_pokew(0x0040, 0x001C, 0x00F0);

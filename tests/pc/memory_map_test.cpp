@@ -5,14 +5,16 @@
 
 namespace {
 
-TEST(MemoryMap, ANewPcHasAnEmptyKeyboardBufferInTheBiosDataArea) {
+TEST(MemoryMap, ANewPcHasAnEmptyKeyboardBufferInTheBiosDataArea)
+{
     pc_create_for_test();
     EXPECT_EQ(pc_peekw(0x0040, 0x001A), 0x001E);
     EXPECT_EQ(pc_peekw(0x0040, 0x001C), 0x001E);
     EXPECT_EQ(pc_peekw(0x0000, 0x041A), 0x001E) << "the same word through another segment";
 }
 
-TEST(MemoryMap, Modes13hAnd10hSeeTheFirst64KbOfVideoMemory) {
+TEST(MemoryMap, Modes13hAnd10hSeeTheFirst64KbOfVideoMemory)
+{
     for (uint16_t mode : {0x13, 0x10}) {
         PcState* pc = pc_create_for_test();
         Regs r;
@@ -27,7 +29,8 @@ TEST(MemoryMap, Modes13hAnd10hSeeTheFirst64KbOfVideoMemory) {
     }
 }
 
-TEST(MemoryMap, ADoubleWordStoreWritesFourBytesLowFirst) {
+TEST(MemoryMap, ADoubleWordStoreWritesFourBytesLowFirst)
+{
     PcState* pc = pc_create_for_test();
     Regs r;
     r.ax = 0x13;
@@ -38,7 +41,8 @@ TEST(MemoryMap, ADoubleWordStoreWritesFourBytesLowFirst) {
     EXPECT_EQ(pc->video_memory[104], 0);
 }
 
-TEST(MemoryMap, UnmappedAddressesReadZeroAndIgnoreWrites) {
+TEST(MemoryMap, UnmappedAddressesReadZeroAndIgnoreWrites)
+{
     pc_create_for_test();
     for (uint16_t seg : {0x0000, 0x1000, 0x9000, 0xB000, 0xD000, 0xF000}) {
         pc_pokeb(seg, 0x10, 0x99);
@@ -48,7 +52,8 @@ TEST(MemoryMap, UnmappedAddressesReadZeroAndIgnoreWrites) {
     EXPECT_EQ(pc_peekb(0xC000, 0), 0x55) << "the video ROM stays as it is";
 }
 
-TEST(MemoryMap, TheTextScreenLiesAtB800h) {
+TEST(MemoryMap, TheTextScreenLiesAtB800h)
+{
     PcState* pc = pc_create_for_test();
     pc_pokew(0xB800, 2 * (80 * 3 + 4), 0x1E41);
     EXPECT_EQ(pc->text_screen[3][4][0], 'A');

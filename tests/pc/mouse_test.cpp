@@ -6,7 +6,8 @@
 
 namespace {
 
-Regs int33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
+Regs int33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0)
+{
     Regs r;
     r.ax = ax;
     r.cx = cx;
@@ -15,7 +16,8 @@ Regs int33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
     return r;
 }
 
-TEST(Mouse, ResetReportsTheDriverAndThreeButtons) {
+TEST(Mouse, ResetReportsTheDriverAndThreeButtons)
+{
     pc_create_for_test();
     Regs r = int33(0);
     EXPECT_EQ(r.ax, 0xFFFF);
@@ -27,7 +29,8 @@ TEST(Mouse, ResetReportsTheDriverAndThreeButtons) {
 
 // A reset gives back the ranges of the 640 x 200 screen the driver assumes,
 // whatever a program set before: the corners clamp to (0, 0) and (639, 199).
-TEST(Mouse, ResetRestoresTheRangesOfA640By200Screen) {
+TEST(Mouse, ResetRestoresTheRangesOfA640By200Screen)
+{
     PcState* pc = pc_create_for_test();
     int33(7, 100, 200);
     int33(8, 50, 60);
@@ -35,7 +38,8 @@ TEST(Mouse, ResetRestoresTheRangesOfA640By200Screen) {
     struct Case {
         int x, y, want_x, want_y;
     };
-    const Case cases[] = {{-1, -1, 0, 0}, {0, 0, 0, 0}, {639, 199, 639, 199}, {640, 200, 639, 199}, {5000, 5000, 639, 199}};
+    const Case cases[] = {
+        {-1, -1, 0, 0}, {0, 0, 0, 0}, {639, 199, 639, 199}, {640, 200, 639, 199}, {5000, 5000, 639, 199}};
     for (const Case& c : cases) {
         int33(4, static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y));
         Regs r = int33(3);
@@ -48,7 +52,8 @@ TEST(Mouse, ResetRestoresTheRangesOfA640By200Screen) {
     }
 }
 
-TEST(Mouse, WithoutADriverResetSaysNoAndTheStateCallChangesNothing) {
+TEST(Mouse, WithoutADriverResetSaysNoAndTheStateCallChangesNothing)
+{
     PcConfig config;
     config.mouse_present = false;
     pc_create_for_test(config);
@@ -62,7 +67,8 @@ TEST(Mouse, WithoutADriverResetSaysNoAndTheStateCallChangesNothing) {
     EXPECT_EQ(r.cx, 0x5678);
 }
 
-TEST(Mouse, PositionsAreClampedToTheRanges) {
+TEST(Mouse, PositionsAreClampedToTheRanges)
+{
     PcState* pc = pc_create_for_test();
     int33(0);
     int33(7, 0, 631);
@@ -87,7 +93,8 @@ TEST(Mouse, PositionsAreClampedToTheRanges) {
     }
 }
 
-TEST(Mouse, ANarrowerRangeMovesThePositionIntoIt) {
+TEST(Mouse, ANarrowerRangeMovesThePositionIntoIt)
+{
     pc_create_for_test();
     int33(0);
     int33(4, 600, 150);
@@ -100,7 +107,8 @@ TEST(Mouse, ANarrowerRangeMovesThePositionIntoIt) {
     EXPECT_EQ(int33(3).cx, 100);
 }
 
-TEST(Mouse, ButtonsAreBitsOfBx) {
+TEST(Mouse, ButtonsAreBitsOfBx)
+{
     PcState* pc = pc_create_for_test();
     int33(0);
     host_mouse_button(pc, 0, true);
@@ -116,7 +124,8 @@ TEST(Mouse, ButtonsAreBitsOfBx) {
 
 // A click shorter than the time between two state reads still counts: the
 // next read sees the button held, once.
-TEST(Mouse, AClickBetweenTwoReadsIsSeenOnce) {
+TEST(Mouse, AClickBetweenTwoReadsIsSeenOnce)
+{
     PcState* pc = pc_create_for_test();
     int33(0);
     host_mouse_button(pc, 0, true);

@@ -11,7 +11,8 @@
 
 #include "pc/pc.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     pc_boot();
     if (argc == 5 && std::strcmp(argv[1], "draw") == 0) {
         Regs r;

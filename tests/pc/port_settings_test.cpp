@@ -2,11 +2,11 @@
 // lines and values named with file, line and key while the default is used.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "pc/port_settings.h"
 
@@ -16,17 +16,20 @@ namespace {
 
 struct PortSettings : testing::Test {
     fs::path path;
-    void SetUp() override {
+    void SetUp() override
+    {
         path = fs::path(testing::TempDir()) / ("port_settings_" + std::to_string(getpid()) + ".conf");
         unsetenv("VEMI_TEST_MODE");
         unsetenv("VEMI_PAPER_SIZE");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::remove(path);
         unsetenv("VEMI_TEST_MODE");
         unsetenv("VEMI_PAPER_SIZE");
     }
-    PortSettingsFile read(const std::string& text, std::string* messages) {
+    PortSettingsFile read(const std::string& text, std::string* messages)
+    {
         std::ofstream(path) << text;
         testing::internal::CaptureStderr();
         PortSettingsFile file = read_port_settings(path.string());
@@ -35,9 +38,11 @@ struct PortSettings : testing::Test {
     }
 };
 
-TEST_F(PortSettings, ValuesCommentsAndTheEnvironmentOverTheFile) {
+TEST_F(PortSettings, ValuesCommentsAndTheEnvironmentOverTheFile)
+{
     std::string messages;
-    PortSettingsFile file = read("# the window\n  test-mode =  window  \n\npaper-size = a4 # not a comment\n", &messages);
+    PortSettingsFile file =
+        read("# the window\n  test-mode =  window  \n\npaper-size = a4 # not a comment\n", &messages);
     EXPECT_EQ(messages, "");
     EXPECT_EQ(port_setting_in(file, "test-mode", "x"), "window");
     EXPECT_EQ(port_setting_in(file, "paper-size", "x"), "a4 # not a comment");
@@ -47,7 +52,8 @@ TEST_F(PortSettings, ValuesCommentsAndTheEnvironmentOverTheFile) {
     EXPECT_EQ(port_setting_choice_in(file, "test-mode", "auto", {"auto", "terminal", "window"}), "terminal");
 }
 
-TEST_F(PortSettings, ABadLineIsNamedWithFileLineAndKeyAndTheDefaultHolds) {
+TEST_F(PortSettings, ABadLineIsNamedWithFileLineAndKeyAndTheDefaultHolds)
+{
     struct Case {
         const char* line;
         const char* key_named;
@@ -65,15 +71,17 @@ TEST_F(PortSettings, ABadLineIsNamedWithFileLineAndKeyAndTheDefaultHolds) {
     }
 }
 
-TEST_F(PortSettings, AValueOutsideTheChoicesIsNamedOnceAndTheDefaultIsUsed) {
+TEST_F(PortSettings, AValueOutsideTheChoicesIsNamedOnceAndTheDefaultIsUsed)
+{
     std::string messages;
     PortSettingsFile file = read("\n\ntest-mode = tty\n", &messages);
     testing::internal::CaptureStderr();
     EXPECT_EQ(port_setting_choice_in(file, "test-mode", "auto", {"auto", "terminal", "window"}), "auto");
     EXPECT_EQ(port_setting_choice_in(file, "test-mode", "auto", {"auto", "terminal", "window"}), "auto");
     messages = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(messages, "vemi: " + path.string() +
-                            ":3: key 'test-mode': 'tty' is not one of auto, terminal, window; the default 'auto' is used\n");
+    EXPECT_EQ(messages,
+              "vemi: " + path.string()
+                  + ":3: key 'test-mode': 'tty' is not one of auto, terminal, window; the default 'auto' is used\n");
 
     setenv("VEMI_TEST_MODE", "fullscreen", 1);
     testing::internal::CaptureStderr();
@@ -82,7 +90,8 @@ TEST_F(PortSettings, AValueOutsideTheChoicesIsNamedOnceAndTheDefaultIsUsed) {
     EXPECT_NE(messages.find("VEMI_TEST_MODE: key 'test-mode': 'fullscreen'"), std::string::npos) << messages;
 }
 
-TEST_F(PortSettings, AMissingFileSetsNothing) {
+TEST_F(PortSettings, AMissingFileSetsNothing)
+{
     PortSettingsFile file = read_port_settings((path.string() + ".absent"));
     EXPECT_TRUE(file.values.empty());
     EXPECT_EQ(port_setting_in(file, "test-mode", "auto"), "auto");

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,16 +22,20 @@ namespace {
 // A print file of its own for each test, removed afterwards.
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = test_support::program_scratch_dir().file(std::string("pc_printer_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override
+    {
+        path_ = test_support::program_scratch_dir().file(
+            std::string("pc_printer_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::remove(path_.c_str());
         setenv("VEMI_PRINTER", path_.c_str(), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unsetenv("VEMI_PRINTER");
         std::remove(path_.c_str());
     }
-    std::string printed() const {
+    std::string printed() const
+    {
         std::ifstream in(path_, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -41,20 +45,23 @@ protected:
 };
 
 // As the reader hands over a byte: data, then the strobe up and down again.
-void strobe_byte(uint8_t byte) {
+void strobe_byte(uint8_t byte)
+{
     pc_outb(0x378, byte);
     pc_outb(0x37A, static_cast<uint8_t>(pc_inb(0x37A) | 1));
     pc_outb(0x37A, static_cast<uint8_t>(pc_inb(0x37A) & ~1));
 }
 
-TEST_F(PrinterTest, EachRisingStrobeAppendsTheDataByte) {
+TEST_F(PrinterTest, EachRisingStrobeAppendsTheDataByte)
+{
     pc_create_for_test();
     EXPECT_NE(pc_inb(0x379) & 0x80, 0) << "ready";
     for (uint8_t b : {uint8_t{'H'}, uint8_t{0x84}, uint8_t{10}, uint8_t{13}, uint8_t{12}}) strobe_byte(b);
     EXPECT_EQ(printed(), "H\x84\n\r\f");
 }
 
-TEST_F(PrinterTest, OnlyTheEdgeCountsNotAStrobeHeldOrADataWrite) {
+TEST_F(PrinterTest, OnlyTheEdgeCountsNotAStrobeHeldOrADataWrite)
+{
     pc_create_for_test();
     pc_outb(0x378, 'a');
     pc_outb(0x37A, 1);
@@ -64,7 +71,8 @@ TEST_F(PrinterTest, OnlyTheEdgeCountsNotAStrobeHeldOrADataWrite) {
     EXPECT_EQ(printed(), "a");
 }
 
-TEST_F(PrinterTest, PrintsAppendToWhatTheFileHeld) {
+TEST_F(PrinterTest, PrintsAppendToWhatTheFileHeld)
+{
     {
         std::ofstream out(path_, std::ios::binary);
         out << "old";
@@ -74,7 +82,8 @@ TEST_F(PrinterTest, PrintsAppendToWhatTheFileHeld) {
     EXPECT_EQ(printed(), "oldx");
 }
 
-TEST_F(PrinterTest, AStuckPrinterStaysBusyAndPrintsNothing) {
+TEST_F(PrinterTest, AStuckPrinterStaysBusyAndPrintsNothing)
+{
     PcConfig config;
     config.printer_mode = 2;
     pc_create_for_test(config);
@@ -83,7 +92,8 @@ TEST_F(PrinterTest, AStuckPrinterStaysBusyAndPrintsNothing) {
     EXPECT_EQ(printed(), "");
 }
 
-TEST_F(PrinterTest, AnAbsentPrinterFloatsAndPrintsNothing) {
+TEST_F(PrinterTest, AnAbsentPrinterFloatsAndPrintsNothing)
+{
     PcConfig config;
     config.printer_mode = 1;
     pc_create_for_test(config);
@@ -92,7 +102,8 @@ TEST_F(PrinterTest, AnAbsentPrinterFloatsAndPrintsNothing) {
     EXPECT_EQ(printed(), "");
 }
 
-TEST(Printer, APrintFileThatCannotBeWrittenMakesThePrinterBusy) {
+TEST(Printer, APrintFileThatCannotBeWrittenMakesThePrinterBusy)
+{
     for (const char* file : {"/dev/full", "/nonexistent-dir/print.txt"}) {
         SCOPED_TRACE(file);
         setenv("VEMI_PRINTER", file, 1);
@@ -112,7 +123,8 @@ TEST(Printer, APrintFileThatCannotBeWrittenMakesThePrinterBusy) {
 // strobe returns at once and the printer is busy, so the program's bounded
 // wait gives the print up. The alarm turns a blocked open or write into a
 // failure instead of a hung test.
-TEST_F(PrinterTest, AFifoThatNobodyReadsNeverBlocksTheProgram) {
+TEST_F(PrinterTest, AFifoThatNobodyReadsNeverBlocksTheProgram)
+{
     ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
     alarm(20);
     pc_create_for_test();
@@ -138,7 +150,8 @@ TEST_F(PrinterTest, AFifoThatNobodyReadsNeverBlocksTheProgram) {
     close(reader);
 }
 
-TEST(Printer, ThePrinterNoneTakesTheBytesAndKeepsNothing) {
+TEST(Printer, ThePrinterNoneTakesTheBytesAndKeepsNothing)
+{
     setenv("VEMI_PRINTER", "none", 1);
     PcState* pc = pc_create_for_test();
     strobe_byte('x');
@@ -146,7 +159,8 @@ TEST(Printer, ThePrinterNoneTakesTheBytesAndKeepsNothing) {
     unsetenv("VEMI_PRINTER");
 }
 
-std::vector<std::string> texts_in(const std::string& dir) {
+std::vector<std::string> texts_in(const std::string& dir)
+{
     std::vector<std::string> out;
     if (!std::filesystem::is_directory(dir)) return out;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -160,7 +174,8 @@ std::vector<std::string> texts_in(const std::string& dir) {
 }
 
 template <typename Done>
-bool eventually(Done done) {
+bool eventually(Done done)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -171,7 +186,8 @@ bool eventually(Done done) {
 
 // A job ends at a form feed, after a pause, or when the program ends (here:
 // its PC is replaced); the record tells the window where each print went.
-TEST(Printer, JobsEndAtAFormFeedAPauseOrTheEndAndTheRecordSaysWhereTheyWent) {
+TEST(Printer, JobsEndAtAFormFeedAPauseOrTheEndAndTheRecordSaysWhereTheyWent)
+{
     const test_support::ScratchDir scratch("pc-printer-jobs");
     const std::string dir = scratch.file("prints");
     setenv("VEMI_PRINTER", ("text:" + dir).c_str(), 1);
@@ -186,8 +202,9 @@ TEST(Printer, JobsEndAtAFormFeedAPauseOrTheEndAndTheRecordSaysWhereTheyWent) {
     EXPECT_EQ(texts_in(dir), std::vector<std::string>{"Seite 1\n"});
 
     strobe_byte('A');
-    EXPECT_TRUE(eventually([&] { return texts_in(dir) == std::vector<std::string>{"A\n", "Seite 1\n"}; }))
-        << "the pause ends the job";
+    EXPECT_TRUE(eventually([&] {
+        return texts_in(dir) == std::vector<std::string>{"A\n", "Seite 1\n"};
+    })) << "the pause ends the job";
     for (char c : std::string("\x84rger")) strobe_byte(static_cast<uint8_t>(c));
     pc_create_for_test();
     const std::string said = testing::internal::GetCapturedStderr();

@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(SharedPc, AProgramStartedWithExecDrawsOnTheSamePc) {
+TEST(SharedPc, AProgramStartedWithExecDrawsOnTheSamePc)
+{
     PcState* pc = pc_create_for_test();
     Regs r;
     r.ax = 0x0013;
@@ -19,7 +20,8 @@ TEST(SharedPc, AProgramStartedWithExecDrawsOnTheSamePc) {
     EXPECT_EQ(pc->video_mode.load(), 0x13);
 }
 
-TEST(SharedPc, EachTestPcIsFresh) {
+TEST(SharedPc, EachTestPcIsFresh)
+{
     PcState* pc = pc_create_for_test();
     pc->video_memory[5] = 1;
     pc_pokew(0x0040, 0x001C, 0x0024);
@@ -29,14 +31,16 @@ TEST(SharedPc, EachTestPcIsFresh) {
     EXPECT_EQ(pc_peekw(0x0040, 0x001C), 0x001E);
 }
 
-[[noreturn]] void quit_then_poll() {
+[[noreturn]] void quit_then_poll()
+{
     PcState* pc = pc_create_for_test();
     host_quit(pc, 9);
     pc_inb(0x60);
     std::exit(0);
 }
 
-[[noreturn]] void quit_then_exec() {
+[[noreturn]] void quit_then_exec()
+{
     PcState* pc = pc_create_for_test();
     host_quit(pc, 4);
     const char* argv[] = {PC_TEST_HELPER, "exit", "0", nullptr};
@@ -45,12 +49,14 @@ TEST(SharedPc, EachTestPcIsFresh) {
     std::exit(status == 4 ? 50 : 60);
 }
 
-TEST(SharedPcDeathTest, AfterTheHostQuitsTheNextPcCallEndsTheProgramWithItsStatus) {
+TEST(SharedPcDeathTest, AfterTheHostQuitsTheNextPcCallEndsTheProgramWithItsStatus)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(quit_then_poll(), ::testing::ExitedWithCode(9), "");
 }
 
-TEST(SharedPcDeathTest, AChildOfAQuitRunEndsAtOnceAndSoDoesItsParent) {
+TEST(SharedPcDeathTest, AChildOfAQuitRunEndsAtOnceAndSoDoesItsParent)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(quit_then_exec(), ::testing::ExitedWithCode(4), "");
 }

@@ -10,9 +10,13 @@
 
 namespace {
 
-uint16_t word_at(const uint8_t* b, int off) { return static_cast<uint16_t>(b[off] | (b[off + 1] << 8)); }
+uint16_t word_at(const uint8_t* b, int off)
+{
+    return static_cast<uint16_t>(b[off] | (b[off + 1] << 8));
+}
 
-Regs vbe(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint8_t* buffer = nullptr) {
+Regs vbe(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint8_t* buffer = nullptr)
+{
     Regs r;
     r.ax = ax;
     r.bx = bx;
@@ -24,7 +28,8 @@ Regs vbe(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint8_t
 }
 
 // The mode numbers at VideoModePtr, read through the memory map up to FFFFh.
-std::vector<uint16_t> walk_mode_list() {
+std::vector<uint16_t> walk_mode_list()
+{
     uint8_t info[256] = {};
     EXPECT_EQ(vbe(0x4F00, 0, 0, 0, info).ax, 0x004F);
     uint16_t off = word_at(info, 0x0E), seg = word_at(info, 0x10);
@@ -37,7 +42,8 @@ std::vector<uint16_t> walk_mode_list() {
     return modes;
 }
 
-TEST(Vesa, ControllerInfoIsAVesa12BlockWithTheModeListInTheVideoRom) {
+TEST(Vesa, ControllerInfoIsAVesa12BlockWithTheModeListInTheVideoRom)
+{
     pc_create_for_test();
     uint8_t info[256];
     for (uint8_t& b : info) b = 0xEE;
@@ -50,7 +56,8 @@ TEST(Vesa, ControllerInfoIsAVesa12BlockWithTheModeListInTheVideoRom) {
     EXPECT_EQ(walk_mode_list(), (std::vector<uint16_t>{0x100, 0x101, 0x103, 0x105}));
 }
 
-TEST(Vesa, TheModeListFollowsTheConfiguration) {
+TEST(Vesa, TheModeListFollowsTheConfiguration)
+{
     PcConfig config;
     config.mode_count = 3;
     config.modes[0] = 0x0013;
@@ -60,7 +67,8 @@ TEST(Vesa, TheModeListFollowsTheConfiguration) {
     EXPECT_EQ(walk_mode_list(), (std::vector<uint16_t>{0x0013, 0x0105, 0x0101}));
 }
 
-TEST(Vesa, WithoutAVesaBiosTheFunctionsLeaveAxAsItWas) {
+TEST(Vesa, WithoutAVesaBiosTheFunctionsLeaveAxAsItWas)
+{
     PcConfig config;
     config.vesa_present = false;
     PcState* pc = pc_create_for_test(config);
@@ -70,14 +78,16 @@ TEST(Vesa, WithoutAVesaBiosTheFunctionsLeaveAxAsItWas) {
     EXPECT_EQ(pc->video_mode.load(), 3);
 }
 
-TEST(Vesa, ModeInfoDescribesEachListedMode) {
+TEST(Vesa, ModeInfoDescribesEachListedMode)
+{
     PcConfig config;
     config.window_granularity_kb = 4;
     pc_create_for_test(config);
     struct Case {
         uint16_t mode, width, height;
     };
-    for (const Case& c : {Case{0x100, 640, 400}, Case{0x101, 640, 480}, Case{0x103, 800, 600}, Case{0x105, 1024, 768}}) {
+    for (const Case& c :
+         {Case{0x100, 640, 400}, Case{0x101, 640, 480}, Case{0x103, 800, 600}, Case{0x105, 1024, 768}}) {
         uint8_t b[256] = {};
         ASSERT_EQ(vbe(0x4F01, 0, c.mode, 0, b).ax, 0x004F) << std::hex << c.mode;
         EXPECT_EQ(word_at(b, 0x00) & 1, 1);
@@ -93,7 +103,8 @@ TEST(Vesa, ModeInfoDescribesEachListedMode) {
     }
 }
 
-TEST(Vesa, UnknownOrUnlistedModesFail) {
+TEST(Vesa, UnknownOrUnlistedModesFail)
+{
     PcConfig config;
     config.mode_count = 1;
     config.modes[0] = 0x101;
@@ -105,7 +116,8 @@ TEST(Vesa, UnknownOrUnlistedModesFail) {
     EXPECT_EQ(pc->video_mode.load(), 3);
 }
 
-TEST(Vesa, SetModeClearsMemoryLoadsThe256ColourPaletteAndReportsTheMode) {
+TEST(Vesa, SetModeClearsMemoryLoadsThe256ColourPaletteAndReportsTheMode)
+{
     PcState* pc = pc_create_for_test();
     pc->video_memory[640 * 479] = 8;
     pc->dac[40][0] = 1;
@@ -122,13 +134,14 @@ TEST(Vesa, SetModeClearsMemoryLoadsThe256ColourPaletteAndReportsTheMode) {
     EXPECT_EQ(pc->video_mode.load(), 3);
 }
 
-TEST(Vesa, WindowPositionsCountInGranularityUnits) {
+TEST(Vesa, WindowPositionsCountInGranularityUnits)
+{
     struct Case {
         uint16_t granularity_kb, position;
         uint32_t first_byte;
     };
-    for (const Case& c : {Case{64, 1, 0x10000}, Case{64, 4, 0x40000}, Case{4, 16, 0x10000}, Case{4, 17, 0x11000},
-                          Case{4, 1, 0x1000}}) {
+    for (const Case& c :
+         {Case{64, 1, 0x10000}, Case{64, 4, 0x40000}, Case{4, 16, 0x10000}, Case{4, 17, 0x11000}, Case{4, 1, 0x1000}}) {
         PcConfig config;
         config.window_granularity_kb = c.granularity_kb;
         PcState* pc = pc_create_for_test(config);
@@ -160,7 +173,8 @@ TEST(Vesa, AModeSetPutsWindowABackTo0AndTheWindowAppliesInEveryMode)
     }
 }
 
-TEST(Vesa, WindowBIsKeptAndReadBackButWindowAIsTheOneTheCpuSees) {
+TEST(Vesa, WindowBIsKeptAndReadBackButWindowAIsTheOneTheCpuSees)
+{
     PcState* pc = pc_create_for_test();
     vbe(0x4F02, 0x101);
     EXPECT_EQ(vbe(0x4F05, 0x0001, 0, 3).ax, 0x004F);
@@ -170,7 +184,8 @@ TEST(Vesa, WindowBIsKeptAndReadBackButWindowAIsTheOneTheCpuSees) {
     EXPECT_EQ(pc->video_memory[0], 0x44);
 }
 
-TEST(Vesa, TheWindowBeyondVideoMemoryReadsZeroAndDropsWrites) {
+TEST(Vesa, TheWindowBeyondVideoMemoryReadsZeroAndDropsWrites)
+{
     PcState* pc = pc_create_for_test();
     vbe(0x4F02, 0x105);
     vbe(0x4F05, 0, 0, PC_VIDEO_MEMORY / 65536u);
@@ -182,7 +197,8 @@ TEST(Vesa, TheWindowBeyondVideoMemoryReadsZeroAndDropsWrites) {
     EXPECT_EQ(std::count(std::begin(pc->video_memory), std::end(pc->video_memory), 0), PC_VIDEO_MEMORY);
 }
 
-TEST(Vesa, DisplayStartIsSetAndReadBack) {
+TEST(Vesa, DisplayStartIsSetAndReadBack)
+{
     PcState* pc = pc_create_for_test();
     vbe(0x4F02, 0x101);
     EXPECT_EQ(vbe(0x4F07, 0x0000, 0, 191).ax, 0x004F);

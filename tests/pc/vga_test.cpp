@@ -7,14 +7,16 @@
 
 namespace {
 
-void write_entry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+void write_entry(uint8_t index, uint8_t r, uint8_t g, uint8_t b)
+{
     pc_outb(0x3C8, index);
     pc_outb(0x3C9, r);
     pc_outb(0x3C9, g);
     pc_outb(0x3C9, b);
 }
 
-TEST(Dac, WritesMoveToTheNextEntryAndWrapFrom255To0) {
+TEST(Dac, WritesMoveToTheNextEntryAndWrapFrom255To0)
+{
     PcState* pc = pc_create_for_test();
     pc_outb(0x3C8, 254);
     for (uint8_t v = 1; v <= 9; ++v) pc_outb(0x3C9, v);
@@ -26,7 +28,8 @@ TEST(Dac, WritesMoveToTheNextEntryAndWrapFrom255To0) {
     EXPECT_EQ(pc_inb(0x3C8), 1) << "the write index has moved past entry 0";
 }
 
-TEST(Dac, ReadsMoveOnLikeWritesAndWrap) {
+TEST(Dac, ReadsMoveOnLikeWritesAndWrap)
+{
     pc_create_for_test();
     write_entry(255, 10, 20, 30);
     write_entry(0, 40, 50, 60);
@@ -36,7 +39,8 @@ TEST(Dac, ReadsMoveOnLikeWritesAndWrap) {
     EXPECT_EQ(got, (std::vector<int>{10, 20, 30, 40, 50, 60}));
 }
 
-TEST(Dac, AWholePaletteOfReadsComesBackToTheFirstEntry) {
+TEST(Dac, AWholePaletteOfReadsComesBackToTheFirstEntry)
+{
     pc_create_for_test();
     write_entry(0, 1, 2, 3);
     pc_outb(0x3C7, 0);
@@ -44,7 +48,8 @@ TEST(Dac, AWholePaletteOfReadsComesBackToTheFirstEntry) {
     EXPECT_EQ(pc_inb(0x3C9), 1);
 }
 
-TEST(Dac, KeepsSixBitsOfEachComponent) {
+TEST(Dac, KeepsSixBitsOfEachComponent)
+{
     PcState* pc = pc_create_for_test();
     write_entry(7, 0xFF, 0x40, 0xBF);
     EXPECT_EQ(pc->dac[7][0], 0x3F);
@@ -54,7 +59,8 @@ TEST(Dac, KeepsSixBitsOfEachComponent) {
     EXPECT_EQ(pc_inb(0x3C9), 0x3F);
 }
 
-TEST(Dac, AnIndexWriteStartsANewEntryEvenAfterAPartialOne) {
+TEST(Dac, AnIndexWriteStartsANewEntryEvenAfterAPartialOne)
+{
     PcState* pc = pc_create_for_test();
     pc_outb(0x3C8, 3);
     pc_outb(0x3C9, 11);
@@ -74,7 +80,8 @@ struct Edges {
     std::vector<uint64_t> rises, falls;
 };
 
-Edges watch_retrace(uint32_t step_us, uint64_t duration_us) {
+Edges watch_retrace(uint32_t step_us, uint64_t duration_us)
+{
     PcConfig config;
     config.virtual_clock_step_us = step_us;
     PcState* pc = pc_create_for_test(config);
@@ -90,7 +97,8 @@ Edges watch_retrace(uint32_t step_us, uint64_t duration_us) {
     return edges;
 }
 
-TEST(InputStatus, RetraceBeginsSeventyTimesASecondAndLastsAboutAMillisecond) {
+TEST(InputStatus, RetraceBeginsSeventyTimesASecondAndLastsAboutAMillisecond)
+{
     Edges e = watch_retrace(50, 1'000'000);
     ASSERT_GE(e.rises.size(), 69u);
     ASSERT_LE(e.rises.size(), 70u);
@@ -110,7 +118,8 @@ TEST(InputStatus, RetraceBeginsSeventyTimesASecondAndLastsAboutAMillisecond) {
     EXPECT_GE(checked, 69u);
 }
 
-TEST(InputStatus, AWaitForTheRetraceEndsAtTheNextRisingEdge) {
+TEST(InputStatus, AWaitForTheRetraceEndsAtTheNextRisingEdge)
+{
     PcConfig config;
     config.virtual_clock_step_us = 10;
     PcState* pc = pc_create_for_test(config);

@@ -8,7 +8,8 @@
 
 namespace {
 
-Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0)
+{
     Regs r;
     r.ax = ax;
     r.bx = bx;
@@ -20,9 +21,13 @@ Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
 
 using Rgb = std::array<int, 3>;
 
-Rgb dac(const PcState* pc, int i) { return {pc->dac[i][0], pc->dac[i][1], pc->dac[i][2]}; }
+Rgb dac(const PcState* pc, int i)
+{
+    return {pc->dac[i][0], pc->dac[i][1], pc->dac[i][2]};
+}
 
-TEST(VideoBios, Mode13hLoadsTheDefault256ColourPalette) {
+TEST(VideoBios, Mode13hLoadsTheDefault256ColourPalette)
+{
     PcState* pc = pc_create_for_test();
     int10(0x0013);
     struct Case {
@@ -30,16 +35,17 @@ TEST(VideoBios, Mode13hLoadsTheDefault256ColourPalette) {
         Rgb rgb;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},     {1, {0, 0, 42}},     {6, {42, 21, 0}},    {10, {21, 63, 21}}, {15, {63, 63, 63}},
-        {16, {0, 0, 0}},    {23, {24, 24, 24}},  {31, {63, 63, 63}},  {32, {0, 0, 63}},   {36, {63, 0, 63}},
-        {40, {63, 0, 0}},   {44, {63, 63, 0}},   {48, {0, 63, 0}},    {55, {0, 16, 63}},  {56, {31, 31, 63}},
+        {0, {0, 0, 0}},     {1, {0, 0, 42}},     {6, {42, 21, 0}},    {10, {21, 63, 21}},  {15, {63, 63, 63}},
+        {16, {0, 0, 0}},    {23, {24, 24, 24}},  {31, {63, 63, 63}},  {32, {0, 0, 63}},    {36, {63, 0, 63}},
+        {40, {63, 0, 0}},   {44, {63, 63, 0}},   {48, {0, 63, 0}},    {55, {0, 16, 63}},   {56, {31, 31, 63}},
         {80, {45, 45, 63}}, {104, {0, 0, 28}},   {128, {14, 14, 28}}, {152, {20, 20, 28}}, {176, {0, 0, 16}},
-        {200, {8, 8, 16}},  {224, {11, 11, 16}}, {247, {11, 12, 16}}, {248, {0, 0, 0}},   {255, {0, 0, 0}},
+        {200, {8, 8, 16}},  {224, {11, 11, 16}}, {247, {11, 12, 16}}, {248, {0, 0, 0}},    {255, {0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(dac(pc, c.index), c.rgb) << "entry " << c.index;
 }
 
-TEST(VideoBios, SixteenColourModesLoadThe64EgaColours) {
+TEST(VideoBios, SixteenColourModesLoadThe64EgaColours)
+{
     for (uint16_t mode : {0x0010, 0x0003}) {
         PcState* pc = pc_create_for_test();
         int10(0x0013);
@@ -56,7 +62,8 @@ TEST(VideoBios, SixteenColourModesLoadThe64EgaColours) {
     }
 }
 
-TEST(VideoBios, AModeSetClearsVideoMemoryUnlessBit7AsksToKeepIt) {
+TEST(VideoBios, AModeSetClearsVideoMemoryUnlessBit7AsksToKeepIt)
+{
     PcState* pc = pc_create_for_test();
     int10(0x0013);
     pc->video_memory[1000] = 5;
@@ -68,7 +75,8 @@ TEST(VideoBios, AModeSetClearsVideoMemoryUnlessBit7AsksToKeepIt) {
     EXPECT_EQ(pc->video_memory[PC_VIDEO_MEMORY - 1], 0);
 }
 
-TEST(VideoBios, RefusesAModeItCannotShowAndKeepsTheCurrentOne) {
+TEST(VideoBios, RefusesAModeItCannotShowAndKeepsTheCurrentOne)
+{
     PcState* pc = pc_create_for_test();
     int10(0x0013);
     pc->video_memory[0] = 9;
@@ -78,7 +86,8 @@ TEST(VideoBios, RefusesAModeItCannotShowAndKeepsTheCurrentOne) {
     EXPECT_EQ(pc->video_memory[0], 9);
 }
 
-TEST(VideoBios, GetModeReportsModeAndColumns) {
+TEST(VideoBios, GetModeReportsModeAndColumns)
+{
     pc_create_for_test();
     EXPECT_EQ(int10(0x0F00).ax, 0x5003);
     int10(0x0013);
@@ -87,7 +96,8 @@ TEST(VideoBios, GetModeReportsModeAndColumns) {
     EXPECT_EQ(int10(0x0F00).ax, 0x5010);
 }
 
-TEST(VideoBios, PixelsOfMode10hAreColourNumbersAt640PerLine) {
+TEST(VideoBios, PixelsOfMode10hAreColourNumbersAt640PerLine)
+{
     PcState* pc = pc_create_for_test();
     int10(0x0010);
     int10(0x0C1C, 0, 5, 2);  // colour 1Ch keeps its low four bits
@@ -101,7 +111,8 @@ TEST(VideoBios, PixelsOfMode10hAreColourNumbersAt640PerLine) {
     EXPECT_EQ(pc->video_memory[350 * 640], 0);
 }
 
-TEST(VideoBios, PixelsOfMode13hAreBytesAt320PerLine) {
+TEST(VideoBios, PixelsOfMode13hAreBytesAt320PerLine)
+{
     PcState* pc = pc_create_for_test();
     int10(0x0013);
     int10(0x0CAB, 0, 319, 199);
@@ -111,7 +122,8 @@ TEST(VideoBios, PixelsOfMode13hAreBytesAt320PerLine) {
     EXPECT_EQ(pc->video_memory[320], 0);
 }
 
-TEST(VideoBios, FontPointersLeadToTheRomFontsThroughTheMemoryMap) {
+TEST(VideoBios, FontPointersLeadToTheRomFontsThroughTheMemoryMap)
+{
     pc_create_for_test();
     struct Case {
         uint16_t bx;
@@ -129,7 +141,8 @@ TEST(VideoBios, FontPointersLeadToTheRomFontsThroughTheMemoryMap) {
     }
 }
 
-TEST(VideoBios, EveryCallIsLogged) {
+TEST(VideoBios, EveryCallIsLogged)
+{
     PcState* pc = pc_create_for_test();
     uint32_t before = pc->call_count.load();
     int10(0x0013);

@@ -51,8 +51,7 @@ TEST(Arguments, BadCommandLinesAreRefusedWithAReason)
     };
     for (const auto& argv : bad) {
         std::string line;
-        for (const char* a : argv)
-            line += std::string(a) + " ";
+        for (const char* a : argv) line += std::string(a) + " ";
         SCOPED_TRACE(line);
         const Parsed p = parse(argv);
         EXPECT_FALSE(p.ok);

@@ -10,9 +10,18 @@ namespace {
 
 TEST(Device, EachDigitHasItsOwnSound)
 {
-    struct Case { char device; int rate; bool mono; int bits; int separation; };
+    struct Case {
+        char device;
+        int rate;
+        bool mono;
+        int bits;
+        int separation;
+    };
     const Case cases[] = {
-        {'1', 44100, false, 16, 50}, {'2', 18900, true, 6, 0}, {'3', 22050, true, 8, 0}, {'4', 7000, true, 8, 0},
+        {'1', 44100, false, 16, 50},
+        {'2', 18900, true, 6, 0},
+        {'3', 22050, true, 8, 0},
+        {'4', 7000, true, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);

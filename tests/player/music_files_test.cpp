@@ -4,8 +4,8 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,9 +15,15 @@
 
 namespace {
 
-struct Piece { const char* file; const char* title; };
+struct Piece {
+    const char* file;
+    const char* title;
+};
 
-void PrintTo(const Piece& piece, std::ostream* out) { *out << piece.file; }
+void PrintTo(const Piece& piece, std::ostream* out)
+{
+    *out << piece.file;
+}
 
 class MusicFile : public ::testing::TestWithParam<Piece> {};
 
@@ -29,8 +35,8 @@ TEST_P(MusicFile, LoadsAndSoundsThroughout)
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(std::string(bytes.data() + 1080, 4), "M.K.");
 
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(openmpt_module_get_num_channels(module), 4);
     const char* title = openmpt_module_get_metadata(module, "title");
@@ -47,18 +53,15 @@ TEST_P(MusicFile, LoadsAndSoundsThroughout)
     long total = 0;
     for (;;) {
         const std::size_t got = openmpt_module_read_interleaved_stereo(module, rate, rate, frames.data());
-        if (got == 0)
-            break;
+        if (got == 0) break;
         double energy = 0;
         for (std::size_t i = 0; i < 2 * got; ++i) {
             energy += double(frames[i]) * frames[i];
-            if (frames[i] == 32767 || frames[i] == -32768)
-                ++clipped;
+            if (frames[i] == 32767 || frames[i] == -32768) ++clipped;
         }
         total += static_cast<long>(got);
         const double rms = std::sqrt(energy / double(2 * got));
-        if (got == rate && rms < 300)
-            ++silent_seconds;
+        if (got == rate && rms < 300) ++silent_seconds;
         ++seconds_rendered;
     }
     openmpt_module_destroy(module);
@@ -81,6 +84,8 @@ TEST_P(MusicFile, IsWhatTheGeneratorWrites)
 
 INSTANTIATE_TEST_SUITE_P(Issue, MusicFile,
                          ::testing::Values(Piece{"quelmira.mod", "Quelmira"}, Piece{"vorp.mod", ".vorp"}),
-                         [](const ::testing::TestParamInfo<Piece>& piece) { return std::string(piece.param.file).substr(0, 4); });
+                         [](const ::testing::TestParamInfo<Piece>& piece) {
+                             return std::string(piece.param.file).substr(0, 4);
+                         });
 
 }  // namespace

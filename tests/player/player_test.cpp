@@ -40,11 +40,9 @@ protected:
         s.arguments = arguments;
         s.directory = magazine.path().string();
         // No script: the host gives the run 10 s and ends with it.
-        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=",
-                         "VEMI_STANDIN_DIR=" + records.path().string(), "SDL_AUDIODRIVER=" + driver,
-                         "SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw"};
-        if (!device.empty())
-            s.environment.push_back("AUDIODEV=" + device);
+        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=", "VEMI_STANDIN_DIR=" + records.path().string(),
+                         "SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw"};
+        if (!device.empty()) s.environment.push_back("AUDIODEV=" + device);
         PipedRun result = run_piped(s, "");
         EXPECT_FALSE(result.timed_out);
         return result;
@@ -71,7 +69,12 @@ TEST_F(Player, WithoutMusicTheProgramStillRunsAfterANotice)
     write_file(magazine.path().string() + "/broken", "this is not a module, only some text of no use");
     // No music will come: the program need not wait long for it.
     write_file(records.path().string() + "/vemi8.exe.audio", "300");
-    struct Case { std::vector<std::string> arguments; std::string driver; std::string device; std::string notice; };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string driver;
+        std::string device;
+        std::string notice;
+    };
     const Case cases[] = {
         {{"vemi8.-4-", "vemi8.exe", "1", "-m"}, "disk", "", "Musikdatei vemi8.-4- nicht gefunden"},
         {{"broken", "vemi8.exe", "2", "-m"}, "disk", "", "Musikdatei broken ist nicht abspielbar"},
@@ -107,8 +110,11 @@ TEST_F(Player, AProgramThatCannotStartGives255)
 
 TEST_F(Player, BadArgumentsEndWithUsageAndStatus1)
 {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {}, {"vemi8.-3-", "vemi8.exe"}, {"vemi8.-3-", "vemi8.exe", "9", "-m"}, {"vemi8.-3-", "vemi8.exe", "1", "-q"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"vemi8.-3-", "vemi8.exe"},
+                                               {"vemi8.-3-", "vemi8.exe", "9", "-m"},
+                                               {"vemi8.-3-", "vemi8.exe", "1", "-q"}}) {
         const PipedRun result = run(arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errors.find("Aufruf: vemi8.-2- MUSIKDATEI PROGRAMM"), std::string::npos) << result.errors;
@@ -132,9 +138,9 @@ TEST_F(Player, SoundblasterPlaysEachPieceBalancedLeftAndRight)
         write_file(magazine.path().string() + "/vemi8.-4-", music);
         // The program waits until the recording holds the whole piece (at most 25 s).
         const std::string waiter = magazine.path().string() + "/waiter";
-        write_file(waiter, "#!/bin/sh\ni=0\nwhile [ \"$(stat -c %s \"$SDL_DISKAUDIOFILE\" 2>/dev/null || echo 0)\" -lt " +
-                               std::to_string(whole_bytes) +
-                               " ] && [ $i -lt 500 ]; do sleep 0.05; i=$((i+1)); done\n");
+        write_file(waiter, "#!/bin/sh\ni=0\nwhile [ \"$(stat -c %s \"$SDL_DISKAUDIOFILE\" 2>/dev/null || echo 0)\" -lt "
+                               + std::to_string(whole_bytes)
+                               + " ] && [ $i -lt 500 ]; do sleep 0.05; i=$((i+1)); done\n");
         std::filesystem::permissions(waiter, std::filesystem::perms::owner_all);
         std::filesystem::remove(records.path().string() + "/audio.raw");
         write_file(records.path().string() + "/host.script", "sleep 90000\n");
@@ -154,7 +160,8 @@ TEST_F(Player, SoundblasterPlaysEachPieceBalancedLeftAndRight)
         double left = 0, right = 0;
         for (long i = 0; i + 3 < whole_bytes; i += 4) {
             const auto l = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
-            const auto r = static_cast<int16_t>(static_cast<uint8_t>(raw[i + 2]) | static_cast<uint8_t>(raw[i + 3]) << 8);
+            const auto r =
+                static_cast<int16_t>(static_cast<uint8_t>(raw[i + 2]) | static_cast<uint8_t>(raw[i + 3]) << 8);
             left += double(l) * l;
             right += double(r) * r;
         }

@@ -51,7 +51,10 @@ std::vector<std::string> article_lines(const std::string& text, const std::strin
 }
 
 std::string g_stripped;
-void collect(uint8_t byte) { g_stripped += static_cast<char>(byte); }
+void collect(uint8_t byte)
+{
+    g_stripped += static_cast<char>(byte);
+}
 
 std::string stripped(const std::string& line)
 {
@@ -70,7 +73,7 @@ std::string utf8(const std::string& cp437)
 
 // What the printer makes of a block: its stripped lines in UTF-8, in pages.
 struct Block {
-    std::string sent;                              // the bytes the reader sends
+    std::string sent;                             // the bytes the reader sends
     std::vector<std::vector<std::string>> pages;  // lines_per_page lines each (the last fewer)
 };
 
@@ -120,8 +123,8 @@ std::string first_difference(const std::vector<std::string>& got, const std::vec
     std::size_t n = 0;
     while (n < got.size() && n < expected.size() && got[n] == expected[n]) ++n;
     if (n == got.size() && n == expected.size()) return "equal";
-    return "line " + std::to_string(n + 1) + ": got '" + (n < got.size() ? got[n] : "(end)") + "', expected '" +
-           (n < expected.size() ? expected[n] : "(end)") + "'";
+    return "line " + std::to_string(n + 1) + ": got '" + (n < got.size() ? got[n] : "(end)") + "', expected '"
+           + (n < expected.size() ? expected[n] : "(end)") + "'";
 }
 
 std::vector<std::string> files_in(const fs::path& dir, const std::string& extension)
@@ -134,7 +137,10 @@ std::vector<std::string> files_in(const fs::path& dir, const std::string& extens
     return out;
 }
 
-std::string key(int code) { return "key " + std::to_string(code) + "\nwait-stable 100 3000\n"; }
+std::string key(int code)
+{
+    return "key " + std::to_string(code) + "\nwait-stable 100 3000\n";
+}
 
 const std::string START = "wait-mode 0x101 5000\nwait-stable 200 5000\nmouse 560 440\nwait-stable 100 3000\n";
 
@@ -147,7 +153,10 @@ std::string script_printing_both_blocks()
 }
 
 // Prints the first block, pages on and ends.
-std::string script_printing_once() { return START + key(25) + key(81) + key(81) + key(1); }
+std::string script_printing_once()
+{
+    return START + key(25) + key(81) + key(81) + key(1);
+}
 
 class demo_print : public ::testing::Test {
 protected:
@@ -156,8 +165,9 @@ protected:
         const fs::path magazine = VEMI_MAGAZINE_DIR;
         if (!fs::exists(magazine / "vemi8txt.dat") || !fs::exists(magazine / "vemi8.-1-"))
             GTEST_SKIP() << "the demo issue is not built in " << magazine;
-        dir_ = fs::temp_directory_path() / ("demo_print_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path()
+               / ("demo_print_" + std::to_string(getpid()) + "_"
+                  + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "home");
         fs::create_directories(dir_ / "config");
@@ -178,17 +188,21 @@ protected:
     int run(const std::string& script, const std::string& environment, const std::string& wrap = "")
     {
         std::ofstream(dir_ / "script.txt") << script;
-        const std::string command = "cd '" + dir_.string() + "' && env -u VEMI_PRINTER -u VEMI_PAPER -u CUPS_SERVER HOME='" +
-                                    (dir_ / "home").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string() +
-                                    "' VEMI_HOST=headless VEMI_SCRIPT=script.txt " + environment + " " + wrap +
-                                    " timeout 120 ./vemi8.-1- " + LONG_ARTICLE + " > output.txt 2>&1";
+        const std::string command = "cd '" + dir_.string()
+                                    + "' && env -u VEMI_PRINTER -u VEMI_PAPER -u CUPS_SERVER HOME='"
+                                    + (dir_ / "home").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string()
+                                    + "' VEMI_HOST=headless VEMI_SCRIPT=script.txt " + environment + " " + wrap
+                                    + " timeout 120 ./vemi8.-1- " + LONG_ARTICLE + " > output.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string output() const { return file_text((dir_ / "output.txt").string()); }
 
     Block first_block(std::size_t per_page) const { return block_of(lines_, 0, BLOCK_LINES - 1, per_page); }
-    Block second_block(std::size_t per_page) const { return block_of(lines_, BLOCK_LINES, lines_.size() - 1, per_page); }
+    Block second_block(std::size_t per_page) const
+    {
+        return block_of(lines_, BLOCK_LINES, lines_.size() - 1, per_page);
+    }
 
     // The PDF holds the block: one page per 66 lines, each page's text.
     void expect_pdf_of(const std::string& pdf, const Block& block)
@@ -235,8 +249,8 @@ TEST_F(demo_print, text_files_on_a4_from_the_settings_file)
 {
     const fs::path folder = dir_ / "texte";
     fs::create_directories(dir_ / "config" / "vemi8");
-    std::ofstream(dir_ / "config" / "vemi8" / "vemi8.conf") << "# the printer behind LPT1\nprinter = text:"
-                                                             << folder.string() << "\npaper = a4\n";
+    std::ofstream(dir_ / "config" / "vemi8" / "vemi8.conf")
+        << "# the printer behind LPT1\nprinter = text:" << folder.string() << "\npaper = a4\n";
     ASSERT_EQ(run(script_printing_both_blocks(), ""), 0) << output();
     const std::vector<std::string> texts = files_in(folder, ".txt");
     ASSERT_EQ(texts.size(), 2u) << output();
@@ -298,8 +312,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        listening_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                     listen(fd_, 8) == 0;
+        listening_ =
+            fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
     }
     ~SilentServer() { hang_up(); }
     bool listening() const { return listening_; }
@@ -360,14 +374,15 @@ TEST_F(demo_print, a_full_disk_is_named_and_nothing_half_written_stays)
     if (std::system((unshare + " sh -c \"" + mount + "\" >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "no small disk can be mounted here (" << unshare << ")";
     for (const char* kind : {"pdf", "text"}) {
-        const std::string wrap = unshare + " sh -c \"" + mount + " && ls '" + disk.string() +
-                                 "' > '" + (dir_ / "left.txt").string() + ".before' && \\\"\\$@\\\"; status=\\$?; ls '" +
-                                 disk.string() + "' > '" + (dir_ / "left.txt").string() + "'; exit \\$status\" sh";
+        const std::string wrap = unshare + " sh -c \"" + mount + " && ls '" + disk.string() + "' > '"
+                                 + (dir_ / "left.txt").string() + ".before' && \\\"\\$@\\\"; status=\\$?; ls '"
+                                 + disk.string() + "' > '" + (dir_ / "left.txt").string() + "'; exit \\$status\" sh";
         ASSERT_EQ(run(script_printing_once(), std::string("VEMI_PRINTER=") + kind + ":" + disk.string(), wrap), 0)
-            << kind << "\n" << output();
+            << kind << "\n"
+            << output();
         const std::string said = output();
-        EXPECT_NE(said.find(std::string("vemi: the print was lost: cannot write the ") +
-                            (kind == std::string("pdf") ? "PDF" : "text") + " file '" + disk.string() + "/vemi8-"),
+        EXPECT_NE(said.find(std::string("vemi: the print was lost: cannot write the ")
+                            + (kind == std::string("pdf") ? "PDF" : "text") + " file '" + disk.string() + "/vemi8-"),
                   std::string::npos)
             << said;
         EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
@@ -387,7 +402,7 @@ TEST_F(demo_print, a_print_server_that_never_answers_holds_up_neither_the_reader
     EXPECT_EQ(output().find("vemi: the print was lost"), std::string::npos) << output();
     server.hang_up();
     // The sending goes on behind the ended reader and says the outcome.
-    EXPECT_TRUE(eventually_said(dir_ / "output.txt", "vemi: the print was lost: the print server at " + socket.string() +
-                                                         " did not answer"))
+    EXPECT_TRUE(eventually_said(dir_ / "output.txt",
+                                "vemi: the print was lost: the print server at " + socket.string() + " did not answer"))
         << output();
 }

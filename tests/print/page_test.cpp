@@ -41,7 +41,8 @@ TEST(printed_page, bytes_act_as_on_the_printer)
         {"backspace: one column back", "ab\bXc", "abc\n"},
         {"backspace at the first column stays there", "\b\bab", "ab\n"},
         {"tab: to the next multiple of 8", "a\tb\t\tc", "a       b               c\n"},
-        {"tab at the end of the line stops at the margin", std::string(78, '-') + "\tZ", std::string(78, '-') + "\nZ\n"},
+        {"tab at the end of the line stops at the margin", std::string(78, '-') + "\tZ",
+         std::string(78, '-') + "\nZ\n"},
         {"code page 437: umlauts, sharp s, box drawing", "\x84\x94\x81\x8E\x99\x9A\xE1 \xDA\xC4\xBF\xB3\xC0\xD9",
          "äöüÄÖÜß ┌─┐│└┘\n"},
         {"other control bytes are ignored", std::string("a\x1b\x07\x00\x7f\x0e\x0f\x1a", 8) + "b", "ab\n"},
@@ -192,7 +193,8 @@ TEST_F(job_files, documents_folder_of_the_desktop_then_home_then_the_magazine)
     fs::create_directories(dir_ / "home" / "Documents");
     EXPECT_EQ(documents_folder(), (dir_ / "home" / "Documents").string());
     std::ofstream(dir_ / "home" / ".config" / "user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+        << "# written by "
+           "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
     EXPECT_EQ(documents_folder(), (dir_ / "home" / "Dokumente").string());
     setenv("XDG_DOCUMENTS_DIR", "/srv/texte", 1);
     EXPECT_EQ(documents_folder(), "/srv/texte");

@@ -44,10 +44,12 @@ TEST_F(pdf_pages, text_stays_text_and_a_form_feed_starts_a_page)
 {
     // Code page 437: "Grüße aus dem Keller", a box, bold and underlined words.
     const std::string bytes =
-        "Gr\x81\xE1" "e aus dem Keller\n\r"
+        "Gr\x81\xE1"
+        "e aus dem Keller\n\r"
         "\xDA\xC4\xC4\xBF  Fett  unter\r      Fett\r\t    _____\n\r"
         "\xC0\xC4\xC4\xD9\f"
-        "Seite zwei" + std::string(75, '.') + "umbrochen\n";
+        "Seite zwei"
+        + std::string(75, '.') + "umbrochen\n";
     for (const char* paper : {"fanfold", "a4", "letter"}) {
         const std::string pdf = pdf_of(bytes, paper);
         EXPECT_EQ(pdf_page_count(pdf), 2) << paper;
@@ -55,8 +57,7 @@ TEST_F(pdf_pages, text_stays_text_and_a_form_feed_starts_a_page)
         const auto pages = pdf_text_lines(pdf);
         ASSERT_EQ(pages.size(), 2u) << paper;
         EXPECT_EQ(pages[0], (std::vector<std::string>{"Grüße aus dem Keller", "┌──┐  Fett  unter", "└──┘"})) << paper;
-        EXPECT_EQ(pages[1], (std::vector<std::string>{"Seite zwei" + std::string(70, '.'), ".....umbrochen"}))
-            << paper;
+        EXPECT_EQ(pages[1], (std::vector<std::string>{"Seite zwei" + std::string(70, '.'), ".....umbrochen"})) << paper;
     }
     const std::string fanfold = (dir_ / "fanfold.pdf").string();
     EXPECT_NE(command_output("pdfinfo " + fanfold).find("684 x 792 pts"), std::string::npos) << "9.5 x 11 inches";

@@ -62,7 +62,10 @@ int pdf_page_count(const std::string& pdf)
     return pages.empty() ? 0 : std::stoi(pages);
 }
 
-std::string pdf_title(const std::string& pdf) { return info_field(pdf, "Title"); }
+std::string pdf_title(const std::string& pdf)
+{
+    return info_field(pdf, "Title");
+}
 
 std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, bool print_columns)
 {
@@ -93,8 +96,8 @@ std::vector<bool> inked_lines(const std::string& pdf, int page, double top_pt, i
 {
     constexpr int DPI = 120;  // a printed line is 20 pixels high
     const std::string number = std::to_string(page);
-    const std::string pgm = command_output("pdftoppm -gray -r " + std::to_string(DPI) + " -f " + number + " -l " +
-                                           number + " " + quoted(pdf) + " 2>/dev/null");
+    const std::string pgm = command_output("pdftoppm -gray -r " + std::to_string(DPI) + " -f " + number + " -l "
+                                           + number + " " + quoted(pdf) + " 2>/dev/null");
     std::istringstream in(pgm);
     std::string magic;
     int width = 0, height = 0, maximum = 0;

@@ -23,8 +23,7 @@ std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, boo
 
 // The page rendered by pdftoppm at `dpi` in grey; whether each row of
 // 1/6 inch (a printed line) holds dark ink between the points x0 and x1.
-std::vector<bool> inked_lines(const std::string& pdf, int page, double top_pt, int lines, double x0_pt,
-                              double x1_pt);
+std::vector<bool> inked_lines(const std::string& pdf, int page, double top_pt, int lines, double x0_pt, double x1_pt);
 
 // The lines of text without their trailing blanks, empty lines dropped.
 std::vector<std::string> non_empty_lines(const std::vector<std::string>& lines);

@@ -37,7 +37,10 @@ bool answers(const std::string& socket_path)
     return ok;
 }
 
-int run_quietly(const std::string& command) { return std::system((command + " </dev/null >/dev/null 2>&1").c_str()); }
+int run_quietly(const std::string& command)
+{
+    return std::system((command + " </dev/null >/dev/null 2>&1").c_str());
+}
 
 }  // namespace
 
@@ -47,7 +50,8 @@ PrivateCups::PrivateCups(const std::string& dir) : dir_(dir), socket_(dir + "/cu
         failure_ = "no /usr/sbin/cupsd (Debian's cups package)";
         return;
     }
-    for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log"}) fs::create_directories(dir_ + "/" + sub);
+    for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log"})
+        fs::create_directories(dir_ + "/" + sub);
     // The filters run as the server's user (lp when started by root) and
     // must reach the spool below the scratch folder.
     chmod(dir_.c_str(), 0755);
@@ -82,7 +86,7 @@ PrivateCups::PrivateCups(const std::string& dir) : dir_(dir), socket_(dir + "/cu
             dup2(out, 1);
             dup2(out, 2);
         }
-        setpgid(0, 0);                    // a terminal's Ctrl+C stops the test, not the server first
+        setpgid(0, 0);                     // a terminal's Ctrl+C stops the test, not the server first
         prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its server along
         execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -132,8 +136,8 @@ bool PrivateCups::add_held_pdf_queue(const std::string& name, const std::string&
         failure_ = "no " + ppd + " (Debian's cups-filters package)";
         return false;
     }
-    const std::string command = "CUPS_SERVER='" + socket_ + "' /usr/sbin/lpadmin -p '" + name + "' -E -v 'file://" +
-                                device_file + "' -P " + ppd + " -o job-hold-until-default=indefinite";
+    const std::string command = "CUPS_SERVER='" + socket_ + "' /usr/sbin/lpadmin -p '" + name + "' -E -v 'file://"
+                                + device_file + "' -P " + ppd + " -o job-hold-until-default=indefinite";
     if (run_quietly(command) != 0) {
         failure_ = "lpadmin could not add the queue " + name + ": " + error_log();
         return false;

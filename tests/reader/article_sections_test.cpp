@@ -68,7 +68,9 @@ TEST(reader_find_article, FileWithoutSeparatorReportsNoSection)
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(""));
     EXPECT_EQ(find_article(text, "ERSTER_1"), 0);
-    TextFile& cut = fixture.open(magazine_text("\xFE" "ERST"));
+    TextFile& cut =
+        fixture.open(magazine_text("\xFE"
+                                   "ERST"));
     EXPECT_EQ(find_article(cut, "ERST"), 0);
 }
 
@@ -81,14 +83,14 @@ TEST(reader_count_article_lines, RoundsUpToWholePages)
 {
     // Line 0 (the empty rest of the name line) counts as a line. The count
     // stops at 65525, the largest whose rounding still fits 16 bits.
-    const CountCase cases[] = {{0, 25},        {24, 25},       {25, 50},       {59, 75},      {599, 600},
-                               {600, 625},     {65499, 65500}, {65500, 65525}, {65524, 65525}, {65525, 65525},
-                               {80000, 65525}};
+    const CountCase cases[] = {{0, 25},        {24, 25},       {25, 50},       {59, 75},
+                               {599, 600},     {600, 625},     {65499, 65500}, {65500, 65525},
+                               {65524, 65525}, {65525, 65525}, {80000, 65525}};
     TextFileFixture fixture;
     for (const CountCase& c : cases) {
-        TextFile& text = fixture.open(
-            magazine_text(article_section("ARTIKEL1", numbered_lines(c.lines, 1)) +
-                          article_section("ARTIKEL2", numbered_lines(40))) + "\xFE");
+        TextFile& text = fixture.open(magazine_text(article_section("ARTIKEL1", numbered_lines(c.lines, 1))
+                                                    + article_section("ARTIKEL2", numbered_lines(40)))
+                                      + "\xFE");
         ASSERT_EQ(find_article(text, "ARTIKEL1"), 1);
         EXPECT_EQ(count_article_lines(text), c.counted) << c.lines + 1 << " lines";
     }
@@ -97,7 +99,11 @@ TEST(reader_count_article_lines, RoundsUpToWholePages)
 TEST(reader_count_article_lines, ArticleWithoutALineCountsZero)
 {
     TextFileFixture fixture;
-    TextFile& text = fixture.open(magazine_text("\xFE" "LEER____" "\xFE" "ANDERER1\r\nx\r\n\xFE"));
+    TextFile& text =
+        fixture.open(magazine_text("\xFE"
+                                   "LEER____"
+                                   "\xFE"
+                                   "ANDERER1\r\nx\r\n\xFE"));
     Block block;
     ASSERT_EQ(find_article(text, "LEER____"), 1);
     EXPECT_EQ(count_article_lines(text), 0);
@@ -121,8 +127,9 @@ TEST(reader_read_article_block, StopsAt600LinesAndLosesTheNextFirstByte)
 TEST(reader_read_article_block, BytesAfterTheLastLineFeedFormNoLine)
 {
     TextFileFixture fixture;
-    TextFile& text = fixture.open(magazine_text(article_section("ARTIKEL1", numbered_lines(24, 1)) +
-                                                "halbe Zeile\xFE" "ARTIKEL2\r\n"));
+    TextFile& text = fixture.open(magazine_text(article_section("ARTIKEL1", numbered_lines(24, 1))
+                                                + "halbe Zeile\xFE"
+                                                  "ARTIKEL2\r\n"));
     Block block;
     ASSERT_EQ(find_article(text, "ARTIKEL1"), 1);
     EXPECT_EQ(read_article_block(text, *block), 24);
@@ -149,7 +156,9 @@ TEST(reader_read_article_block, EndOfFileEndsTheLastSection)
 TEST(reader_read_article_block, CarriageReturnsNeverReachASlot)
 {
     TextFileFixture fixture;
-    TextFile& text = fixture.open(magazine_text("\xFE" "CR_TEST_\r\r\nei\rns\r\r\nzwei\n\xFE"));
+    TextFile& text =
+        fixture.open(magazine_text("\xFE"
+                                   "CR_TEST_\r\r\nei\rns\r\r\nzwei\n\xFE"));
     Block block;
     ASSERT_EQ(find_article(text, "CR_TEST_"), 1);
     EXPECT_EQ(read_article_block(text, *block), 2);
@@ -182,8 +191,9 @@ TEST(reader_skip_article_lines, BlocksFollowOneAnother)
 TEST(reader_skip_article_lines, ExactMultipleOf600LeavesAnEmptyBlock)
 {
     TextFileFixture fixture;
-    TextFile& text = fixture.open(magazine_text(article_section("GENAU600", numbered_lines(599, 1)) +
-                                                article_section("DANACH__", numbered_lines(5, 1))) + "\xFE");
+    TextFile& text = fixture.open(magazine_text(article_section("GENAU600", numbered_lines(599, 1))
+                                                + article_section("DANACH__", numbered_lines(5, 1)))
+                                  + "\xFE");
     Block block;
     ASSERT_EQ(find_article(text, "GENAU600"), 1);
     EXPECT_EQ(count_article_lines(text), 600);
@@ -202,8 +212,10 @@ TEST(reader_read_article_block, LongLinesKeep90BytesAndStayInTheirSlot)
     const std::string line_89(89, 'M');
     const std::string line_88(88, 'K');
     TextFileFixture fixture;
-    TextFile& text = fixture.open(magazine_text(article_section(
-        "BREIT___", line_88 + "\r\n" + long_line + "\r\nnach\r\n" + line_89 + "\r\nletzte\r\n")) + "\xFE");
+    TextFile& text =
+        fixture.open(magazine_text(article_section(
+                         "BREIT___", line_88 + "\r\n" + long_line + "\r\nnach\r\n" + line_89 + "\r\nletzte\r\n"))
+                     + "\xFE");
     Block block;
     std::memset(block.block->slots, 'Z', sizeof block.block->slots);
     ASSERT_EQ(find_article(text, "BREIT___"), 1);

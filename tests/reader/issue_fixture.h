@@ -103,14 +103,36 @@ inline std::string paging_article_name(int lines)
 inline std::string magazine_text()
 {
     std::string text = "Ein kurzer Artikel\r\nDRUCK___\r\nLang\r\nLANG____\r\n";
-    text += "\xFE" "DRUCK___\r\n" "^2Titel^01 ^5 ^00Ende\r\n" + numbered_lines(28, 2);
-    text += "\xFE" "LANG____\r\n" + numbered_lines(1249);
-    text += "\xFE" "GENAU600\r\n" + numbered_lines(599);
-    text += "\xFE" "LEER____";
-    text += "\xFE" "SECHZIG_\r\n" + numbered_lines(59);
-    text += "\xFE" "KURZ25__\r\n" + numbered_lines(24);
-    text += "\xFE" "RIESIG__\r\n" + numbered_lines(10024);
-    for (int lines : PAGING_LINE_COUNTS) text += "\xFE" + paging_article_name(lines) + "\r\n" + numbered_lines(lines - 1);
+    text +=
+        "\xFE"
+        "DRUCK___\r\n"
+        "^2Titel^01 ^5 ^00Ende\r\n"
+        + numbered_lines(28, 2);
+    text +=
+        "\xFE"
+        "LANG____\r\n"
+        + numbered_lines(1249);
+    text +=
+        "\xFE"
+        "GENAU600\r\n"
+        + numbered_lines(599);
+    text +=
+        "\xFE"
+        "LEER____";
+    text +=
+        "\xFE"
+        "SECHZIG_\r\n"
+        + numbered_lines(59);
+    text +=
+        "\xFE"
+        "KURZ25__\r\n"
+        + numbered_lines(24);
+    text +=
+        "\xFE"
+        "RIESIG__\r\n"
+        + numbered_lines(10024);
+    for (int lines : PAGING_LINE_COUNTS)
+        text += "\xFE" + paging_article_name(lines) + "\r\n" + numbered_lines(lines - 1);
     text += "\xFE\r\n";
     return text;
 }

@@ -22,9 +22,9 @@ TEST_F(reader_main_loop, ZonesOfTheControlPanel)
         bool prints;
         bool quits;
     } cases[] = {
-        {50, 25, false, true},   {159, 25, false, true},   {160, 25, true, false}, {325, 25, true, false},
-        {330, 0, false, false},  {480, 0, false, false},   {485, 25, false, false}, {490, 50, false, false},
-        {631, 50, false, false},
+        {50, 25, false, true},   {159, 25, false, true},  {160, 25, true, false},
+        {325, 25, true, false},  {330, 0, false, false},  {480, 0, false, false},
+        {485, 25, false, false}, {490, 50, false, false}, {631, 50, false, false},
     };
     for (const auto& c : cases) {
         create_pc(PcConfig{});

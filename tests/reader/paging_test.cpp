@@ -18,8 +18,8 @@ TEST_F(reader_paging, FirstPageAndBarAfterStartUp)
     const struct {
         const char* name;
         int bar;
-    } cases[] = {{"KURZ25__", 399}, {"DRUCK___", 200}, {"SECHZIG_", 133}, {"LANG____", 8},
-                 {"RIESIG__", 0},   {"LEER____", 399}};
+    } cases[] = {{"KURZ25__", 399}, {"DRUCK___", 200}, {"SECHZIG_", 133},
+                 {"LANG____", 8},   {"RIESIG__", 0},   {"LEER____", 399}};
     for (const auto& c : cases) {
         create_pc(PcConfig{});
         start(c.name);
@@ -143,7 +143,10 @@ TEST_F(reader_paging, APointerReachingIntoThePanelLeavesNoImageThere)
 
 TEST_F(reader_paging, AHugeArticleStopsAtTheLastPageALineCountAdmits)
 {
-    const std::string text = std::string("\xFE" "ENDLOS__\r\n") + issue_fixture::numbered_lines(69999) + "\xFE\r\n";
+    const std::string text = std::string(
+                                 "\xFE"
+                                 "ENDLOS__\r\n")
+                             + issue_fixture::numbered_lines(69999) + "\xFE\r\n";
     issue_fixture::write_file(issue_.path() / "vemi8txt.dat", text.data(), text.size());
     start("ENDLOS__");
     for (int i = 0; i < 2620; i++) next_page_step();

@@ -11,7 +11,9 @@ using reader_printing = ReaderProgram;
 // The 30 lines of DRUCK___ as the printer gets them.
 std::string printed_short_article()
 {
-    std::string bytes = "\n\r" "Titel ^5 Ende\n\r";
+    std::string bytes =
+        "\n\r"
+        "Titel ^5 Ende\n\r";
     for (int i = 2; i < 30; i++) bytes += "Zeile " + std::to_string(i) + "\n\r";
     return bytes + "\f";
 }
@@ -52,7 +54,7 @@ struct ReleaseCase {
 
 TEST_F(reader_printing, ClickPrintsOnlyWhenReleasedInsideThePrintZone)
 {
-    const ReleaseCase cases[] = {{200, 450, true}, {160, 400, true}, {329, 463, true},
+    const ReleaseCase cases[] = {{200, 450, true},  {160, 400, true},  {329, 463, true},
                                  {159, 450, false}, {330, 450, false}, {200, 399, false}};
     for (const ReleaseCase& c : cases) {
         create_pc(PcConfig{});

@@ -52,7 +52,10 @@ std::vector<std::string> article_lines(const std::string& text, const std::strin
 }
 
 std::string g_stripped;
-void collect(uint8_t byte) { g_stripped += static_cast<char>(byte); }
+void collect(uint8_t byte)
+{
+    g_stripped += static_cast<char>(byte);
+}
 
 // What a print of the block holding lines [first, last] sends.
 std::string expected_print(const std::vector<std::string>& lines, size_t first, size_t last)
@@ -74,7 +77,10 @@ int bar_length(const Snapshot& s)
     return len;
 }
 
-std::string key(int code) { return "key " + std::to_string(code) + "\nwait-stable 100 3000\n"; }
+std::string key(int code)
+{
+    return "key " + std::to_string(code) + "\nwait-stable 100 3000\n";
+}
 
 class reader_demo_issue : public ::testing::Test {
 protected:
@@ -111,27 +117,26 @@ TEST_F(reader_demo_issue, LongArticlePagedAcrossItsBlocksAndPrintedFromBoth)
     const auto bar_for_page = [unit](unsigned page) { return static_cast<int>(std::min(399u, (page + 1) * unit)); };
 
     std::string script = "wait-mode 0x101 5000\nwait-stable 200 5000\nmouse 560 440\nwait-stable 100 3000\n";
-    script += key(25);                                        // print the first block
-    for (int i = 0; i < 23; ++i) script += key(81);           // to block lines 575-599
+    script += key(25);                               // print the first block
+    for (int i = 0; i < 23; ++i) script += key(81);  // to block lines 575-599
     script += "snap end_of_first.png\n";
-    script += key(81);                                        // the second block
+    script += key(81);  // the second block
     script += "snap second_block.png\n";
-    script += key(25);                                        // print the second block
+    script += key(25);  // print the second block
     const unsigned pages_in_second = static_cast<unsigned>((last - 600) / 25);
     for (unsigned i = 0; i < pages_in_second; ++i) script += key(81);
     script += "snap last_page.png\n";
-    script += key(81);                                        // at the end: nothing changes
+    script += key(81);  // at the end: nothing changes
     script += "snap still_last_page.png\n";
     for (unsigned i = 0; i < pages_in_second; ++i) script += key(73);
-    script += key(73);                                        // back into the first block
+    script += key(73);  // back into the first block
     script += "snap back_in_first.png\n";
     script += key(1);
 
     const test_support::ProgramRun reader = run(script);
     ASSERT_EQ(reader.status, 0) << reader.describe();
 
-    EXPECT_EQ(read_file(dir_ / "printer.out"),
-              expected_print(lines, 0, 599) + expected_print(lines, 600, last));
+    EXPECT_EQ(read_file(dir_ / "printer.out"), expected_print(lines, 0, 599) + expected_print(lines, 600, last));
 
     const Snapshot end_of_first = read_snapshot((dir_ / "end_of_first.png").string());
     const Snapshot second = read_snapshot((dir_ / "second_block.png").string());

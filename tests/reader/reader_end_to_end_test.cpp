@@ -138,7 +138,9 @@ TEST_F(reader_end_to_end, EndsOfTheArticleColourAndPrint)
     EXPECT_EQ(bar_length(last), 399);
     EXPECT_EQ(last.pixels, snap("last_again.png").pixels);
 
-    std::string printed = "\n\r" "Titel ^5 Ende\n\r";
+    std::string printed =
+        "\n\r"
+        "Titel ^5 Ende\n\r";
     for (int i = 2; i < 30; i++) printed += zeile(i) + "\n\r";
     EXPECT_EQ(contents("printer.out"), printed + "\f") << "one print, from the P key";
 
@@ -174,7 +176,8 @@ TEST_F(reader_end_to_end, StartGuardAndStartUpFailures)
     std::filesystem::remove(file("vemi8txt.dat"));
     const ProgramRun no_text = run("LANG____", "");
     EXPECT_EQ(no_text.status, 1);
-    EXPECT_NE(no_text.output.find("Kritischer Fehler: Textdatei nicht gefunden.\n"), std::string::npos) << no_text.output;
+    EXPECT_NE(no_text.output.find("Kritischer Fehler: Textdatei nicht gefunden.\n"), std::string::npos)
+        << no_text.output;
 }
 
 }  // namespace

@@ -5,21 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
-#include <chrono>
 
 #include "gfx/gfx.h"
 #include "issue_fixture.h"
 #include "pc/host.h"
-#include "pc/testing.h"
-#include "reader/reader.h"
 #include "pc/pc.h"
+#include "pc/testing.h"
 #include "reader/paging.h"
+#include "reader/reader.h"
 #include "reader/reader_state.h"
 
 // Runs one pass of the main loop with a key or button held, and lets it go

@@ -27,7 +27,10 @@ TEST(reader_text_file, DropsEveryCarriageReturn)
 TEST(reader_text_file, DosEndOfFileByteEndsUntilRewind)
 {
     TextFileFixture fixture;
-    TextFile& text = fixture.open(std::string("ab\x1A" "cd", 5));
+    TextFile& text =
+        fixture.open(std::string("ab\x1A"
+                                 "cd",
+                                 5));
     EXPECT_EQ(read_all(text), "ab");
     // Reading on past the end keeps giving the end, never the bytes behind 1Ah.
     EXPECT_EQ(read_text_byte(text), TEXT_END_OF_FILE);

@@ -63,8 +63,8 @@ ProgramRun run_menu(const ScratchDir& dir, const std::string& script, int timeou
     return run_program(dir.path(), dir.file("vemi8.exe"), {"vemi8.exe"}, options);
 }
 
-ProgramRun run_reader(const ScratchDir& dir, const std::vector<std::string>& arguments,
-                      const std::string& script, int timeout_ms)
+ProgramRun run_reader(const ScratchDir& dir, const std::vector<std::string>& arguments, const std::string& script,
+                      int timeout_ms)
 {
     RunOptions options;
     options.script = script;

@@ -40,6 +40,6 @@ std::string menu_browse_script();
 std::string reader_browse_script();
 
 ProgramRun run_menu(const ScratchDir& dir, const std::string& script, int timeout_ms = 30000);
-ProgramRun run_reader(const ScratchDir& dir, const std::vector<std::string>& arguments,
-                      const std::string& script, int timeout_ms = 30000);
+ProgramRun run_reader(const ScratchDir& dir, const std::vector<std::string>& arguments, const std::string& script,
+                      int timeout_ms = 30000);
 ProgramRun run_checker(const ScratchDir& dir);

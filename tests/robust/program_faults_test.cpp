@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -272,7 +272,9 @@ INSTANTIATE_TEST_SUITE_P(, robust_orphans,
                                          OrphanCase{"start_terminated", "start.exe", SIGTERM},
                                          OrphanCase{"start_interrupted", "start.exe", SIGINT},
                                          OrphanCase{"menu_killed", "vemi8.exe", SIGKILL}),
-                         [](const testing::TestParamInfo<OrphanCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const testing::TestParamInfo<OrphanCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 // The answers of the dialogue: no sound, no intro, and the key at the end.
 const std::string NO_SOUND_NO_INTRO = "5n ";
@@ -341,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(, robust_settings_fault,
                          testing::Values(SettingsFault::directory_in_the_way, SettingsFault::read_only_directory),
                          [](const testing::TestParamInfo<SettingsFault>& param_info) {
                              return param_info.param == SettingsFault::directory_in_the_way ? "directory_in_the_way"
-                                                                                           : "read_only_directory";
+                                                                                            : "read_only_directory";
                          });
 
 class robust_settings_kept : public robust_settings_fault {};
@@ -362,8 +364,8 @@ INSTANTIATE_TEST_SUITE_P(, robust_settings_kept, testing::Values(SettingsFault::
 
 bool same_terminal(const termios& a, const termios& b)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
+           && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // Ctrl-C in the middle of the dialogue, with the terminal switched to single

@@ -7,12 +7,12 @@
 //   exit   ends with status 0 at once
 // Each call also notes the resident memory and the open files of the
 // program that started it, taken while that program waits for this one.
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "pc/pc.h"
 

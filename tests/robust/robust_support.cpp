@@ -1,11 +1,11 @@
 #include "robust_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,4 +37,3 @@ std::string issue_tool_path()
 {
     return VEMI_ISSUE_TOOL;
 }
-

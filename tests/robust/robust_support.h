@@ -13,9 +13,9 @@
 #include "tests/support/scratch_dir.h"
 
 using test_support::ProgramRun;
+using test_support::run_program;
 using test_support::RunOptions;
 using test_support::ScratchDir;
-using test_support::run_program;
 
 // Bytes of a file of the built magazine directory.
 std::string magazine_file(const std::string& name);

@@ -8,20 +8,21 @@
 
 namespace {
 
-TEST(Layout, IntegerScalingFillsA43PictureAtWholeMultiplesOrLetterboxed) {
+TEST(Layout, IntegerScalingFillsA43PictureAtWholeMultiplesOrLetterboxed)
+{
     struct Case {
         int ww, wh, pw, ph;
         PictureRect r;
     } cases[] = {
         {640, 480, 640, 480, {0, 0, 640, 480}},
         {1280, 960, 640, 480, {0, 0, 1280, 960}},
-        {1920, 1080, 640, 480, {320, 60, 1280, 960}},   // 3x would be 1440 high
-        {1280, 960, 320, 200, {0, 0, 1280, 960}},       // 13h: 4 x 320 wide, 4:3 high
-        {1000, 700, 320, 200, {180, 110, 640, 480}},    // 3 x would be 720 high
-        {1000, 700, 640, 350, {180, 110, 640, 480}},    // 10h
-        {1000, 700, 640, 400, {180, 110, 640, 480}},    // text mode
+        {1920, 1080, 640, 480, {320, 60, 1280, 960}},  // 3x would be 1440 high
+        {1280, 960, 320, 200, {0, 0, 1280, 960}},      // 13h: 4 x 320 wide, 4:3 high
+        {1000, 700, 320, 200, {180, 110, 640, 480}},   // 3 x would be 720 high
+        {1000, 700, 640, 350, {180, 110, 640, 480}},   // 10h
+        {1000, 700, 640, 400, {180, 110, 640, 480}},   // text mode
         {1024, 768, 1024, 768, {0, 0, 1024, 768}},
-        {400, 400, 640, 480, {0, 50, 400, 300}},        // smaller than one multiple: fitted
+        {400, 400, 640, 480, {0, 50, 400, 300}},  // smaller than one multiple: fitted
         {800, 300, 640, 480, {200, 0, 400, 300}},
     };
     for (const Case& c : cases) {
@@ -36,7 +37,8 @@ TEST(Layout, IntegerScalingFillsA43PictureAtWholeMultiplesOrLetterboxed) {
 
 // Fullscreen on common screens: the 4:3 picture takes the screen's whole
 // height, centred; with square pixels 320 x 200 is 16:10.
-TEST(Layout, SharpAndSquareScalingFillTheScreen) {
+TEST(Layout, SharpAndSquareScalingFillTheScreen)
+{
     struct Case {
         ScalingMode mode;
         int ww, wh, pw, ph;
@@ -66,7 +68,8 @@ TEST(Layout, SharpAndSquareScalingFillTheScreen) {
     }
 }
 
-TEST(Layout, ScalingModesByNameAndInTurn) {
+TEST(Layout, ScalingModesByNameAndInTurn)
+{
     ScalingMode m = ScalingMode::integer;
     ASSERT_TRUE(scaling_mode_named("sharp", &m));
     EXPECT_EQ(m, ScalingMode::sharp);
@@ -83,23 +86,25 @@ TEST(Layout, ScalingModesByNameAndInTurn) {
     EXPECT_EQ(next_scaling_mode(ScalingMode::square), ScalingMode::sharp);
 }
 
-TEST(Layout, PictureIsAlways43AndInsideTheWindow) {
+TEST(Layout, PictureIsAlways43AndInsideTheWindow)
+{
     for (ScalingMode mode : {ScalingMode::sharp, ScalingMode::integer})
-    for (int ww = 1; ww < 2100; ww += 37)
-        for (int wh = 1; wh < 1300; wh += 29)
-            for (auto [pw, ph] : {std::pair{320, 200}, {640, 350}, {640, 400}, {640, 480}, {800, 600}}) {
-                PictureRect r = place_picture(ww, wh, pw, ph, mode);
-                ASSERT_GE(r.x, 0);
-                ASSERT_GE(r.y, 0);
-                ASSERT_LE(r.x + r.w, ww) << ww << "x" << wh;
-                ASSERT_LE(r.y + r.h, wh) << ww << "x" << wh;
-                ASSERT_LE(std::abs(r.w * 3 - r.h * 4), 4) << ww << "x" << wh << " " << r.w << "x" << r.h;
-            }
+        for (int ww = 1; ww < 2100; ww += 37)
+            for (int wh = 1; wh < 1300; wh += 29)
+                for (auto [pw, ph] : {std::pair{320, 200}, {640, 350}, {640, 400}, {640, 480}, {800, 600}}) {
+                    PictureRect r = place_picture(ww, wh, pw, ph, mode);
+                    ASSERT_GE(r.x, 0);
+                    ASSERT_GE(r.y, 0);
+                    ASSERT_LE(r.x + r.w, ww) << ww << "x" << wh;
+                    ASSERT_LE(r.y + r.h, wh) << ww << "x" << wh;
+                    ASSERT_LE(std::abs(r.w * 3 - r.h * 4), 4) << ww << "x" << wh << " " << r.w << "x" << r.h;
+                }
     EXPECT_EQ(place_picture(0, 480, 640, 480, ScalingMode::sharp).w, 0);
     EXPECT_EQ(place_picture(640, 480, 0, 0, ScalingMode::square).w, 0);
 }
 
-TEST(Layout, NewWindowIsTheLargestMultipleThatFits) {
+TEST(Layout, NewWindowIsTheLargestMultipleThatFits)
+{
     int w = 0, h = 0;
     initial_window_size(1728, 972, &w, &h);  // 90 % of 1920 x 1080
     EXPECT_EQ(w, 1280);
@@ -113,26 +118,28 @@ TEST(Layout, NewWindowIsTheLargestMultipleThatFits) {
 
 // Every picture pixel's window centre maps back to that pixel, at the sizes
 // the window shows whole multiples and at tall-pixel sizes.
-TEST(Layout, PointerRoundTripsThroughTheWindow) {
+TEST(Layout, PointerRoundTripsThroughTheWindow)
+{
     struct Case {
         int ww, wh, pw, ph;
     } cases[] = {{1280, 960, 640, 480}, {1920, 1080, 640, 480}, {1000, 700, 640, 350}, {1280, 960, 320, 200},
-                 {1000, 700, 640, 400}, {1366, 768, 640, 480}, {1366, 768, 320, 200}, {1440, 900, 640, 350}};
+                 {1000, 700, 640, 400}, {1366, 768, 640, 480},  {1366, 768, 320, 200}, {1440, 900, 640, 350}};
     for (ScalingMode mode : {ScalingMode::sharp, ScalingMode::integer, ScalingMode::square})
-    for (const Case& c : cases) {
-        PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph, mode);
-        for (int py = 0; py < c.ph; ++py)
-            for (int px = 0; px < c.pw; ++px) {
-                int wx = 0, wy = 0, bx = -1, by = -1;
-                picture_to_window(r, c.pw, c.ph, px, py, &wx, &wy);
-                window_to_picture(r, c.pw, c.ph, wx, wy, &bx, &by);
-                ASSERT_EQ(bx, px) << c.ww << "x" << c.wh << " at " << px << "," << py;
-                ASSERT_EQ(by, py) << c.ww << "x" << c.wh << " at " << px << "," << py;
-            }
-    }
+        for (const Case& c : cases) {
+            PictureRect r = place_picture(c.ww, c.wh, c.pw, c.ph, mode);
+            for (int py = 0; py < c.ph; ++py)
+                for (int px = 0; px < c.pw; ++px) {
+                    int wx = 0, wy = 0, bx = -1, by = -1;
+                    picture_to_window(r, c.pw, c.ph, px, py, &wx, &wy);
+                    window_to_picture(r, c.pw, c.ph, wx, wy, &bx, &by);
+                    ASSERT_EQ(bx, px) << c.ww << "x" << c.wh << " at " << px << "," << py;
+                    ASSERT_EQ(by, py) << c.ww << "x" << c.wh << " at " << px << "," << py;
+                }
+        }
 }
 
-TEST(Layout, PointerOverTheBordersClampsToTheEdge) {
+TEST(Layout, PointerOverTheBordersClampsToTheEdge)
+{
     PictureRect r = place_picture(1920, 1080, 640, 480, ScalingMode::integer);  // at 320,60, 1280 x 960
     int px = 0, py = 0;
     window_to_picture(r, 640, 480, 5, 5, &px, &py);
@@ -151,7 +158,8 @@ TEST(Layout, PointerOverTheBordersClampsToTheEdge) {
 
 // The menu's picture starts at line 191 of video memory: the pixel under the
 // desktop pointer is driver line 191 + its row.
-TEST(Layout, DriverCoordinatesStartAtTheDisplayStartInVesaModes) {
+TEST(Layout, DriverCoordinatesStartAtTheDisplayStartInVesaModes)
+{
     PointerOrigin vesa = pointer_origin(0x101, 0, 191);
     EXPECT_EQ(vesa.x, 0);
     EXPECT_EQ(vesa.y, 191);

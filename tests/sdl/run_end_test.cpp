@@ -12,7 +12,10 @@
 
 namespace {
 
-bool contains(const std::vector<pid_t>& v, pid_t p) { return std::find(v.begin(), v.end(), p) != v.end(); }
+bool contains(const std::vector<pid_t>& v, pid_t p)
+{
+    return std::find(v.begin(), v.end(), p) != v.end();
+}
 
 // A stand-in for a run: a creator that starts one program and waits for it,
 // then marks the run ended (as start.exe's exit does) and exits. The program
@@ -24,7 +27,8 @@ struct FakeRun {
     int pipe_fd[2] = {-1, -1};
     pid_t program = -1;
 
-    void start(bool stuck) {
+    void start(bool stuck)
+    {
         pc = pc_create_for_test();
         ASSERT_EQ(pipe(pipe_fd), 0);
         creator = fork();
@@ -45,12 +49,14 @@ struct FakeRun {
         }
         ASSERT_EQ(read(pipe_fd[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
     }
-    int reap_creator() {
+    int reap_creator()
+    {
         int status = -1;
         waitpid(creator, &status, 0);
         return status;
     }
-    ~FakeRun() {
+    ~FakeRun()
+    {
         if (pipe_fd[0] >= 0) close(pipe_fd[0]);
         if (pipe_fd[1] >= 0) close(pipe_fd[1]);
         if (program > 0) kill(program, SIGKILL);
@@ -61,7 +67,8 @@ struct FakeRun {
     }
 };
 
-TEST(RunEnd, FindsTheProgramsBelowTheCreatorButNotTheHost) {
+TEST(RunEnd, FindsTheProgramsBelowTheCreatorButNotTheHost)
+{
     FakeRun run;
     run.start(false);
     std::vector<pid_t> below = processes_below(run.creator, -1);
@@ -75,7 +82,8 @@ TEST(RunEnd, FindsTheProgramsBelowTheCreatorButNotTheHost) {
     EXPECT_FALSE(process_alive(run.program));
 }
 
-TEST(RunEnd, ProgramsThatEndByThemselvesAreNotSignalled) {
+TEST(RunEnd, ProgramsThatEndByThemselvesAreNotSignalled)
+{
     FakeRun run;
     run.start(false);
     run.pc->quit.store(1);
@@ -85,7 +93,8 @@ TEST(RunEnd, ProgramsThatEndByThemselvesAreNotSignalled) {
     EXPECT_EQ(run.reap_creator(), 0);
 }
 
-TEST(RunEnd, StuckProgramIsKilledAndTheCreatorStillEndsInOrder) {
+TEST(RunEnd, StuckProgramIsKilledAndTheCreatorStillEndsInOrder)
+{
     FakeRun run;
     run.start(true);
     run.pc->quit.store(1);

@@ -12,7 +12,8 @@
 namespace {
 
 std::vector<uint32_t> scale_whole(int pw, int ph, const std::vector<uint8_t>& picture, const uint32_t* colours, int ow,
-                                  int oh) {
+                                  int oh)
+{
     Scaler s;
     set_up_scaler(s, pw, ph, ow, oh);
     std::vector<uint32_t> out(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh), 0xDEADBEEF);
@@ -21,14 +22,17 @@ std::vector<uint32_t> scale_whole(int pw, int ph, const std::vector<uint8_t>& pi
 }
 
 // 8 x 8 blocks of colour 0 (black) and 1 (white).
-std::vector<uint8_t> checkerboard(int w, int h) {
+std::vector<uint8_t> checkerboard(int w, int h)
+{
     std::vector<uint8_t> p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p[static_cast<std::size_t>(y * w + x)] = static_cast<uint8_t>(((x / 8) ^ (y / 8)) & 1);
+        for (int x = 0; x < w; ++x)
+            p[static_cast<std::size_t>(y * w + x)] = static_cast<uint8_t>(((x / 8) ^ (y / 8)) & 1);
     return p;
 }
 
-TEST(Scaler, WholeMultiplesRepeatEachPixel) {
+TEST(Scaler, WholeMultiplesRepeatEachPixel)
+{
     for (auto [in, k] : {std::pair{640, 2}, {320, 4}, {480, 3}, {200, 1}}) {
         std::vector<ScaleTap> taps = scale_taps(in, in * k);
         ASSERT_EQ(taps.size(), static_cast<std::size_t>(in * k));
@@ -41,11 +45,12 @@ TEST(Scaler, WholeMultiplesRepeatEachPixel) {
 
 // Between two picture pixels at most one window pixel is mixed, the rest are
 // the picture's colours exactly: the sizes of fullscreen on common screens.
-TEST(Scaler, EdgesBlurOverAtMostOneWindowPixel) {
+TEST(Scaler, EdgesBlurOverAtMostOneWindowPixel)
+{
     const uint32_t colours[256] = {0xFF000000u, 0xFFFFFFFFu};
     struct Case {
         int pw, ph, ow, oh;
-    } cases[] = {{640, 480, 1024, 768}, {640, 480, 1200, 900}, {640, 480, 1440, 1080},
+    } cases[] = {{640, 480, 1024, 768}, {640, 480, 1200, 900},  {640, 480, 1440, 1080},
                  {320, 200, 1024, 768}, {640, 350, 1440, 1080}, {640, 400, 2880, 2160}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pw << "x" << c.ph << " to " << c.ow << "x" << c.oh);
@@ -87,7 +92,8 @@ TEST(Scaler, EdgesBlurOverAtMostOneWindowPixel) {
     }
 }
 
-TEST(Scaler, APartRedrawnEqualsTheSamePartOfTheWhole) {
+TEST(Scaler, APartRedrawnEqualsTheSamePartOfTheWhole)
+{
     std::mt19937 random(7);
     uint32_t colours[256];
     for (uint32_t& c : colours) c = random();
@@ -111,7 +117,8 @@ TEST(Scaler, APartRedrawnEqualsTheSamePartOfTheWhole) {
         }
 }
 
-TEST(Damage, RectanglesCoverEveryChangedPixelAndFewOthers) {
+TEST(Damage, RectanglesCoverEveryChangedPixelAndFewOthers)
+{
     const int w = 640, h = 480;
     std::vector<uint8_t> before(w * h, 3), after = before;
     PixelRect rects[DAMAGE_MAX_RECTS];

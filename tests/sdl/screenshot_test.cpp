@@ -18,7 +18,8 @@ struct ScreenshotDir : testing::Test {
     void touch(const char* name) { std::ofstream(dir / name) << "x"; }
 };
 
-TEST_F(ScreenshotDir, NamesCountFromOneAndFillGaps) {
+TEST_F(ScreenshotDir, NamesCountFromOneAndFillGaps)
+{
     EXPECT_EQ(next_screenshot_name(dir.string()), (dir / "vemi0001.png").string());
     touch("vemi0001.png");
     touch("vemi0002.png");
@@ -28,7 +29,8 @@ TEST_F(ScreenshotDir, NamesCountFromOneAndFillGaps) {
     EXPECT_EQ(next_screenshot_name(dir.string() + "/"), (dir / "vemi0001.png").string());
 }
 
-TEST_F(ScreenshotDir, ShotHoldsThePixelsAndTheDacOfMode13h) {
+TEST_F(ScreenshotDir, ShotHoldsThePixelsAndTheDacOfMode13h)
+{
     pc_create_for_test();
     Regs r;
     r.ax = 0x0013;
@@ -51,7 +53,8 @@ TEST_F(ScreenshotDir, ShotHoldsThePixelsAndTheDacOfMode13h) {
     EXPECT_EQ(png.colour(200), 0xFF0055u);
 }
 
-TEST_F(ScreenshotDir, ShotIntoAMissingDirectorySaysWhy) {
+TEST_F(ScreenshotDir, ShotIntoAMissingDirectorySaysWhy)
+{
     pc_create_for_test();
     std::string error;
     EXPECT_EQ(save_screenshot(*pc_state(), (dir / "gone").string(), error), "");

@@ -1,8 +1,8 @@
 // The window of a whole run under Xvfb: start.exe of the magazine directory
 // with the demo issue, no intro and no sound, driven by xdotool as a person
 // would drive it, and looked at through window captures.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,13 +37,15 @@ constexpr int WAIT_S = 30;  // generous: the programs may be a debug or sanitize
 
 using test_support::read_file;
 
-std::string process_name(pid_t pid) {
+std::string process_name(pid_t pid)
+{
     std::string name = read_file("/proc/" + std::to_string(pid) + "/comm");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
 }
 
-bool wait_for(const std::function<bool()>& done, int seconds) {
+bool wait_for(const std::function<bool()>& done, int seconds)
+{
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
         if (done()) return true;
@@ -53,7 +55,8 @@ bool wait_for(const std::function<bool()>& done, int seconds) {
 }
 
 // The built magazine in `scratch`.
-void copy_magazine(const test_support::ScratchDir& scratch) {
+void copy_magazine(const test_support::ScratchDir& scratch)
+{
     const fs::path& dir = scratch.path();
     for (const fs::directory_entry& e : fs::directory_iterator(VEMI_MAGAZINE_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
@@ -61,7 +64,8 @@ void copy_magazine(const test_support::ScratchDir& scratch) {
     std::ofstream(dir / "vemi8.cfg", std::ios::binary) << "151";
 }
 
-bool magazine_built() {
+bool magazine_built()
+{
     for (const char* f : {"start.exe", "vemi8.exe", "vemi8.-1-", "vemi8txt.dat", "vemi8.-5-", "vemi8.-6-"})
         if (!fs::exists(fs::path(VEMI_MAGAZINE_DIR) / f)) return false;
     return true;
@@ -69,7 +73,8 @@ bool magazine_built() {
 
 // start.exe in `dir` with the environment given (and nothing of ours),
 // in a process group of its own.
-pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environment) {
+pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environment)
+{
     pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
@@ -88,7 +93,8 @@ pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environm
     _exit(127);
 }
 
-std::vector<std::string> plain_environment() {
+std::vector<std::string> plain_environment()
+{
     std::vector<std::string> env;
     for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
@@ -105,7 +111,8 @@ struct WindowRun : testing::Test {
     int shots = 0;
     std::string home = "1200 900";  // where the pointer rests in the window, for the keys
 
-    void SetUp() override {
+    void SetUp() override
+    {
         for (const char* tool : {"Xvfb", "xdotool", "import"})
             if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
         if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
@@ -120,7 +127,8 @@ struct WindowRun : testing::Test {
         xdo("mousemove --window " + window + " " + home);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (start > 0 && start_status < 0) {
             kill(-start, SIGKILL);
             waitpid(start, nullptr, 0);
@@ -132,7 +140,8 @@ struct WindowRun : testing::Test {
         if (HasFailure()) scratch.keep();
     }
 
-    bool find_window() {
+    bool find_window()
+    {
         int rc = 1;
         std::string out = run_tool(xvfb.display, "xdotool search --name '^VEMi-MaGSYSTEM'", &rc, 5);
         if (rc != 0 || out.empty()) return false;
@@ -141,21 +150,24 @@ struct WindowRun : testing::Test {
     }
     std::string xdo(const std::string& args) { return run_tool(xvfb.display, "xdotool " + args); }
     void key(const char* name) { xdo(std::string("key ") + name); }
-    void click_left() {
+    void click_left()
+    {
         // A program polls the button: a real click lasts a while.
         xdo("mousedown 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
         xdo("mouseup 1");
     }
 
-    Capture grab() {
+    Capture grab()
+    {
         Capture c;
         std::string path = (dir / ("capture" + std::to_string(++shots) + ".png")).string();
         EXPECT_TRUE(capture_window(xvfb.display, window, path, c)) << "import failed";
         return c;
     }
     // A capture once two in a row agree and `wanted` holds for it.
-    Capture settled(const std::function<bool(const Capture&)>& wanted, const char* what) {
+    Capture settled(const std::function<bool(const Capture&)>& wanted, const char* what)
+    {
         Capture last = grab();
         const Clock::time_point end = Clock::now() + std::chrono::seconds(WAIT_S);
         while (Clock::now() < end) {
@@ -167,13 +179,15 @@ struct WindowRun : testing::Test {
         ADD_FAILURE() << "the window never settled on " << what;
         return last;
     }
-    std::vector<pid_t> readers() {
+    std::vector<pid_t> readers()
+    {
         std::vector<pid_t> found;
         for (pid_t p : processes_below(start, -1))
             if (process_name(p) == "vemi8.-1-") found.push_back(p);
         return found;
     }
-    bool start_ended() {
+    bool start_ended()
+    {
         int status = 0;
         if (waitpid(start, &status, WNOHANG) != start) return false;
         start_status = status;
@@ -181,11 +195,15 @@ struct WindowRun : testing::Test {
     }
 };
 
-long big_change(const Capture& c) { return static_cast<long>(c.width) * c.height / 10; }
+long big_change(const Capture& c)
+{
+    return static_cast<long>(c.width) * c.height / 10;
+}
 
 // The picture in the window is the PC's, twice as large: window pixel
 // (2x + 1, 2y + 1) has the colour of the PC's pixel (x, y).
-void expect_window_shows(const Capture& window, const StoredPng& pc) {
+void expect_window_shows(const Capture& window, const StoredPng& pc)
+{
     ASSERT_EQ(window.width, 1280);
     ASSERT_EQ(window.height, 960);
     ASSERT_EQ(pc.width, 640u);
@@ -199,7 +217,8 @@ void expect_window_shows(const Capture& window, const StoredPng& pc) {
     EXPECT_LE(wrong, samples / 100) << wrong << " of " << samples << " samples differ";
 }
 
-TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
+TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader)
+{
     Capture title = settled([](const Capture& c) { return differing_pixels(c, Capture{}) != 0 && c.at(640, 480) != 0; },
                             "the title screen");
     key("F12");
@@ -224,7 +243,9 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
         ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "the click started no reader";
     }
     settled([&](const Capture& c) { return differing_pixels(c, pointed) > big_change(c); }, "the article");
-    ASSERT_TRUE(find_window()) << read_file(dir / "stderr.txt") << read_file(dir / "stdout.txt") << (start_ended() ? " the run ended: " + std::to_string(start_status) : " the run goes on");
+    ASSERT_TRUE(find_window()) << read_file(dir / "stderr.txt") << read_file(dir / "stdout.txt")
+                               << (start_ended() ? " the run ended: " + std::to_string(start_status)
+                                                 : " the run goes on");
     EXPECT_EQ(window, window_before) << "the reader got a window of its own";
 
     key("Escape");
@@ -243,9 +264,9 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader) {
     EXPECT_FALSE(find_window());
 }
 
-TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
-    if (ONE_PROCESS_RUN)
-        GTEST_SKIP() << "the programs of a one-process run are no processes to count";
+TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun)
+{
+    if (ONE_PROCESS_RUN) GTEST_SKIP() << "the programs of a one-process run are no processes to count";
     Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
     key("space");
     settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
@@ -269,7 +290,8 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun) {
 // xdotool's click and key press and release at once, with no time held:
 // each still acts, every time (the PC keeps a change the program has not
 // yet seen).
-TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime) {
+TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime)
+{
     Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
     key("space");
     settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
@@ -280,7 +302,8 @@ TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime) {
         xdo("click 1");
         ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "click " << round << " started no reader";
         key("Escape");
-        ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S)) << "Escape " << round << " did not end the reader";
+        ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S))
+            << "Escape " << round << " did not end the reader";
         // A person clicks again once the list is back.
         settled([](const Capture&) { return true; }, "the list again");
     }
@@ -297,21 +320,25 @@ struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
     int picture_w = 0, picture_x = 0;
     int screenshots = 0;
 
-    FullscreenRun() {
+    FullscreenRun()
+    {
         xvfb.screen = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + "x24";
         home = "300 200";
     }
     // Whether screen pixel s lies within one picture pixel, on an axis of
     // `in` picture pixels shown on `out` screen pixels from `origin`.
-    static bool pure(int s, int origin, int in, int out) {
+    static bool pure(int s, int origin, int in, int out)
+    {
         long a = static_cast<long>(s - origin) * in, b = static_cast<long>(s - origin + 1) * in - 1;
         return a >= 0 && a / out == b / out;
     }
-    static int picture_pixel(int s, int origin, int in, int out) {
+    static int picture_pixel(int s, int origin, int in, int out)
+    {
         return static_cast<int>(static_cast<long>(s - origin) * in / out);
     }
     // The first (or last) pure screen pixel that shows picture pixel p.
-    static int screen_pixel(int p, int origin, int in, int out, bool last) {
+    static int screen_pixel(int p, int origin, int in, int out, bool last)
+    {
         int found = -1;
         for (int s = origin; s < origin + out; ++s)
             if (pure(s, origin, in, out) && picture_pixel(s, origin, in, out) == p) {
@@ -320,7 +347,8 @@ struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
             }
         return found;
     }
-    StoredPng screenshot() {
+    StoredPng screenshot()
+    {
         key("F12");
         char name[32];
         std::snprintf(name, sizeof name, "vemi%04d.png", ++screenshots);
@@ -332,7 +360,8 @@ struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
     // screen point (sx, sy): the top left of what it changes against the
     // picture with the pointer at picture point (320, 60), looked for within
     // 24 pixels of picture point (near_x, near_y).
-    void pointer_at(int sx, int sy, const StoredPng& away, int near_x, int near_y, int* px, int* py) {
+    void pointer_at(int sx, int sy, const StoredPng& away, int near_x, int near_y, int* px, int* py)
+    {
         xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
         Capture before = grab();
         settled([&](const Capture& c) { return differing_pixels(c, before) >= 0; }, "the moved pointer");
@@ -352,14 +381,16 @@ struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
     }
 };
 
-TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer) {
+TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer)
+{
     const Screen screen = GetParam();
     picture_w = screen.height * 4 / 3;
     picture_x = (screen.width - picture_w) / 2;
     key("F11");
     Capture title = settled(
         [&](const Capture& c) {
-            return c.width == screen.width && c.height == screen.height && c.at(screen.width / 2, screen.height / 2) != 0;
+            return c.width == screen.width && c.height == screen.height
+                   && c.at(screen.width / 2, screen.height / 2) != 0;
         },
         "the title screen in fullscreen");
     ASSERT_EQ(title.width, screen.width);
@@ -398,8 +429,8 @@ TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer)
     // same way at the centre of the screen, so its offset cancels out.
     key("space");
     settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
-    xdo("mousemove " + std::to_string(screen_pixel(320, picture_x, 640, picture_w, false)) + " " +
-        std::to_string(screen_pixel(60, 0, 480, screen.height, false)));
+    xdo("mousemove " + std::to_string(screen_pixel(320, picture_x, 640, picture_w, false)) + " "
+        + std::to_string(screen_pixel(60, 0, 480, screen.height, false)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     StoredPng away = screenshot();
     ASSERT_TRUE(away.ok);
@@ -409,7 +440,8 @@ TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer)
     };
     int base_x = -1, base_y = -1;
     {
-        int sx = screen_pixel(320, picture_x, 640, picture_w, false), sy = screen_pixel(240, 0, 480, screen.height, false);
+        int sx = screen_pixel(320, picture_x, 640, picture_w, false),
+            sy = screen_pixel(240, 0, 480, screen.height, false);
         pointer_at(sx, sy, away, 320, 240, &base_x, &base_y);
         ASSERT_GE(base_x, 0) << "no pointer drawn";
         base_x -= 320;
@@ -434,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, FullscreenRun, testing::Values(Screen{1366, 76
 
 // Without a display and without VEMI_HOST there is no window to open: a hint
 // how to run headless, and status 1, before anything else happens.
-TEST(HostChoice, NoDisplayGivesTheHeadlessHint) {
+TEST(HostChoice, NoDisplayGivesTheHeadlessHint)
+{
     if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
     test_support::ScratchDir scratch("sdl-no-display");
     const fs::path& dir = scratch.path();

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
-bool have_program(const char* name) {
+bool have_program(const char* name)
+{
     std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
@@ -20,7 +21,8 @@ bool have_program(const char* name) {
 // Xvfb picks the display number itself (-displayfd), under its own lock
 // file: window tests of several builds on one machine never share a server.
 // It writes the number to the pipe once it takes connections.
-bool XvfbSession::start() {
+bool XvfbSession::start()
+{
     int ready[2];
     if (pipe(ready) != 0) return false;
     pid_t child = fork();
@@ -34,8 +36,8 @@ bool XvfbSession::start() {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -60,7 +62,8 @@ bool XvfbSession::start() {
     return true;
 }
 
-void XvfbSession::stop() {
+void XvfbSession::stop()
+{
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
@@ -75,7 +78,8 @@ void XvfbSession::stop() {
     pid = -1;
 }
 
-std::string run_tool(const std::string& display, const std::string& command, int* status, int timeout_s) {
+std::string run_tool(const std::string& display, const std::string& command, int* status, int timeout_s)
+{
     std::string full = "DISPLAY=" + display + " timeout " + std::to_string(timeout_s) + " " + command + " 2>/dev/null";
     std::string out;
     std::FILE* pipe = popen(full.c_str(), "r");
@@ -91,7 +95,8 @@ std::string run_tool(const std::string& display, const std::string& command, int
     return out;
 }
 
-bool capture_window(const std::string& display, const std::string& window, const std::string& path, Capture& out) {
+bool capture_window(const std::string& display, const std::string& window, const std::string& path, Capture& out)
+{
     int rc = 1;
     run_tool(display, "import -window " + window + " '" + path + "'", &rc, 10);
     if (rc != 0) return false;
@@ -107,7 +112,8 @@ bool capture_window(const std::string& display, const std::string& window, const
     return ok;
 }
 
-long differing_pixels(const Capture& a, const Capture& b) {
+long differing_pixels(const Capture& a, const Capture& b)
+{
     if (a.width != b.width || a.height != b.height) return static_cast<long>(a.width) * a.height + 1;
     long n = 0;
     for (int y = 0; y < a.height; ++y)

@@ -15,7 +15,7 @@ bool have_program(const char* name);
 
 struct XvfbSession {
     pid_t pid = -1;
-    std::string display;  // ":93"
+    std::string display;                  // ":93"
     std::string screen = "1600x1200x24";  // the screen's size and depth, set before start
     // False when no server could be started within a few seconds.
     bool start();
@@ -25,14 +25,14 @@ struct XvfbSession {
 
 // Runs a shell command with DISPLAY set, killed after `timeout_s`; its
 // standard output, and its exit status in *status.
-std::string run_tool(const std::string& display, const std::string& command, int* status = nullptr,
-                     int timeout_s = 10);
+std::string run_tool(const std::string& display, const std::string& command, int* status = nullptr, int timeout_s = 10);
 
 // A window capture as 8-bit RGB.
 struct Capture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
+    uint32_t at(int x, int y) const
+    {
         const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
         return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
     }

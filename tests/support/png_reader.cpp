@@ -7,7 +7,8 @@
 
 namespace {
 
-bool read_into(std::FILE* file, StoredPng& out, std::vector<png_bytep>& rows) {
+bool read_into(std::FILE* file, StoredPng& out, std::vector<png_bytep>& rows)
+{
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -44,7 +45,8 @@ bool read_into(std::FILE* file, StoredPng& out, std::vector<png_bytep>& rows) {
 
 }  // namespace
 
-StoredPng read_stored_png(const std::string& path) {
+StoredPng read_stored_png(const std::string& path)
+{
     StoredPng out;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return out;

@@ -15,9 +15,10 @@ struct StoredPng {
 
     uint8_t at(uint32_t x, uint32_t y) const { return pixels[y * width + x]; }
     // The palette colour of entry i as 0xRRGGBB.
-    uint32_t colour(int i) const {
-        return static_cast<uint32_t>(palette[i * 3]) << 16 | static_cast<uint32_t>(palette[i * 3 + 1]) << 8 |
-               palette[i * 3 + 2];
+    uint32_t colour(int i) const
+    {
+        return static_cast<uint32_t>(palette[i * 3]) << 16 | static_cast<uint32_t>(palette[i * 3 + 1]) << 8
+               | palette[i * 3 + 2];
     }
 };
 

@@ -1,11 +1,11 @@
 #include "tests/support/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,22 +25,23 @@ namespace test_support {
 
 bool ProgramRun::ended_cleanly() const
 {
-    const bool sanitizer = err.find("runtime error:") != std::string::npos ||
-                           err.find("AddressSanitizer") != std::string::npos ||
-                           err.find("LeakSanitizer") != std::string::npos;
+    const bool sanitizer = err.find("runtime error:") != std::string::npos
+                           || err.find("AddressSanitizer") != std::string::npos
+                           || err.find("LeakSanitizer") != std::string::npos;
     return !timed_out && signal == 0 && !sanitizer;
 }
 
 std::string ProgramRun::describe() const
 {
     std::ostringstream s;
-    s << "status " << status << ", signal " << signal << (timed_out ? ", TIMED OUT" : "")
-      << "\n--- stdout ---\n" << out << "\n--- stderr ---\n" << err;
+    s << "status " << status << ", signal " << signal << (timed_out ? ", TIMED OUT" : "") << "\n--- stdout ---\n"
+      << out << "\n--- stderr ---\n"
+      << err;
     return s.str();
 }
 
-ProgramRun run_program(const std::string& dir, const std::string& program,
-                       const std::vector<std::string>& argv, const RunOptions& options)
+ProgramRun run_program(const std::string& dir, const std::string& program, const std::vector<std::string>& argv,
+                       const RunOptions& options)
 {
     const std::string out_path = dir + "/._run_stdout";
     const std::string err_path = dir + "/._run_stderr";
@@ -74,7 +75,8 @@ ProgramRun run_program(const std::string& dir, const std::string& program,
             dup2(in, 0);
             dup2(out, 1);
         }
-        if (options.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        if (options.unprivileged && geteuid() == 0
+            && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -93,7 +95,8 @@ ProgramRun run_program(const std::string& dir, const std::string& program,
             const int flags = fcntl(master, F_GETFL);
             fcntl(master, F_SETFL, flags | O_NONBLOCK);
             ssize_t got;
-            while ((got = read(master, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
+            while ((got = read(master, buffer, sizeof buffer)) > 0)
+                result.out.append(buffer, static_cast<std::size_t>(got));
         }
         int status = 0;
         struct rusage usage {};
@@ -121,7 +124,8 @@ ProgramRun run_program(const std::string& dir, const std::string& program,
     if (master >= 0) {
         char buffer[4096];
         ssize_t got;
-        while ((got = read(master, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
+        while ((got = read(master, buffer, sizeof buffer)) > 0)
+            result.out.append(buffer, static_cast<std::size_t>(got));
         close(master);
     } else {
         result.out = test_support::read_file(out_path);

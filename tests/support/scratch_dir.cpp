@@ -27,11 +27,20 @@ ScratchDir::~ScratchDir()
     fs::remove_all(path_, ignored);
 }
 
-void ScratchDir::write(const std::string& name, const std::string& bytes) const { write_file(path_ / name, bytes); }
+void ScratchDir::write(const std::string& name, const std::string& bytes) const
+{
+    write_file(path_ / name, bytes);
+}
 
-std::string ScratchDir::read(const std::string& name) const { return read_file(path_ / name); }
+std::string ScratchDir::read(const std::string& name) const
+{
+    return read_file(path_ / name);
+}
 
-bool ScratchDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+bool ScratchDir::exists(const std::string& name) const
+{
+    return fs::exists(path_ / name);
+}
 
 void ScratchDir::copy_in(const fs::path& source) const
 {

@@ -23,7 +23,7 @@ std::vector<std::string> issue_fonts();
 
 // The demo issue's three files, built once per test program.
 struct DemoIssue {
-  std::vector<uint8_t> text, pictures, font;
+    std::vector<uint8_t> text, pictures, font;
 };
 const DemoIssue& demo_issue();
 

@@ -22,12 +22,14 @@ const fs::path MAGAZINE = VEMI_MAGAZINE_DIR;
 
 class ExportInBrowser : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         scratch_ = new web_test::ScratchDir;
         const auto result = web_test::export_issue(MAGAZINE, site());
         ASSERT_EQ(result.status, 0) << result.output;
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete scratch_;
         scratch_ = nullptr;
     }
@@ -36,10 +38,11 @@ protected:
 
     // The page with everything but the text block hidden and that block at
     // the window's top left, where the programs draw it on their screen.
-    static fs::path text_only(const std::string& page, const std::string& block) {
+    static fs::path text_only(const std::string& page, const std::string& block)
+    {
         std::string html = web_test::read_text(site() / page);
-        const std::string style = "<style>header, main h1 { display: none; } body { margin: 0; } " + block +
-                                  " { position: absolute; left: 0; top: 0; margin: 0; }</style>\n</head>";
+        const std::string style = "<style>header, main h1 { display: none; } body { margin: 0; } " + block
+                                  + " { position: absolute; left: 0; top: 0; margin: 0; }</style>\n</head>";
         html.replace(html.find("</head>"), 7, style);
         const fs::path copy = site() / ("only-" + page);
         web_test::write_text(copy, html);
@@ -48,15 +51,16 @@ protected:
 
     // Runs a program of the magazine under the headless host with `script`,
     // whose word SNAP names the snapshot that comes back.
-    static Picture program_snapshot(const std::string& command, const std::string& script) {
+    static Picture program_snapshot(const std::string& command, const std::string& script)
+    {
         web_test::ScratchDir run;
         const fs::path snap = run.path() / "snap.png";
         std::string text = script;
         text.replace(text.find("SNAP"), 4, snap.string());
         web_test::write_text(run.path() / "script", text);
-        const auto result = web_test::run_command(
-            "cd " + quoted(MAGAZINE.string()) + " && VEMI_HOST=headless VEMI_SCRIPT=" +
-            quoted((run.path() / "script").string()) + " timeout 60 " + command);
+        const auto result =
+            web_test::run_command("cd " + quoted(MAGAZINE.string()) + " && VEMI_HOST=headless VEMI_SCRIPT="
+                                  + quoted((run.path() / "script").string()) + " timeout 60 " + command);
         EXPECT_EQ(result.status, 0) << result.output;
         return web_test::read_png_rgb(snap);
     }
@@ -68,7 +72,8 @@ web_test::ScratchDir* ExportInBrowser::scratch_ = nullptr;
 
 // The lines of every article section as the text file holds them (carriage
 // returns dropped, one line per line feed), by section name.
-std::vector<std::pair<std::string, std::vector<std::string>>> article_sections() {
+std::vector<std::pair<std::string, std::vector<std::string>>> article_sections()
+{
     const std::string text = web_test::read_text(MAGAZINE / "vemi8txt.dat");
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
     for (std::size_t start = text.find('\xFE'); start != std::string::npos;) {
@@ -77,8 +82,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> article_sections()
         std::vector<std::string> lines(1);
         for (std::size_t i = start + 9; i < end; ++i) {
             if (text[i] == '\r') continue;
-            if (text[i] == '\n') lines.emplace_back();
-            else lines.back() += text[i];
+            if (text[i] == '\n')
+                lines.emplace_back();
+            else
+                lines.back() += text[i];
         }
         lines.pop_back();  // the section ends with a line feed
         sections.emplace_back(text.substr(start + 1, 8), lines);
@@ -87,7 +94,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> article_sections()
     return sections;
 }
 
-std::string stripped_utf8(const std::string& line) {
+std::string stripped_utf8(const std::string& line)
+{
     std::string out;
     MarkupWalk walk = start_markup_walk(line.c_str(), 0);
     for (int b = next_shown_byte(walk); b >= 0; b = next_shown_byte(walk)) {
@@ -107,7 +115,8 @@ std::string stripped_utf8(const std::string& line) {
 }
 
 // The text content of the page's text block in a serialised DOM.
-std::string page_text(const std::string& dom) {
+std::string page_text(const std::string& dom)
+{
     const auto open = dom.find("<pre class=\"page\">");
     const auto close = dom.find("</pre>", open);
     if (open == std::string::npos || close == std::string::npos) return "<no text block>";
@@ -120,7 +129,8 @@ std::string page_text(const std::string& dom) {
     return text;
 }
 
-TEST_F(ExportInBrowser, EveryArticlesTextIsItsLinesWithoutTheMarkup) {
+TEST_F(ExportInBrowser, EveryArticlesTextIsItsLinesWithoutTheMarkup)
+{
     const auto sections = article_sections();
     ASSERT_GT(sections.size(), 20u);
     // Four browsers at a time, each with a profile of its own: one start per page takes seconds.
@@ -143,14 +153,15 @@ TEST_F(ExportInBrowser, EveryArticlesTextIsItsLinesWithoutTheMarkup) {
 
 // Pixels that differ between two pictures of the same place, within `box`.
 int differing_pixels(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int width, int height,
-                     int tolerance) {
+                     int tolerance)
+{
     int differ = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = a.at(ax + x, ay + y), q = b.at(bx + x, by + y);
             for (int shift : {16, 8, 0}) {
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) >
-                    tolerance) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF))
+                    > tolerance) {
                     ++differ;
                     break;
                 }
@@ -160,14 +171,16 @@ int differing_pixels(const Picture& a, int ax, int ay, const Picture& b, int bx,
     return differ;
 }
 
-int set_pixels(const Picture& p, int width, int height, uint32_t background) {
+int set_pixels(const Picture& p, int width, int height, uint32_t background)
+{
     int set = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) set += p.at(x, y) != background;
     return set;
 }
 
-TEST_F(ExportInBrowser, ArticlePageShowsTheReadersFirstPageInTheIssuesFontAndColours) {
+TEST_F(ExportInBrowser, ArticlePageShowsTheReadersFirstPageInTheIssuesFontAndColours)
+{
     // The reader's text area: 25 rows of cells, the scroll bar beyond x 630
     // left out; the pointer waits in the control panel.
     const Picture reader = program_snapshot(
@@ -181,7 +194,8 @@ TEST_F(ExportInBrowser, ArticlePageShowsTheReadersFirstPageInTheIssuesFontAndCol
     EXPECT_LE(differing_pixels(page, 0, 0, reader, 0, 0, width, height, 2), width * height / 200);
 }
 
-TEST_F(ExportInBrowser, ChosenColourSchemeIsTheBackgroundOfTheText) {
+TEST_F(ExportInBrowser, ChosenColourSchemeIsTheBackgroundOfTheText)
+{
     // The choice made, as a click on "Rot" would make it: no script involved.
     std::string html = web_test::read_text(text_only("MARKUP00.html", ".page"));
     html.replace(html.find(" checked>"), 9, ">");
@@ -193,10 +207,12 @@ TEST_F(ExportInBrowser, ChosenColourSchemeIsTheBackgroundOfTheText) {
     EXPECT_EQ(page.at(0, 0), 0x6D0000u);
 }
 
-TEST_F(ExportInBrowser, ContentsPageShowsTheMenusTitlesInTheirColours) {
+TEST_F(ExportInBrowser, ContentsPageShowsTheMenusTitlesInTheirColours)
+{
     // The menu's first page of titles: rows 0-23 at screen line 80 on.
     const Picture menu = program_snapshot(
-        "./vemi8.exe", "wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 500 10000\nsnap SNAP\nkey 1\n");
+        "./vemi8.exe",
+        "wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 500 10000\nsnap SNAP\nkey 1\n");
     ASSERT_EQ(menu.width, 640);
     const Picture page = web_test::screenshot(text_only("index.html", ".contents"), 640, 384, profile());
     ASSERT_EQ(page.width, 640);

@@ -1,7 +1,7 @@
 // vemi-issue export-html without a browser: the site's files, its links,
 // its HTML, its font, and what a broken issue or a foreign folder gets.
-#include <cctype>
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <filesystem>
 #include <regex>
@@ -19,7 +19,8 @@ namespace {
 
 const fs::path MAGAZINE = VEMI_MAGAZINE_DIR;
 
-std::vector<fs::path> html_pages(const fs::path& site) {
+std::vector<fs::path> html_pages(const fs::path& site)
+{
     std::vector<fs::path> pages;
     for (const auto& entry : fs::directory_iterator(site))
         if (entry.path().extension() == ".html") pages.push_back(entry.path());
@@ -27,7 +28,8 @@ std::vector<fs::path> html_pages(const fs::path& site) {
 }
 
 // Article names of the demo's contents that are not headings, each once.
-std::set<std::string> demo_article_names() {
+std::set<std::string> demo_article_names()
+{
     std::set<std::string> names;
     const std::string contents = web_test::read_text(fs::path(VEMI_ISSUE_SOURCE) / "contents.txt");
     const std::regex entry(R"(^([^#@\s][^\s|]*)\s*\|)", std::regex::multiline);
@@ -36,7 +38,8 @@ std::set<std::string> demo_article_names() {
     return names;
 }
 
-TEST(ExportHtml, DemoIssueHasEveryArticleEveryLinkResolvesAndTheHtmlIsValid) {
+TEST(ExportHtml, DemoIssueHasEveryArticleEveryLinkResolvesAndTheHtmlIsValid)
+{
     web_test::ScratchDir dir;
     const fs::path site = dir.path() / "site";
     const auto result = web_test::export_issue(MAGAZINE, site);
@@ -72,7 +75,8 @@ TEST(ExportHtml, DemoIssueHasEveryArticleEveryLinkResolvesAndTheHtmlIsValid) {
     EXPECT_EQ(visited.size(), demo_article_names().size());
 }
 
-void copy_issue(const fs::path& to) {
+void copy_issue(const fs::path& to)
+{
     fs::create_directories(to);
     for (const char* name : {"vemi8txt.dat", "vemi8.-6-", "vemi8.-5-"}) fs::copy_file(MAGAZINE / name, to / name);
 }
@@ -82,7 +86,8 @@ struct BrokenIssue {
     std::uintmax_t size;  // the file is cut to this many bytes
 };
 
-std::string broken_issue_name(const ::testing::TestParamInfo<BrokenIssue>& cut) {
+std::string broken_issue_name(const ::testing::TestParamInfo<BrokenIssue>& cut)
+{
     std::string name;
     for (const char* c = cut.param.file; *c; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
@@ -91,7 +96,8 @@ std::string broken_issue_name(const ::testing::TestParamInfo<BrokenIssue>& cut) 
 
 class ExportHtmlBroken : public ::testing::TestWithParam<BrokenIssue> {};
 
-TEST_P(ExportHtmlBroken, GivesTheCheckersFindingsAndWritesNothing) {
+TEST_P(ExportHtmlBroken, GivesTheCheckersFindingsAndWritesNothing)
+{
     web_test::ScratchDir dir;
     copy_issue(dir.path() / "issue");
     fs::resize_file(dir.path() / "issue" / GetParam().file, GetParam().size);
@@ -109,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Cut, ExportHtmlBroken,
                                            BrokenIssue{"vemi8.-5-", 1000}),
                          broken_issue_name);
 
-TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder) {
+TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder)
+{
     web_test::ScratchDir dir;
     const fs::path site = dir.path() / "site";
     ASSERT_EQ(web_test::export_issue(MAGAZINE, site).status, 0);
@@ -129,7 +136,8 @@ TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder) {
     EXPECT_FALSE(fs::exists(mine / "index.html"));
 }
 
-TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder) {
+TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"VORWORT0", "VORWORT0.html"},
         {"../x/..", "_2E_2E_2Fx_2F_2E_2E.html"},
@@ -139,10 +147,13 @@ TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder) {
     for (const auto& [name, page] : cases) EXPECT_EQ(tools::article_page_name(name), page) << name;
 }
 
-TEST(ExportHtml, LinesShowTheirCellsInTheirColours) {
+TEST(ExportHtml, LinesShowTheirCellsInTheirColours)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"Hallo", "<span class=\"r255\">Hallo</span>"},
-        {"^3Farbe\xF8" "5x", "<span class=\"r253\">Farbe</span><span class=\"r53\">x</span>"},
+        {"^3Farbe\xF8"
+         "5x",
+         "<span class=\"r253\">Farbe</span><span class=\"r53\">x</span>"},
         {"^01^5^00^2", "<span class=\"r255\">^5</span>"},
         {"<&>\x84\xE1\xCD", "<span class=\"r255\">&lt;&amp;&gt;\xC3\xA4\xC3\x9F\xE2\x95\x90</span>"},
         {std::string(85, 'x'), "<span class=\"r255\">" + std::string(80, 'x') + "</span>"},
@@ -154,7 +165,8 @@ TEST(ExportHtml, LinesShowTheirCellsInTheirColours) {
 
 // fontTools (an independent reader of font files) turns every glyph back
 // into the pixels its outlines cover; they must be the font's own.
-TEST(WebFont, EveryGlyphCoversExactlyTheSetPixelsOfItsCharacter) {
+TEST(WebFont, EveryGlyphCoversExactlyTheSetPixelsOfItsCharacter)
+{
     web_test::ScratchDir dir;
     const std::string font_bytes = web_test::read_text(MAGAZINE / "vemi8.-5-");
     ASSERT_GE(font_bytes.size(), 4096u);
@@ -182,8 +194,8 @@ for gid in range(1, 257):
     print(''.join('%02x' % r for r in rows))
 print(len(cmap), font['head'].unitsPerEm)
 )");
-    const auto result = web_test::run_command("/usr/bin/python3 " + quoted((dir.path() / "pixels.py").string()) + " " +
-                                              quoted((dir.path() / "font.ttf").string()));
+    const auto result = web_test::run_command("/usr/bin/python3 " + quoted((dir.path() / "pixels.py").string()) + " "
+                                              + quoted((dir.path() / "font.ttf").string()));
     ASSERT_EQ(result.status, 0) << result.output;
     std::string expected;
     for (int c = 0; c < 256; ++c) {

@@ -25,11 +25,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t) {
+double ms_since(Clock::time_point t)
+{
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-bool wait_stable(PcState* pc, double quiet_ms, double timeout_ms) {
+bool wait_stable(PcState* pc, double quiet_ms, double timeout_ms)
+{
     ScreenCopy copy;
     screen_changed(*pc, copy);
     const Clock::time_point start = Clock::now();
@@ -42,7 +44,8 @@ bool wait_stable(PcState* pc, double quiet_ms, double timeout_ms) {
     return false;
 }
 
-void press(PcState* pc, uint8_t code) {
+void press(PcState* pc, uint8_t code)
+{
     host_key(pc, code, true, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     host_key(pc, code, false, 0);
@@ -50,7 +53,8 @@ void press(PcState* pc, uint8_t code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2 || chdir(argv[1]) != 0) {
         std::fprintf(stderr, "usage: vemi_key_latency_bench MAGAZINE_DIR [TURNS]\n");
         return 2;

@@ -46,10 +46,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double FRAME_MS = 1000.0 / 70.0;
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+double ms_since(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+void sleep_ms(double ms)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+}
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void fail(const std::string& what)
+{
     std::fprintf(stderr, "vemi_window_bench: %s\n", what.c_str());
     std::exit(1);
 }
@@ -64,7 +71,8 @@ struct Run {
     XShmSegmentInfo shm{};
     int width = 0, height = 0;
 
-    ~Run() {
+    ~Run()
+    {
         if (image != nullptr) {
             XShmDetach(display, &shm);
             XDestroyImage(image);
@@ -79,7 +87,8 @@ struct Run {
     }
 };
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& cwd, bool own_group) {
+pid_t spawn(const std::vector<std::string>& args, const std::string& cwd, bool own_group)
+{
     pid_t pid = fork();
     if (pid != 0) return pid;
     if (own_group) setsid();
@@ -96,7 +105,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& cwd, bool o
 }
 
 // A screen just larger than the window's 640 x 480, so the window opens at that size.
-void start_xvfb(Run& run) {
+void start_xvfb(Run& run)
+{
     std::mt19937 random(static_cast<unsigned>(getpid()));
     for (int attempt = 0; attempt < 5 && run.display == nullptr; ++attempt) {
         std::string name = ":" + std::to_string(300 + random() % 400);
@@ -119,7 +129,8 @@ void start_xvfb(Run& run) {
     if (!XShmQueryExtension(run.display)) fail("Xvfb has no MIT-SHM");
 }
 
-Window find_window(Display* d) {
+Window find_window(Display* d)
+{
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -135,7 +146,8 @@ Window find_window(Display* d) {
     return found;
 }
 
-void start_magazine(Run& run, const std::string& magazine) {
+void start_magazine(Run& run, const std::string& magazine)
+{
     run.dir = fs::temp_directory_path() / ("vemi_window_bench_" + std::to_string(getpid()));
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
@@ -170,18 +182,21 @@ void start_magazine(Run& run, const std::string& magazine) {
 
 using Pixels = std::vector<char>;
 
-Pixels capture(Run& run) {
+Pixels capture(Run& run)
+{
     XShmGetImage(run.display, run.window, run.image, 0, 0, AllPlanes);
     return Pixels(run.image->data, run.image->data + static_cast<size_t>(run.image->bytes_per_line) * run.height);
 }
 
-bool capture_equals(Run& run, const Pixels& p) {
+bool capture_equals(Run& run, const Pixels& p)
+{
     XShmGetImage(run.display, run.window, run.image, 0, 0, AllPlanes);
     return std::memcmp(run.image->data, p.data(), p.size()) == 0;
 }
 
 // The window's pixels once they stayed the same for `quiet_ms`.
-Pixels wait_stable(Run& run, double quiet_ms) {
+Pixels wait_stable(Run& run, double quiet_ms)
+{
     Pixels last = capture(run);
     Clock::time_point changed = Clock::now();
     const Clock::time_point t = changed;
@@ -196,30 +211,35 @@ Pixels wait_stable(Run& run, double quiet_ms) {
     return last;
 }
 
-void key(Run& run, KeySym sym, bool down) {
+void key(Run& run, KeySym sym, bool down)
+{
     XTestFakeKeyEvent(run.display, XKeysymToKeycode(run.display, sym), down ? True : False, CurrentTime);
     XFlush(run.display);
 }
 
-void press(Run& run, KeySym sym) {
+void press(Run& run, KeySym sym)
+{
     key(run, sym, true);
     sleep_ms(50);
     key(run, sym, false);
 }
 
 // The menu's list, with the two pages Page Down and Page Up turn between.
-void open_list(Run& run) {
+void open_list(Run& run)
+{
     wait_stable(run, 1000);
     XTestFakeMotionEvent(run.display, -1, 0, 0, CurrentTime);  // the pointer off the window
-    press(run, XK_space);  // past the title screen
+    press(run, XK_space);                                      // past the title screen
     wait_stable(run, 1000);
 }
 
-double percentile(const std::vector<double>& sorted, int p) {
+double percentile(const std::vector<double>& sorted, int p)
+{
     return sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(p) / 100)];
 }
 
-int latency(Run& run, int turns) {
+int latency(Run& run, int turns)
+{
     press(run, XK_Next);
     const Pixels second = wait_stable(run, 500);
     press(run, XK_Prior);
@@ -264,7 +284,8 @@ int latency(Run& run, int turns) {
     return 0;
 }
 
-std::vector<pid_t> children_of(pid_t pid) {
+std::vector<pid_t> children_of(pid_t pid)
+{
     std::vector<pid_t> found;
     for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
         std::ifstream in(task.path() / "children");
@@ -273,13 +294,15 @@ std::vector<pid_t> children_of(pid_t pid) {
     return found;
 }
 
-std::string comm(pid_t pid) {
+std::string comm(pid_t pid)
+{
     std::string name;
     std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
     return name;
 }
 
-long cpu_ticks(pid_t pid) {
+long cpu_ticks(pid_t pid)
+{
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
@@ -292,12 +315,15 @@ long cpu_ticks(pid_t pid) {
     return utime + stime;
 }
 
-int cpu_share(Run& run, double seconds, bool moving) {
+int cpu_share(Run& run, double seconds, bool moving)
+{
     pid_t menu = 0, host = 0;
     for (pid_t child : children_of(run.start)) {
         const std::string name = comm(child);
-        if (name == "vemi8.exe") menu = child;
-        else if (name == "vemi-host-sdl" || name == "start.exe") host = child;  // a forked host keeps the creator's name
+        if (name == "vemi8.exe")
+            menu = child;
+        else if (name == "vemi-host-sdl" || name == "start.exe")
+            host = child;  // a forked host keeps the creator's name
     }
     if (menu == 0 || host == 0) fail("the menu or the host was not found");
     const long menu0 = cpu_ticks(menu), host0 = cpu_ticks(host);
@@ -309,8 +335,8 @@ int cpu_share(Run& run, double seconds, bool moving) {
             if (x < run.width / 4 || x > run.width * 3 / 4) step = -step;
             int wx = 0, wy = 0;
             Window child = 0;
-            XTranslateCoordinates(run.display, run.window, DefaultRootWindow(run.display), x, run.height / 2, &wx,
-                                  &wy, &child);
+            XTranslateCoordinates(run.display, run.window, DefaultRootWindow(run.display), x, run.height / 2, &wx, &wy,
+                                  &child);
             XTestFakeMotionEvent(run.display, -1, wx, wy, CurrentTime);
             XFlush(run.display);
             sleep_ms(4);
@@ -329,9 +355,11 @@ int cpu_share(Run& run, double seconds, bool moving) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vemi_window_bench MAGAZINE_DIR latency [TURNS] | mouse [SECONDS] | rest [SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: vemi_window_bench MAGAZINE_DIR latency [TURNS] | mouse [SECONDS] | rest [SECONDS]\n");
         return 2;
     }
     const std::string magazine = fs::absolute(argv[1]).string();
