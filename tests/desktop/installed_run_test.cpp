@@ -378,6 +378,11 @@ struct DesktopStart : testing::Test {
 
 TEST_F(DesktopStart, AsksInTheWindowPlaysTheIntroShowsTheMenuAndSaysGoodbyeThere)
 {
+#ifdef VEMI_PC_SINGLE_PROCESS
+    // The test follows the run by its programs' processes; the installed
+    // desktop program is the build with a process for each program.
+    GTEST_SKIP() << "all programs of a run share one process in this build";
+#endif
     start_from_the_desktop();
     if (HasFatalFailure()) return;
 

@@ -298,14 +298,26 @@ TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime)
     // The first article of the first page (list row 1, driver line 291).
     xdo("mousemove --window " + window + " 200 201");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Capture list = settled([](const Capture&) { return true; }, "the pointer on the list");
     for (int round = 1; round <= 8; ++round) {
         xdo("click 1");
-        ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "click " << round << " started no reader";
+        if (ONE_PROCESS_RUN) {
+            settled([&](const Capture& c) { return differing_pixels(c, list) > big_change(c); }, "the article");
+        } else {
+            ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S))
+                << "click " << round << " started no reader";
+        }
         key("Escape");
-        ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S))
-            << "Escape " << round << " did not end the reader";
+        if (ONE_PROCESS_RUN) {
+            settled([&](const Capture& c) { return differing_pixels(c, list) < c.width * c.height / 100; },
+                    "the list again");
+        } else {
+            ASSERT_TRUE(wait_for([&] { return readers().empty(); }, WAIT_S))
+                << "Escape " << round << " did not end the reader";
+        }
         // A person clicks again once the list is back.
         settled([](const Capture&) { return true; }, "the list again");
+        if (HasFailure()) return;
     }
 }
 
