@@ -76,28 +76,32 @@ const char* forbidden_text_byte(uint8_t byte)
     }
 }
 
+void append_utf8(std::string& out, char32_t ch)
+{
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
 std::string describe_char(char32_t ch)
 {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
     std::string shown;
     if (ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)) {
-        // Encode back to UTF-8 so the message shows the character as typed.
-        if (ch < 0x80) {
-            shown += static_cast<char>(ch);
-        } else if (ch < 0x800) {
-            shown += static_cast<char>(0xC0 | (ch >> 6));
-            shown += static_cast<char>(0x80 | (ch & 0x3F));
-        } else if (ch < 0x10000) {
-            shown += static_cast<char>(0xE0 | (ch >> 12));
-            shown += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            shown += static_cast<char>(0x80 | (ch & 0x3F));
-        } else {
-            shown += static_cast<char>(0xF0 | (ch >> 18));
-            shown += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-            shown += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            shown += static_cast<char>(0x80 | (ch & 0x3F));
-        }
+        append_utf8(shown, ch);  // the message shows the character as typed
         return "'" + shown + "' (" + code + ")";
     }
     return code;

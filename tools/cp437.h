@@ -29,6 +29,9 @@ struct TextError {
 // that have a fixed role in the text file.
 bool utf8_line_to_cp437(std::string_view line, std::string& out, TextError& error);
 
+// Appends a Unicode character to `out` in UTF-8.
+void append_utf8(std::string& out, char32_t ch);
+
 // Shows a character for a message: the character itself and its code point.
 std::string describe_char(char32_t ch);
 

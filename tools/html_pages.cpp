@@ -11,20 +11,6 @@ namespace {
 
 constexpr const char* SYSTEM_NAME = "VEMi-MaGSYSTEM";
 
-void append_utf8(std::string& out, char32_t ch)
-{
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 // One character of code page 437 as HTML text.
 void append_char_html(std::string& out, uint8_t byte)
 {

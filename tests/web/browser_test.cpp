@@ -99,17 +99,7 @@ std::string stripped_utf8(const std::string& line)
     std::string out;
     MarkupWalk walk = start_markup_walk(line.c_str(), 0);
     for (int b = next_shown_byte(walk); b >= 0; b = next_shown_byte(walk)) {
-        const char32_t ch = tools::cp437_to_unicode(static_cast<uint8_t>(b));
-        if (ch < 0x80) {
-            out += static_cast<char>(ch);
-        } else if (ch < 0x800) {
-            out += static_cast<char>(0xC0 | (ch >> 6));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        }
+        tools::append_utf8(out, tools::cp437_to_unicode(static_cast<uint8_t>(b)));
     }
     return out;
 }
