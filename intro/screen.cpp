@@ -89,6 +89,16 @@ void fetch_rom_font()
     intro_screen.font_offset = r.bp;
 }
 
+// Corners may come in either order: the smaller one first.
+void put_in_order(int& low, int& high)
+{
+    if (low > high) {
+        int t = low;
+        low = high;
+        high = t;
+    }
+}
+
 }  // namespace
 
 int scr_try_set_mode(ScreenMode mode)
@@ -175,16 +185,8 @@ void scr_fill_box(double x1, double y1, double x2, double y2, double colour)
     uint8_t value = stored_colour(nearest(colour));
     int left = coordinate(x1), right = coordinate(x2);
     int top = coordinate(y1), bottom = coordinate(y2);
-    if (left > right) {
-        int t = left;
-        left = right;
-        right = t;
-    }
-    if (top > bottom) {
-        int t = top;
-        top = bottom;
-        bottom = t;
-    }
+    put_in_order(left, right);
+    put_in_order(top, bottom);
     if (left < 0) left = 0;
     if (top < 0) top = 0;
     if (right >= intro_screen.width) right = intro_screen.width - 1;
@@ -200,16 +202,8 @@ SavedBlock scr_save_block(double x1, double y1, double x2, double y2)
     SavedBlock block = {};
     int left = coordinate(x1), top = coordinate(y1);
     int right = coordinate(x2), bottom = coordinate(y2);
-    if (left > right) {
-        int t = left;
-        left = right;
-        right = t;
-    }
-    if (top > bottom) {
-        int t = top;
-        top = bottom;
-        bottom = t;
-    }
+    put_in_order(left, right);
+    put_in_order(top, bottom);
     block.width = right - left + 1 > SAVED_BLOCK_MAX_SIDE ? SAVED_BLOCK_MAX_SIDE : right - left + 1;
     block.height = bottom - top + 1 > SAVED_BLOCK_MAX_SIDE ? SAVED_BLOCK_MAX_SIDE : bottom - top + 1;
     for (int row = 0; row < block.height; row++)
