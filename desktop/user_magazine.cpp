@@ -15,8 +15,9 @@
 #include <map>
 
 #include "desktop/sha256.h"
+#include "magtext/issue_format.h"
 
-const char* const ISSUE_DATA_FILES[3] = {"vemi8txt.dat", "vemi8.-6-", "vemi8.-5-"};
+const char* const ISSUE_DATA_FILES[3] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME};
 
 namespace {
 

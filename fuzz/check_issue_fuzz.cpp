@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "magtext/issue_format.h"
 #include "tools/check_issue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -12,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     tools::Findings findings;
     switch (data[0] % 3) {
         case 0:
-            tools::check_text_file(file, "vemi8txt.dat", findings);
+            tools::check_text_file(file, TEXT_FILE_NAME, findings);
             break;
         case 1:
-            tools::check_container(file, "vemi8.-6-", findings);
+            tools::check_container(file, PICTURE_FILE_NAME, findings);
             break;
         default:
-            tools::check_font(file, "vemi8.-5-", findings);
+            tools::check_font(file, FONT_FILE_NAME, findings);
             break;
     }
     for (const tools::Finding& finding : findings.list) {
