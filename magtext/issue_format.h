@@ -52,3 +52,5 @@ constexpr PictureSlot PICTURE_SLOTS[PICTURE_COUNT] = {POINTER_PICTURE, BACKGROUN
                                                       PANEL_PICTURE};
 constexpr uint32_t PICTURE_FILE_BYTES = PANEL_PICTURE.end;
 constexpr int PALETTE_BYTES = 768;
+// The pointer picture as the menu and the reader keep it, a byte a pixel.
+constexpr int POINTER_BYTES = POINTER_PICTURE.width * POINTER_PICTURE.height;

@@ -9,7 +9,6 @@
 #include "magtext/contents.h"
 
 // The pointer picture and the pixels under it: blocks of 10 x 20 (w 9, count 199).
-constexpr int POINTER_BYTES = 200;
 constexpr uint16_t POINTER_W = 9;
 constexpr uint16_t POINTER_COUNT = 199;
 

@@ -6,8 +6,6 @@
 #include "reader/article_sections.h"
 #include "reader/text_file.h"
 
-constexpr int POINTER_BYTES = 200;
-
 struct ReaderState {
     TextFile text;             // vemi8txt.dat, open for the whole run
     const char* article_name;  // searched again at every block change

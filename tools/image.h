@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "magtext/issue_format.h"
+
 namespace tools {
 
 struct IndexedImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;         // row by row, width * height
-    std::array<uint8_t, 768> palette{};  // red, green, blue, 0-255 each
+    std::vector<uint8_t> pixels;                   // row by row, width * height
+    std::array<uint8_t, PALETTE_BYTES> palette{};  // red, green, blue, 0-255 each
 
     uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }

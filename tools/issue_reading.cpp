@@ -67,7 +67,7 @@ bool read_issue_content(const std::string& text_file, IssueContent& content, std
     return true;
 }
 
-Palette6 dac_palette(const std::array<uint8_t, 768>& picture_palette)
+Palette6 dac_palette(const std::array<uint8_t, PALETTE_BYTES>& picture_palette)
 {
     Palette6 dac{};
     for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<uint8_t>(picture_palette[i] >> 2);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "magtext/issue_format.h"
+
 namespace tools {
 
 struct IssueEntry {
@@ -31,11 +33,11 @@ struct IssueContent {
 // message when the text file cannot be read.
 bool read_issue_content(const std::string& text_file, IssueContent& content, std::string& problem);
 
-using Palette6 = std::array<uint8_t, 768>;  // red, green, blue, 0-63 each
+using Palette6 = std::array<uint8_t, PALETTE_BYTES>;  // red, green, blue, 0-63 each
 
 // A picture's palette as the loaders take it into the DAC: each 0-255 value
 // shifted right by 2.
-Palette6 dac_palette(const std::array<uint8_t, 768>& picture_palette);
+Palette6 dac_palette(const std::array<uint8_t, PALETTE_BYTES>& picture_palette);
 
 // A 6-bit DAC value as the screen shows it in 8 bits.
 uint8_t screen_level(uint8_t dac);

@@ -120,10 +120,11 @@ PcxDecoded decode_pcx(const std::vector<uint8_t>& file, uint32_t start, uint32_t
     return d;
 }
 
-std::array<uint8_t, 768> palette_before(const std::vector<uint8_t>& file, uint32_t end)
+std::array<uint8_t, PALETTE_BYTES> palette_before(const std::vector<uint8_t>& file, uint32_t end)
 {
-    std::array<uint8_t, 768> pal{};
-    if (end >= 768 && end <= file.size()) std::copy_n(file.begin() + (end - 768), 768, pal.begin());
+    std::array<uint8_t, PALETTE_BYTES> pal{};
+    if (end >= PALETTE_BYTES && end <= file.size())
+        std::copy_n(file.begin() + (end - PALETTE_BYTES), PALETTE_BYTES, pal.begin());
     return pal;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "magtext/issue_format.h"
 #include "tools/image.h"
 
 namespace tools {
@@ -35,6 +36,6 @@ struct PcxDecoded {
 PcxDecoded decode_pcx(const std::vector<uint8_t>& file, uint32_t start, uint32_t limit);
 
 // The palette that ends at `end` (768 bytes before it), 0-255 values.
-std::array<uint8_t, 768> palette_before(const std::vector<uint8_t>& file, uint32_t end);
+std::array<uint8_t, PALETTE_BYTES> palette_before(const std::vector<uint8_t>& file, uint32_t end);
 
 }  // namespace tools

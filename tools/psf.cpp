@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "magtext/issue_format.h"
 #include "tools/cp437.h"
 
 namespace tools {
@@ -270,7 +271,7 @@ bool make_cp437_font(const std::vector<PsfFont>& fonts, std::vector<uint8_t>& ou
         }
         covers.push_back(cover_of(font));
     }
-    out.assign(4096, 0);
+    out.assign(FONT_FILE_BYTES, 0);
     sources = Cp437FontSources{};
     sources.glyphs_from.assign(fonts.size(), 0);
     for (int c = 0; c < 256; ++c) {
