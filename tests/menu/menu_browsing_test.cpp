@@ -61,7 +61,7 @@ void expect_normal_end(const MenuRun& run)
     EXPECT_NE(run.out.find(CLOSING_MESSAGE), std::string::npos) << run.out;
 }
 
-TEST(menu_browsing, TitleScreenThenOpeningEffectThenFirstPage)
+TEST(Browsing, TitleScreenThenOpeningEffectThenFirstPage)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -116,11 +116,11 @@ struct SinglePageCase {
     const char* name;
 };
 
-class menu_browsing_single_page : public testing::TestWithParam<SinglePageCase> {};
+class BrowsingSinglePage : public testing::TestWithParam<SinglePageCase> {};
 
 // Next and previous page, by key and by button, do nothing on a single page,
 // and neither does choosing a row without an entry.
-TEST_P(menu_browsing_single_page, PagingAndEmptyRowsDoNothing)
+TEST_P(BrowsingSinglePage, PagingAndEmptyRowsDoNothing)
 {
     const int count = GetParam().entries;
     MenuIssue issue;
@@ -152,7 +152,7 @@ TEST_P(menu_browsing_single_page, PagingAndEmptyRowsDoNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, menu_browsing_single_page,
+INSTANTIATE_TEST_SUITE_P(, BrowsingSinglePage,
                          testing::Values(SinglePageCase{10, "ten"}, SinglePageCase{24, "full"}),
                          [](const testing::TestParamInfo<SinglePageCase>& param_info) {
                              return param_info.param.name;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(, menu_browsing_single_page,
 // 25 entries: the second page holds entry 24 alone. Paging by key puts the
 // pointer on the page button of that direction and keeps its y; the pixels
 // under it come from the new page.
-TEST(menu_browsing, PagingByKeysMovesThePointerToThePageButton)
+TEST(Browsing, PagingByKeysMovesThePointerToThePageButton)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(25));
@@ -203,7 +203,7 @@ TEST(menu_browsing, PagingByKeysMovesThePointerToThePageButton)
 // screen is the same as after turning the page by the button itself: no
 // pixel of the old page stays behind where the pointer was or beside the
 // button.
-TEST(menu_browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
+TEST(Browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
 {
     const auto turn_then_leave = [](const std::string& turn) {
         MenuIssue issue;
@@ -227,7 +227,7 @@ TEST(menu_browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
 }
 
 // The page buttons' zones, at their outermost pixels.
-TEST(menu_browsing, PagingByButtons)
+TEST(Browsing, PagingByButtons)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -253,7 +253,7 @@ TEST(menu_browsing, PagingByButtons)
 }
 
 // Enter or Space with the pointer on the button bar take rows 24 and 25.
-TEST(menu_browsing, EnterOnTheButtonBarOpensTheEntriesBelowThePage)
+TEST(Browsing, EnterOnTheButtonBarOpensTheEntriesBelowThePage)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(50));
@@ -271,7 +271,7 @@ TEST(menu_browsing, EnterOnTheButtonBarOpensTheEntriesBelowThePage)
 }
 
 // Cursor down from the top stops at y 654, in list row 23.
-TEST(menu_browsing, CursorDownStopsOnTheButtonBarsTopLine)
+TEST(Browsing, CursorDownStopsOnTheButtonBarsTopLine)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -294,7 +294,7 @@ TEST(menu_browsing, CursorDownStopsOnTheButtonBarsTopLine)
 }
 
 // A right button that ended the title screen and is still held does not end the menu.
-TEST(menu_browsing, RightClickOnTheTitleScreenDoesNotEndTheMenu)
+TEST(Browsing, RightClickOnTheTitleScreenDoesNotEndTheMenu)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -317,7 +317,7 @@ TEST(menu_browsing, RightClickOnTheTitleScreenDoesNotEndTheMenu)
 
 // A key held acts once: the menu waits for its release. Escape ends the menu
 // only when it is released.
-TEST(menu_browsing, HeldKeysActOnce)
+TEST(Browsing, HeldKeysActOnce)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(50));
@@ -344,11 +344,11 @@ struct EndCase {
     const char* name;
 };
 
-class menu_browsing_end : public testing::TestWithParam<EndCase> {};
+class BrowsingEnd : public testing::TestWithParam<EndCase> {};
 
 // Escape and the right button end the menu on any page: fade-out, text mode,
 // the closing message.
-TEST_P(menu_browsing_end, EndsWithTheClosingMessage)
+TEST_P(BrowsingEnd, EndsWithTheClosingMessage)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -361,7 +361,7 @@ TEST_P(menu_browsing_end, EndsWithTheClosingMessage)
     EXPECT_EQ(closing + CLOSING_MESSAGE.size(), run.out.size()) << "nothing after the sign-off";
 }
 
-INSTANTIATE_TEST_SUITE_P(, menu_browsing_end,
+INSTANTIATE_TEST_SUITE_P(, BrowsingEnd,
                          testing::Values(EndCase{"key 1", "escape"}, EndCase{"click right", "right_button"}),
                          [](const testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
 

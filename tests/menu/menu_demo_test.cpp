@@ -23,7 +23,7 @@ bool same_list_area(const Snapshot& a, const Snapshot& b)
     return true;
 }
 
-TEST(menu_demo, BrowseToTheLastPageAndBackAndOpenAnArticle)
+TEST(DemoIssue, BrowseToTheLastPageAndBackAndOpenAnArticle)
 {
     const std::string magazine = VEMI_MAGAZINE_DIR;
     for (const char* f : {"vemi8txt.dat", "vemi8.-5-", "vemi8.-6-"}) {

@@ -20,9 +20,9 @@ struct MissingHardwareCase {
     const char* name;
 };
 
-class menu_hardware_missing : public testing::TestWithParam<MissingHardwareCase> {};
+class HardwareMissing : public testing::TestWithParam<MissingHardwareCase> {};
 
-TEST_P(menu_hardware_missing, EndsWithItsMessage)
+TEST_P(HardwareMissing, EndsWithItsMessage)
 {
     const MissingHardwareCase& c = GetParam();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -44,7 +44,7 @@ TEST_P(menu_hardware_missing, EndsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , menu_hardware_missing,
+    , HardwareMissing,
     testing::Values(MissingHardwareCase{false, true, "Kritischer Fehler: Kein Maustreiber gefunden", "no_mouse"},
                     MissingHardwareCase{true, false, "Kritischer Fehler: Keine Super-VGA-Grafikkarte gefunden",
                                         "no_vesa"},

@@ -51,7 +51,7 @@ void expect_rebuilt_screen(const Snapshot& s)
 // On the second page: an '@' entry is not opened, an entry without a name
 // starts the reader without an argument, a named one with its name; after
 // each the same page is back and the pointer where it was.
-TEST(menu_reader, ReaderGetsTheNameAndTheSamePageComesBack)
+TEST(Reader, ReaderGetsTheNameAndTheSamePageComesBack)
 {
     std::vector<Entry> entries = numbered_entries(30);
     entries[27].name = "@info27";
@@ -95,7 +95,7 @@ TEST(menu_reader, ReaderGetsTheNameAndTheSamePageComesBack)
 // Escape held from the reader into the menu: the key that ended the reader
 // does not end the menu as well. The stand-in reader takes three seconds,
 // so that the key goes down while it runs (the text mode it is started in).
-TEST(menu_reader, AKeyHeldThroughTheReadersEndDoesNotActInTheMenu)
+TEST(Reader, AKeyHeldThroughTheReadersEndDoesNotActInTheMenu)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -125,10 +125,10 @@ struct FailingReaderCase {
     const char* name;
 };
 
-class menu_reader_failing : public testing::TestWithParam<FailingReaderCase> {};
+class ReaderFailing : public testing::TestWithParam<FailingReaderCase> {};
 
 // A reader that cannot be started, or that crashes, leaves the menu working.
-TEST_P(menu_reader_failing, MenuRebuildsAndGoesOn)
+TEST_P(ReaderFailing, MenuRebuildsAndGoesOn)
 {
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
@@ -153,7 +153,7 @@ TEST_P(menu_reader_failing, MenuRebuildsAndGoesOn)
     expect_page(issue.snap("second.png"), 24, 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(, menu_reader_failing,
+INSTANTIATE_TEST_SUITE_P(, ReaderFailing,
                          testing::Values(FailingReaderCase{ReaderKind::missing, "missing"},
                                          FailingReaderCase{ReaderKind::crashes, "crashes"}),
                          [](const testing::TestParamInfo<FailingReaderCase>& param_info) {

@@ -17,9 +17,9 @@ struct BadTextFileCase {
     const char* message;
 };
 
-class menu_startup_bad_text_file : public testing::TestWithParam<BadTextFileCase> {};
+class StartupBadTextFile : public testing::TestWithParam<BadTextFileCase> {};
 
-TEST_P(menu_startup_bad_text_file, EndsWithMessageAndStatusOne)
+TEST_P(StartupBadTextFile, EndsWithMessageAndStatusOne)
 {
     const BadTextFileCase& c = GetParam();
     MenuIssue issue;
@@ -38,7 +38,7 @@ TEST_P(menu_startup_bad_text_file, EndsWithMessageAndStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , menu_startup_bad_text_file,
+    , StartupBadTextFile,
     testing::Values(
         BadTextFileCase{"missing", BadTextFileCase::none, "", "Kritischer Fehler: Textdatei nicht gefunden.\n"},
         BadTextFileCase{"unreadable", BadTextFileCase::directory, "", "Kritischer Fehler: Textdatei nicht gefunden.\n"},
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadTextFileCase>& param_info) { return param_info.param.name; });
 
 // The file ends without FEh: the complete entries are shown, the cut one is not.
-TEST(menu_startup, SectionCutByTheFileEndKeepsItsCompleteEntries)
+TEST(Startup, SectionCutByTheFileEndKeepsItsCompleteEntries)
 {
     MenuIssue issue;
     issue.write_issue({});

@@ -11,16 +11,16 @@ struct ReachCase {
     int exists;
 };
 
-class menu_state_reach : public testing::TestWithParam<ReachCase> {};
+class StateReach : public testing::TestWithParam<ReachCase> {};
 
-TEST_P(menu_state_reach, OnlyEntriesThatWereRead)
+TEST_P(StateReach, OnlyEntriesThatWereRead)
 {
     reset_menu_state();
     menu_state.contents.last_entry = GetParam().last_entry;
     EXPECT_EQ(entry_exists(GetParam().index), GetParam().exists);
 }
 
-INSTANTIATE_TEST_SUITE_P(, menu_state_reach,
+INSTANTIATE_TEST_SUITE_P(, StateReach,
                          testing::Values(
                              // No complete entry: FFFFh must not let any index through.
                              ReachCase{NO_ENTRY, 0, 0}, ReachCase{NO_ENTRY, 24, 0}, ReachCase{NO_ENTRY, 0xFFFF, 0},

@@ -158,7 +158,7 @@ std::string script_printing_once()
     return START + key(25) + key(81) + key(81) + key(1);
 }
 
-class demo_print : public ::testing::Test {
+class DemoIssue : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -220,7 +220,7 @@ protected:
     std::vector<std::string> lines_;
 };
 
-TEST_F(demo_print, pdf_in_the_documents_folder_by_default)
+TEST_F(DemoIssue, PdfInTheDocumentsFolderByDefault)
 {
     const fs::path documents = dir_ / "Dokumente";
     ASSERT_EQ(run(script_printing_both_blocks(), "XDG_DOCUMENTS_DIR='" + documents.string() + "'"), 0) << output();
@@ -245,7 +245,7 @@ TEST_F(demo_print, pdf_in_the_documents_folder_by_default)
     }
 }
 
-TEST_F(demo_print, text_files_on_a4_from_the_settings_file)
+TEST_F(DemoIssue, TextFilesOnA4FromTheSettingsFile)
 {
     const fs::path folder = dir_ / "texte";
     fs::create_directories(dir_ / "config" / "vemi8");
@@ -259,13 +259,13 @@ TEST_F(demo_print, text_files_on_a4_from_the_settings_file)
     EXPECT_NE(output().find("vemi: printed 9 pages to " + texts[0]), std::string::npos) << output();
 }
 
-TEST_F(demo_print, raw_bytes_exactly_as_sent)
+TEST_F(DemoIssue, RawBytesExactlyAsSent)
 {
     ASSERT_EQ(run(script_printing_both_blocks(), "VEMI_PRINTER=raw:lpt1.bin"), 0) << output();
     EXPECT_EQ(file_text((dir_ / "lpt1.bin").string()), first_block(66).sent + second_block(66).sent);
 }
 
-TEST_F(demo_print, a_queue_of_a_print_server_receives_and_completes_each_job)
+TEST_F(DemoIssue, AQueueOfAPrintServerReceivesAndCompletesEachJob)
 {
     PrivateCups cups((dir_ / "cups").string());
     ASSERT_EQ(cups.failure(), "");
@@ -344,7 +344,7 @@ bool eventually_said(const fs::path& output, const std::string& text)
 
 // Each fault is named; the printer reads busy for a while, the reader's
 // bounded wait gives up, the reader goes on and ends as usual.
-TEST_F(demo_print, a_missing_queue_or_no_print_server_is_named_and_the_reader_goes_on)
+TEST_F(DemoIssue, AMissingQueueOrNoPrintServerIsNamedAndTheReaderGoesOn)
 {
     PrivateCups cups((dir_ / "cups").string());
     ASSERT_EQ(cups.failure(), "");
@@ -364,7 +364,7 @@ TEST_F(demo_print, a_missing_queue_or_no_print_server_is_named_and_the_reader_go
     }
 }
 
-TEST_F(demo_print, a_full_disk_is_named_and_nothing_half_written_stays)
+TEST_F(DemoIssue, AFullDiskIsNamedAndNothingHalfWrittenStays)
 {
     const fs::path disk = dir_ / "disk";
     fs::create_directories(disk);
@@ -390,7 +390,7 @@ TEST_F(demo_print, a_full_disk_is_named_and_nothing_half_written_stays)
     }
 }
 
-TEST_F(demo_print, a_print_server_that_never_answers_holds_up_neither_the_reader_nor_its_end)
+TEST_F(DemoIssue, APrintServerThatNeverAnswersHoldsUpNeitherTheReaderNorItsEnd)
 {
     const fs::path socket = dir_ / "silent.sock";
     SilentServer server(socket.string());

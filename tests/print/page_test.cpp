@@ -31,7 +31,7 @@ struct PageCase {
     std::string text;  // pages' lines in UTF-8, a form feed before each next page
 };
 
-TEST(printed_page, bytes_act_as_on_the_printer)
+TEST(Page, BytesActAsOnThePrinter)
 {
     const std::string columns80(80, 'x');
     const PageCase cases[] = {
@@ -58,7 +58,7 @@ TEST(printed_page, bytes_act_as_on_the_printer)
     for (const PageCase& c : cases) EXPECT_EQ(printed(c.bytes), c.text) << c.what;
 }
 
-TEST(printed_page, struck_again_is_bold_underscore_underlines_other_ink_is_a_picture)
+TEST(Page, StruckAgainIsBoldUnderscoreUnderlinesOtherInkIsAPicture)
 {
     const std::vector<PrintedPage> pages = lay_out_pages("Bold\rB\n_\b_x\bX", 66);
     ASSERT_EQ(pages.size(), 1u);
@@ -79,7 +79,7 @@ TEST(printed_page, struck_again_is_bold_underscore_underlines_other_ink_is_a_pic
     EXPECT_EQ(line_text_utf8(underlined[0].lines[0]), "ab");
 }
 
-TEST(printed_page, lines_to_a_page_follow_the_paper)
+TEST(Page, LinesToAPageFollowThePaper)
 {
     std::string lines;
     for (int i = 0; i < 141; ++i) lines += "line " + std::to_string(i) + "\n";
@@ -109,7 +109,7 @@ TEST(printed_page, lines_to_a_page_follow_the_paper)
     unsetenv("VEMI_PAPER");
 }
 
-TEST(printer_choice, settings_name_the_printer)
+TEST(PrinterSetting, SettingsNameThePrinter)
 {
     struct {
         const char* setting;
@@ -135,7 +135,7 @@ TEST(printer_choice, settings_name_the_printer)
     }
 }
 
-class job_files : public ::testing::Test {
+class JobFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -147,7 +147,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(job_files, named_by_the_time_never_replacing_a_file)
+TEST_F(JobFiles, NamedByTheTimeNeverReplacingAFile)
 {
     const long long when = 1798084215;  // a fixed moment; the name is in local time
     const std::string folder = (dir_ / "new" / "folder").string();
@@ -177,7 +177,7 @@ TEST_F(job_files, named_by_the_time_never_replacing_a_file)
     EXPECT_NE(errno, 0);
 }
 
-TEST_F(job_files, documents_folder_of_the_desktop_then_home_then_the_magazine)
+TEST_F(JobFiles, DocumentsFolderOfTheDesktopThenHomeThenTheMagazine)
 {
     const fs::path before = fs::current_path();
     const char* saved_home = std::getenv("HOME");

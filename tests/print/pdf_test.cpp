@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class pdf_pages : public ::testing::Test {
+class PdfPages : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(pdf_pages, text_stays_text_and_a_form_feed_starts_a_page)
+TEST_F(PdfPages, TextStaysTextAndAFormFeedStartsAPage)
 {
     // Code page 437: "Grüße aus dem Keller", a box, bold and underlined words.
     const std::string bytes =
@@ -64,7 +64,7 @@ TEST_F(pdf_pages, text_stays_text_and_a_form_feed_starts_a_page)
     EXPECT_NE(command_output("pdfinfo " + (dir_ / "a4.pdf").string()).find("A4"), std::string::npos);
 }
 
-TEST_F(pdf_pages, ink_lands_on_the_printed_lines_and_columns)
+TEST_F(PdfPages, InkLandsOnThePrintedLinesAndColumns)
 {
     // Lines 0, 2 and 65 of the first page; column 40 only on line 65.
     const std::string bytes = "erste Zeile\n\n\rdritte\n" + std::string(62, '\n') + std::string(40, ' ') + "X";
@@ -81,7 +81,7 @@ TEST_F(pdf_pages, ink_lands_on_the_printed_lines_and_columns)
     for (int line = 0; line < 66; ++line) EXPECT_FALSE(left_of_text[line]) << "line " << line;
 }
 
-TEST_F(pdf_pages, a_full_disk_is_named)
+TEST_F(PdfPages, AFullDiskIsNamed)
 {
     const int fd = open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);

@@ -26,7 +26,7 @@ std::string three_articles()
                          article_section("DRITTER3", numbered_lines(4, 1)) + "\xFE\r\n");
 }
 
-TEST(reader_find_article, FindsEachSectionWhereverItLies)
+TEST(FindArticle, FindsEachSectionWhereverItLies)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(three_articles());
@@ -49,7 +49,7 @@ TEST(reader_find_article, FindsEachSectionWhereverItLies)
     EXPECT_STREQ(block.slot(4), "Zeile 4");
 }
 
-TEST(reader_find_article, UnknownOrShortNamesReportNoSection)
+TEST(FindArticle, UnknownOrShortNamesReportNoSection)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(three_articles() + article_section("KURZ", numbered_lines(2)));
@@ -63,7 +63,7 @@ TEST(reader_find_article, UnknownOrShortNamesReportNoSection)
     EXPECT_EQ(find_article(text, "DRITTER3"), 1);
 }
 
-TEST(reader_find_article, FileWithoutSeparatorReportsNoSection)
+TEST(FindArticle, FileWithoutSeparatorReportsNoSection)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(""));
@@ -79,7 +79,7 @@ struct CountCase {
     uint16_t counted;
 };
 
-TEST(reader_count_article_lines, RoundsUpToWholePages)
+TEST(CountArticleLines, RoundsUpToWholePages)
 {
     // Line 0 (the empty rest of the name line) counts as a line. The count
     // stops at 65525, the largest whose rounding still fits 16 bits.
@@ -96,7 +96,7 @@ TEST(reader_count_article_lines, RoundsUpToWholePages)
     }
 }
 
-TEST(reader_count_article_lines, ArticleWithoutALineCountsZero)
+TEST(CountArticleLines, ArticleWithoutALineCountsZero)
 {
     TextFileFixture fixture;
     TextFile& text =
@@ -111,7 +111,7 @@ TEST(reader_count_article_lines, ArticleWithoutALineCountsZero)
     EXPECT_EQ(read_article_block(text, *block), -1);
 }
 
-TEST(reader_read_article_block, StopsAt600LinesAndLosesTheNextFirstByte)
+TEST(ReadArticleBlock, StopsAt600LinesAndLosesTheNextFirstByte)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(article_section("LANG____", numbered_lines(700, 1))) + "\xFE");
@@ -124,7 +124,7 @@ TEST(reader_read_article_block, StopsAt600LinesAndLosesTheNextFirstByte)
     EXPECT_EQ(read_text_byte(text), 'e');
 }
 
-TEST(reader_read_article_block, BytesAfterTheLastLineFeedFormNoLine)
+TEST(ReadArticleBlock, BytesAfterTheLastLineFeedFormNoLine)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(article_section("ARTIKEL1", numbered_lines(24, 1))
@@ -138,7 +138,7 @@ TEST(reader_read_article_block, BytesAfterTheLastLineFeedFormNoLine)
     EXPECT_EQ(count_article_lines(text), 25);
 }
 
-TEST(reader_read_article_block, EndOfFileEndsTheLastSection)
+TEST(ReadArticleBlock, EndOfFileEndsTheLastSection)
 {
     TextFileFixture fixture;
     // No final separator, and the 1Ah hides what follows it.
@@ -153,7 +153,7 @@ TEST(reader_read_article_block, EndOfFileEndsTheLastSection)
     EXPECT_EQ(find_article(text, "NACHHER1"), 0);
 }
 
-TEST(reader_read_article_block, CarriageReturnsNeverReachASlot)
+TEST(ReadArticleBlock, CarriageReturnsNeverReachASlot)
 {
     TextFileFixture fixture;
     TextFile& text =
@@ -167,7 +167,7 @@ TEST(reader_read_article_block, CarriageReturnsNeverReachASlot)
     EXPECT_STREQ(block.slot(2), "zwei");
 }
 
-TEST(reader_skip_article_lines, BlocksFollowOneAnother)
+TEST(SkipArticleLines, BlocksFollowOneAnother)
 {
     TextFileFixture fixture;
     // Lines 0-1249: block 0 holds 0-599, block 1 600-1199, block 2 1200-1249.
@@ -188,7 +188,7 @@ TEST(reader_skip_article_lines, BlocksFollowOneAnother)
     }
 }
 
-TEST(reader_skip_article_lines, ExactMultipleOf600LeavesAnEmptyBlock)
+TEST(SkipArticleLines, ExactMultipleOf600LeavesAnEmptyBlock)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open(magazine_text(article_section("GENAU600", numbered_lines(599, 1))
@@ -206,7 +206,7 @@ TEST(reader_skip_article_lines, ExactMultipleOf600LeavesAnEmptyBlock)
     EXPECT_EQ(read_article_block(text, *block), -1);
 }
 
-TEST(reader_read_article_block, LongLinesKeep90BytesAndStayInTheirSlot)
+TEST(ReadArticleBlock, LongLinesKeep90BytesAndStayInTheirSlot)
 {
     const std::string long_line(300, 'L');
     const std::string line_89(89, 'M');

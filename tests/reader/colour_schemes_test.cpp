@@ -4,9 +4,9 @@
 
 namespace {
 
-using reader_colour_schemes = ReaderProgram;
+using ColourSchemes = ReaderProgram;
 
-TEST_F(reader_colour_schemes, Entry0RunsRedGreenBlueBlackAndRound)
+TEST_F(ColourSchemes, Entry0RunsRedGreenBlueBlackAndRound)
 {
     start("KURZ25__");
     // The panel's palette gives entry 0 a grey.
@@ -24,7 +24,7 @@ TEST_F(reader_colour_schemes, Entry0RunsRedGreenBlueBlackAndRound)
     EXPECT_EQ(reader_state.colour_scheme, 1);
 }
 
-TEST_F(reader_colour_schemes, HeldKeyChangesTheSchemeOnceAfterItsRelease)
+TEST_F(ColourSchemes, HeldKeyChangesTheSchemeOnceAfterItsRelease)
 {
     start("KURZ25__");
     host_key(pc_, 46, true, 'c');

@@ -5,7 +5,7 @@
 
 namespace {
 
-using reader_main_loop = ReaderProgram;
+using MainLoop = ReaderProgram;
 
 void pass_with_left_click(PcState* pc, int x, int y)
 {
@@ -14,7 +14,7 @@ void pass_with_left_click(PcState* pc, int x, int y)
     pass_then_release(pc, 2, [pc] { host_mouse_button(pc, 0, false); });
 }
 
-TEST_F(reader_main_loop, ZonesOfTheControlPanel)
+TEST_F(MainLoop, ZonesOfTheControlPanel)
 {
     const struct {
         int x;
@@ -38,7 +38,7 @@ TEST_F(reader_main_loop, ZonesOfTheControlPanel)
     }
 }
 
-TEST_F(reader_main_loop, KeysPageWithinTheArticle)
+TEST_F(MainLoop, KeysPageWithinTheArticle)
 {
     start("SECHZIG_");
     const struct {
@@ -54,7 +54,7 @@ TEST_F(reader_main_loop, KeysPageWithinTheArticle)
     EXPECT_EQ(reader_state.quit_requested, 0);
 }
 
-TEST_F(reader_main_loop, EscapeAndRightButtonEndAtOnceWhileHeld)
+TEST_F(MainLoop, EscapeAndRightButtonEndAtOnceWhileHeld)
 {
     start("SECHZIG_");
     host_key(pc_, 1, true, 27);

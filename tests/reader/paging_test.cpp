@@ -6,14 +6,14 @@
 
 namespace {
 
-using reader_paging = ReaderProgram;
+using Paging = ReaderProgram;
 
 std::string zeile(int n)
 {
     return "Zeile " + std::to_string(n);
 }
 
-TEST_F(reader_paging, FirstPageAndBarAfterStartUp)
+TEST_F(Paging, FirstPageAndBarAfterStartUp)
 {
     const struct {
         const char* name;
@@ -29,7 +29,7 @@ TEST_F(reader_paging, FirstPageAndBarAfterStartUp)
     }
 }
 
-TEST_F(reader_paging, SixtyLinesPage252510AndStop)
+TEST_F(Paging, SixtyLinesPage252510AndStop)
 {
     start("SECHZIG_");
     EXPECT_EQ(row(24), zeile(24));
@@ -60,7 +60,7 @@ TEST_F(reader_paging, SixtyLinesPage252510AndStop)
     EXPECT_EQ(bar_length(), 133);
 }
 
-TEST_F(reader_paging, BlockChangesForwardAndBackAt575)
+TEST_F(Paging, BlockChangesForwardAndBackAt575)
 {
     start("LANG____");
     for (int i = 0; i < 23; i++) next_page_step();
@@ -90,7 +90,7 @@ TEST_F(reader_paging, BlockChangesForwardAndBackAt575)
     EXPECT_EQ(row(24), zeile(1249));
 }
 
-TEST_F(reader_paging, ArticleEndingWithAFullBlockKeepsItsLastPage)
+TEST_F(Paging, ArticleEndingWithAFullBlockKeepsItsLastPage)
 {
     start("GENAU600");
     for (int i = 0; i < 23; i++) next_page_step();
@@ -109,7 +109,7 @@ TEST_F(reader_paging, ArticleEndingWithAFullBlockKeepsItsLastPage)
     EXPECT_EQ(row(0), zeile(550));
 }
 
-TEST_F(reader_paging, PointerBackgroundIsTakenAgainAfterARedraw)
+TEST_F(Paging, PointerBackgroundIsTakenAgainAfterARedraw)
 {
     start("SECHZIG_");
     move_mouse(0, 16 * 3);  // over row 3, "Zeile 3"
@@ -125,7 +125,7 @@ TEST_F(reader_paging, PointerBackgroundIsTakenAgainAfterARedraw)
 // (the test pointer's wedge, rows 0-9, covers panel lines 400-404),
 // which a page step does not redraw: only its rows above the panel are taken
 // again, so moving on leaves the panel as it was, without the pointer's image.
-TEST_F(reader_paging, APointerReachingIntoThePanelLeavesNoImageThere)
+TEST_F(Paging, APointerReachingIntoThePanelLeavesNoImageThere)
 {
     start("SECHZIG_");
     std::vector<uint8_t> panel;
@@ -141,7 +141,7 @@ TEST_F(reader_paging, APointerReachingIntoThePanelLeavesNoImageThere)
     EXPECT_EQ(row(0), zeile(25));
 }
 
-TEST_F(reader_paging, AHugeArticleStopsAtTheLastPageALineCountAdmits)
+TEST_F(Paging, AHugeArticleStopsAtTheLastPageALineCountAdmits)
 {
     const std::string text = std::string(
                                  "\xFE"
@@ -166,7 +166,7 @@ TEST_F(reader_paging, AHugeArticleStopsAtTheLastPageALineCountAdmits)
 // lengths sit at the edges of a page and of the 600-line block: every page is
 // reached in turn, shows its 25 lines (or the article's rest and empty rows),
 // and the last page and the first page stop the paging.
-TEST_F(reader_paging, EveryPageIsReachedBothWaysAtPageAndBlockEdges)
+TEST_F(Paging, EveryPageIsReachedBothWaysAtPageAndBlockEdges)
 {
     for (const int lines : issue_fixture::PAGING_LINE_COUNTS) {
         SCOPED_TRACE(std::to_string(lines) + " lines");

@@ -6,7 +6,7 @@
 
 namespace {
 
-using reader_printing = ReaderProgram;
+using Printing = ReaderProgram;
 
 // The 30 lines of DRUCK___ as the printer gets them.
 std::string printed_short_article()
@@ -18,7 +18,7 @@ std::string printed_short_article()
     return bytes + "\f";
 }
 
-TEST_F(reader_printing, BlockOf30LinesGoesOutLineFeedCarriageReturnThenFormFeed)
+TEST_F(Printing, BlockOf30LinesGoesOutLineFeedCarriageReturnThenFormFeed)
 {
     start("DRUCK___");
     ASSERT_EQ(reader_state.last_line, 29);
@@ -26,7 +26,7 @@ TEST_F(reader_printing, BlockOf30LinesGoesOutLineFeedCarriageReturnThenFormFeed)
     EXPECT_EQ(printed(), printed_short_article());
 }
 
-TEST_F(reader_printing, WholeLongLineIsPrintedBeyond80Columns)
+TEST_F(Printing, WholeLongLineIsPrintedBeyond80Columns)
 {
     start("DRUCK___");
     std::string line(90, 'w');
@@ -36,7 +36,7 @@ TEST_F(reader_printing, WholeLongLineIsPrintedBeyond80Columns)
     EXPECT_EQ(printed(), line + "\n\r\f");
 }
 
-TEST_F(reader_printing, PrintsTheBlockInMemoryWhateverPageIsShown)
+TEST_F(Printing, PrintsTheBlockInMemoryWhateverPageIsShown)
 {
     start("LANG____");
     for (int i = 0; i < 25; i++) next_page_step();  // block 1, its second page
@@ -52,7 +52,7 @@ struct ReleaseCase {
     bool prints;
 };
 
-TEST_F(reader_printing, ClickPrintsOnlyWhenReleasedInsideThePrintZone)
+TEST_F(Printing, ClickPrintsOnlyWhenReleasedInsideThePrintZone)
 {
     const ReleaseCase cases[] = {{200, 450, true},  {160, 400, true},  {329, 463, true},
                                  {159, 450, false}, {330, 450, false}, {200, 399, false}};
@@ -68,7 +68,7 @@ TEST_F(reader_printing, ClickPrintsOnlyWhenReleasedInsideThePrintZone)
     }
 }
 
-TEST_F(reader_printing, StuckPrinterIsGivenUpAfterABoundedWait)
+TEST_F(Printing, StuckPrinterIsGivenUpAfterABoundedWait)
 {
     PcConfig config;
     config.printer_mode = 2;
@@ -86,7 +86,7 @@ TEST_F(reader_printing, StuckPrinterIsGivenUpAfterABoundedWait)
     EXPECT_EQ(reader_state.top_line, 25);
 }
 
-TEST_F(reader_printing, AbsentPrinterCostsNoWait)
+TEST_F(Printing, AbsentPrinterCostsNoWait)
 {
     PcConfig config;
     config.printer_mode = 1;

@@ -82,7 +82,7 @@ std::string key(int code)
     return "key " + std::to_string(code) + "\nwait-stable 100 3000\n";
 }
 
-class reader_demo_issue : public ::testing::Test {
+class DemoIssue : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -106,7 +106,7 @@ protected:
     const fs::path& dir_ = scratch_.path();
 };
 
-TEST_F(reader_demo_issue, LongArticlePagedAcrossItsBlocksAndPrintedFromBoth)
+TEST_F(DemoIssue, LongArticlePagedAcrossItsBlocksAndPrintedFromBoth)
 {
     const std::vector<std::string> lines = article_lines(read_file(dir_ / "vemi8txt.dat"), LONG_ARTICLE);
     ASSERT_GT(lines.size(), 600u) << "the long article must need a second block";

@@ -18,7 +18,7 @@ struct ProgramRun {
     std::string output;
 };
 
-class reader_end_to_end : public ::testing::Test {
+class EndToEnd : public ::testing::Test {
 protected:
     std::string file(const std::string& name) const { return (issue_.path() / name).string(); }
 
@@ -84,7 +84,7 @@ std::string zeile(int n)
     return "Zeile " + std::to_string(n);
 }
 
-TEST_F(reader_end_to_end, PagesOf25AndBlockChangesBothWays)
+TEST_F(EndToEnd, PagesOf25AndBlockChangesBothWays)
 {
     std::string script = START;
     script += "snap p0.png\n" + key(81) + "snap p1.png\n";
@@ -115,7 +115,7 @@ TEST_F(reader_end_to_end, PagesOf25AndBlockChangesBothWays)
     EXPECT_EQ(back.pixels, p23.pixels);
 }
 
-TEST_F(reader_end_to_end, EndsOfTheArticleColourAndPrint)
+TEST_F(EndToEnd, EndsOfTheArticleColourAndPrint)
 {
     std::string script = START;
     script += "snap first.png\n" + key(72) + "snap first_again.png\n";
@@ -151,7 +151,7 @@ TEST_F(reader_end_to_end, EndsOfTheArticleColourAndPrint)
     EXPECT_EQ(red.palette[2], 0);
 }
 
-TEST_F(reader_end_to_end, EscapeAndRightButtonEndWhileStillHeld)
+TEST_F(EndToEnd, EscapeAndRightButtonEndWhileStillHeld)
 {
     const char* const holds[][2] = {{"key-down 1\n", "key-up 1\n"}, {"button right down\n", "button right up\n"}};
     for (const auto& hold : holds) {
@@ -160,7 +160,7 @@ TEST_F(reader_end_to_end, EscapeAndRightButtonEndWhileStillHeld)
     }
 }
 
-TEST_F(reader_end_to_end, StartGuardAndStartUpFailures)
+TEST_F(EndToEnd, StartGuardAndStartUpFailures)
 {
     const ProgramRun guard = run("", "");
     EXPECT_EQ(guard.status, 0);

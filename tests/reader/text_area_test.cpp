@@ -6,9 +6,9 @@
 
 namespace {
 
-using reader_text_area = ReaderProgram;
+using TextArea = ReaderProgram;
 
-TEST_F(reader_text_area, ClearingBlanksRows0To399InFourBankSwitches)
+TEST_F(TextArea, ClearingBlanksRows0To399InFourBankSwitches)
 {
     start("LANG____");
     std::memset(pc_->video_memory, 0x77, 640 * 480);
@@ -33,7 +33,7 @@ struct BarCase {
     int rows;  // index of the last bar row
 };
 
-TEST_F(reader_text_area, ScrollBarGrowsWithThePageIn16BitArithmetic)
+TEST_F(TextArea, ScrollBarGrowsWithThePageIn16BitArithmetic)
 {
     start("KURZ25__");
     const BarCase cases[] = {
@@ -60,7 +60,7 @@ TEST_F(reader_text_area, ScrollBarGrowsWithThePageIn16BitArithmetic)
     }
 }
 
-TEST_F(reader_text_area, ArticleLineDraws80CellsFromColour255)
+TEST_F(TextArea, ArticleLineDraws80CellsFromColour255)
 {
     start("KURZ25__");
     clear_text_area();

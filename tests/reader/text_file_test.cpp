@@ -17,14 +17,14 @@ std::string read_all(TextFile& text)
     return bytes;
 }
 
-TEST(reader_text_file, DropsEveryCarriageReturn)
+TEST(TextFileReading, DropsEveryCarriageReturn)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open("a\r\nb\r\r\n\rc\rd\n");
     EXPECT_EQ(read_all(text), "a\nb\ncd\n");
 }
 
-TEST(reader_text_file, DosEndOfFileByteEndsUntilRewind)
+TEST(TextFileReading, DosEndOfFileByteEndsUntilRewind)
 {
     TextFileFixture fixture;
     TextFile& text =
@@ -39,7 +39,7 @@ TEST(reader_text_file, DosEndOfFileByteEndsUntilRewind)
     EXPECT_EQ(read_all(text), "ab");
 }
 
-TEST(reader_text_file, UnreadByteComesBackOnce)
+TEST(TextFileReading, UnreadByteComesBackOnce)
 {
     TextFileFixture fixture;
     TextFile& text = fixture.open("xy");
@@ -48,7 +48,7 @@ TEST(reader_text_file, UnreadByteComesBackOnce)
     EXPECT_EQ(read_all(text), "xy");
 }
 
-TEST(reader_text_file, MissingFileIsReportedAndReadsAsEmpty)
+TEST(TextFileReading, MissingFileIsReportedAndReadsAsEmpty)
 {
     TextFile text{nullptr, 1, -1};
     EXPECT_EQ(open_text_file(text, "/nonexistent/vemi8txt.dat"), 0);

@@ -327,7 +327,7 @@ void PrintTo(const BrokenIssue& broken, std::ostream* os)
     *os << broken.name;
 }
 
-class robust_broken_issue : public testing::TestWithParam<BrokenIssue> {
+class BrokenIssues : public testing::TestWithParam<BrokenIssue> {
 protected:
     void SetUp() override
     {
@@ -352,7 +352,7 @@ protected:
     ScratchDir dir;
 };
 
-TEST_P(robust_broken_issue, MenuEndsAsDefined)
+TEST_P(BrokenIssues, MenuEndsAsDefined)
 {
     const Outcome& outcome = GetParam().menu;
     const ProgramRun run = run_menu(dir, outcome.message ? "" : menu_browse_script());
@@ -362,14 +362,14 @@ TEST_P(robust_broken_issue, MenuEndsAsDefined)
     }
 }
 
-TEST_P(robust_broken_issue, ReaderEndsAsDefined)
+TEST_P(BrokenIssues, ReaderEndsAsDefined)
 {
     const Outcome& outcome = GetParam().reader;
     const ProgramRun run = run_reader(dir, {GetParam().article}, outcome.message ? "" : reader_browse_script());
     expect(run, outcome, "reader");
 }
 
-TEST_P(robust_broken_issue, CheckerNamesTheFile)
+TEST_P(BrokenIssues, CheckerNamesTheFile)
 {
     const ProgramRun run = run_checker(dir);
     const Outcome& outcome = GetParam().checker;
@@ -380,12 +380,12 @@ TEST_P(robust_broken_issue, CheckerNamesTheFile)
     EXPECT_NE(said.find("error"), std::string::npos) << run.describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(, robust_broken_issue, testing::ValuesIn(broken_issues),
+INSTANTIATE_TEST_SUITE_P(, BrokenIssues, testing::ValuesIn(broken_issues),
                          [](const testing::TestParamInfo<BrokenIssue>& param_info) { return param_info.param.name; });
 
 // The sound issue itself passes everything above, so that each case fails
 // through its one fault.
-TEST(robust_broken_issue_base, SoundIssueRunsAndChecksClean)
+TEST(BrokenIssueBase, SoundIssueRunsAndChecksClean)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());

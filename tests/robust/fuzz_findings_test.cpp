@@ -19,7 +19,7 @@ std::vector<uint8_t> fixture(const std::string& name)
 
 // The checker reserved room for every pixel the bounds claimed, gigabytes
 // for a broken header, before it had read one byte of pixel data.
-TEST(robust_fuzz_findings, CheckerReservesNoMoreThanThePictureBytesCanHold)
+TEST(FuzzFindings, CheckerReservesNoMoreThanThePictureBytesCanHold)
 {
     const std::vector<uint8_t> container = fixture("container_with_huge_bounds.bin");
     ASSERT_GT(container.size(), 978u);
@@ -34,7 +34,7 @@ TEST(robust_fuzz_findings, CheckerReservesNoMoreThanThePictureBytesCanHold)
     EXPECT_GT(findings.errors(), 0);
 }
 
-TEST(robust_fuzz_findings, LargestBoundsAreDecodedWithinTheFile)
+TEST(FuzzFindings, LargestBoundsAreDecodedWithinTheFile)
 {
     // 65535 x 65535 pixels claimed, 4 KB of runs of 63 given.
     std::vector<uint8_t> file(128, 0);

@@ -100,7 +100,7 @@ std::vector<Call> read_calls(const ScratchDir& dir)
     return calls;
 }
 
-TEST(robust_long_run, MenuKeepsItsMemoryAndFilesOverThousandsOfCommands)
+TEST(LongRun, MenuKeepsItsMemoryAndFilesOverThousandsOfCommands)
 {
     ScratchDir dir;
     lay_out_issue(dir, long_run_issue());

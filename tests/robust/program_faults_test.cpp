@@ -66,7 +66,7 @@ void use_standin(const ScratchDir& dir, const std::string& program, const std::s
 
 // A reader that dies of SIGSEGV with interrupts disabled, twice: the menu
 // rebuilds its screen each time, still reads keys, and ends as usual.
-TEST(robust_faults, CrashingReaderLeavesTheMenuWorking)
+TEST(Faults, CrashingReaderLeavesTheMenuWorking)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());
@@ -86,7 +86,7 @@ TEST(robust_faults, CrashingReaderLeavesTheMenuWorking)
 
 // A reader that never ends by itself: quitting the run ends it and the menu,
 // and no process of the run is left.
-TEST(robust_faults, HangingReaderEndsWithTheRun)
+TEST(Faults, HangingReaderEndsWithTheRun)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());
@@ -106,7 +106,7 @@ TEST(robust_faults, HangingReaderEndsWithTheRun)
 // The real reader on a PC whose printer stays busy: printing gives up and
 // the reader still answers Escape. The PC's clock is virtual here, so the
 // printer's wait costs no real time.
-TEST(robust_faults, StuckPrinterDoesNotHoldTheReader)
+TEST(Faults, StuckPrinterDoesNotHoldTheReader)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());
@@ -171,7 +171,7 @@ ProgramRun run_printing_reader(const ScratchDir& dir, const std::string& printer
 // A print file on a full disk: the failed write is named, the printer then
 // stays busy so the reader's bounded wait gives the print up, and the reader
 // goes on and ends as usual.
-TEST(robust_faults, PrintFileOnAFullDiskLeavesTheReaderWorking)
+TEST(Faults, PrintFileOnAFullDiskLeavesTheReaderWorking)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());
@@ -183,7 +183,7 @@ TEST(robust_faults, PrintFileOnAFullDiskLeavesTheReaderWorking)
 
 // A print file where no file can be made: a message names it, nothing is
 // made, and the reader goes on.
-TEST(robust_faults, PrintFileThatCannotBeMadeIsNamedAndTheReaderGoesOn)
+TEST(Faults, PrintFileThatCannotBeMadeIsNamedAndTheReaderGoesOn)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());
@@ -197,7 +197,7 @@ TEST(robust_faults, PrintFileThatCannotBeMadeIsNamedAndTheReaderGoesOn)
 
 // A FIFO that nobody reads as the print file: opening it is given up at once,
 // the print with it, and the reader answers its keys as before.
-TEST(robust_faults, PrintFileThatIsAFifoDoesNotFreezeTheReader)
+TEST(Faults, PrintFileThatIsAFifoDoesNotFreezeTheReader)
 {
     ScratchDir dir;
     lay_out_issue(dir, small_issue_text());
@@ -225,11 +225,11 @@ struct OrphanCase {
     int signal;
 };
 
-class robust_orphans : public testing::TestWithParam<OrphanCase> {};
+class Orphans : public testing::TestWithParam<OrphanCase> {};
 
 // The program below the killed one hangs; it must go when its parent goes,
 // however that ended, and take nothing of the run with it left behind.
-TEST_P(robust_orphans, NoProgramOutlivesTheOneThatStartedIt)
+TEST_P(Orphans, NoProgramOutlivesTheOneThatStartedIt)
 {
     const OrphanCase& c = GetParam();
     ScratchDir dir;
@@ -267,7 +267,7 @@ TEST_P(robust_orphans, NoProgramOutlivesTheOneThatStartedIt)
     EXPECT_TRUE(orphan_gone) << "pid " << orphan << " outlived the program that started it";
 }
 
-INSTANTIATE_TEST_SUITE_P(, robust_orphans,
+INSTANTIATE_TEST_SUITE_P(, Orphans,
                          testing::Values(OrphanCase{"start_killed", "start.exe", SIGKILL},
                                          OrphanCase{"start_terminated", "start.exe", SIGTERM},
                                          OrphanCase{"start_interrupted", "start.exe", SIGINT},
@@ -284,7 +284,7 @@ enum class SettingsFault { directory_in_the_way, read_only_directory };
 // Where no new file can take vemi8.cfg's place: a directory stands there, or
 // the magazine directory takes no file (for root, who may write anywhere,
 // start.exe then runs as nobody).
-class robust_settings_fault : public testing::TestWithParam<SettingsFault> {
+class SettingsFaults : public testing::TestWithParam<SettingsFault> {
 protected:
     void SetUp() override
     {
@@ -323,7 +323,7 @@ protected:
 };
 
 // The notice, the menu started all the same, and no new or half file.
-TEST_P(robust_settings_fault, SettingsThatCannotBeWrittenLeaveNothingBehind)
+TEST_P(SettingsFaults, SettingsThatCannotBeWrittenLeaveNothingBehind)
 {
     const ProgramRun run = run_start({});
     ASSERT_TRUE(run.ended_cleanly()) << run.describe();
@@ -339,16 +339,16 @@ TEST_P(robust_settings_fault, SettingsThatCannotBeWrittenLeaveNothingBehind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, robust_settings_fault,
+INSTANTIATE_TEST_SUITE_P(, SettingsFaults,
                          testing::Values(SettingsFault::directory_in_the_way, SettingsFault::read_only_directory),
                          [](const testing::TestParamInfo<SettingsFault>& param_info) {
                              return param_info.param == SettingsFault::directory_in_the_way ? "directory_in_the_way"
                                                                                             : "read_only_directory";
                          });
 
-class robust_settings_kept : public robust_settings_fault {};
+class SettingsKept : public SettingsFaults {};
 
-TEST_P(robust_settings_kept, OldSettingsStayWhenTheNewOnesCannotBeWritten)
+TEST_P(SettingsKept, OldSettingsStayWhenTheNewOnesCannotBeWritten)
 {
     dir.write("vemi8.cfg", "012");
     const ProgramRun run = run_start({"/s"});
@@ -359,7 +359,7 @@ TEST_P(robust_settings_kept, OldSettingsStayWhenTheNewOnesCannotBeWritten)
     EXPECT_EQ(settings_files(), std::vector<std::string>{"vemi8.cfg"});
 }
 
-INSTANTIATE_TEST_SUITE_P(, robust_settings_kept, testing::Values(SettingsFault::read_only_directory),
+INSTANTIATE_TEST_SUITE_P(, SettingsKept, testing::Values(SettingsFault::read_only_directory),
                          [](const testing::TestParamInfo<SettingsFault>&) { return "read_only_directory"; });
 
 bool same_terminal(const termios& a, const termios& b)
@@ -370,7 +370,7 @@ bool same_terminal(const termios& a, const termios& b)
 
 // Ctrl-C in the middle of the dialogue, with the terminal switched to single
 // keys without echo: start.exe ends and the terminal is as it was.
-TEST(robust_faults, CtrlCInTheDialogueRestoresTheTerminal)
+TEST(Faults, CtrlCInTheDialogueRestoresTheTerminal)
 {
     ScratchDir dir;
     use_standin(dir, "vemi8.exe", "exit");
