@@ -28,7 +28,8 @@
 #include "pc/sdl/run_end.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
-#include "xvfb_session.h"
+#include "tests/support/child_process.h"
+#include "tests/support/xvfb_session.h"
 
 namespace {
 
@@ -45,28 +46,23 @@ std::string read_file(const fs::path& p)
     return s.str();
 }
 
-bool wait_for(const std::function<bool()>& done, int seconds)
-{
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+using test_support::have_program;
+using test_support::wait_for;
+using test_support::XvfbSession;
 
-// A shell command's exit status, its output into `output`.
-int run(const std::string& command, std::string* output = nullptr)
+// A program's exit status (-1 when it did not end within five minutes), its
+// standard output and then its standard error into `output`; `input` on its
+// standard input.
+int run(const std::vector<std::string>& argv, std::string* output = nullptr,
+        const std::vector<std::string>& environment = {}, const std::string& input = "")
 {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = pclose(pipe);
-    if (output != nullptr) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::ChildSetup setup;
+    setup.program = argv.at(0);
+    setup.arguments.assign(argv.begin() + 1, argv.end());
+    setup.environment = environment;
+    const test_support::PipedRun result = test_support::run_piped(setup, input, std::chrono::minutes(5));
+    if (output != nullptr) *output = result.output + result.errors;
+    return result.timed_out ? -1 : result.status;
 }
 
 // Every file and link below `root` with its kind, mode and content.
@@ -150,8 +146,7 @@ Installation& installation()
         i.root = staged.path();
         i.prefix = i.root / "usr";
         std::string out;
-        const int rc =
-            run("DESTDIR='" + i.root.string() + "' cmake --install '" VEMI_BUILD_DIR "' --prefix /usr", &out);
+        const int rc = run({"cmake", "--install", VEMI_BUILD_DIR, "--prefix", "/usr"}, &out, {"DESTDIR=" + i.root.string()});
         i.ok = rc == 0;
         if (!i.ok) i.problem = "cmake --install failed:\n" + out;
         return i;
@@ -179,7 +174,9 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
     for (const char* page : {"vemi8.1.gz", "vemi-issue.1.gz"}) {
         std::string out;
         // groff's warnings on the page (a bad macro, a line it cannot set).
-        EXPECT_EQ(run("zcat '" + (p / "share/man/man1" / page).string() + "' | groff -man -ww -z", &out), 0) << out;
+        std::string source;
+        ASSERT_EQ(run({"zcat", (p / "share/man/man1" / page).string()}, &source), 0) << source;
+        EXPECT_EQ(run({"groff", "-man", "-ww", "-z"}, &out, {}, source), 0) << out;
         EXPECT_EQ(out, "") << page;
     }
 
@@ -188,9 +185,9 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
     for (const char* tool : {"desktop-file-validate", "appstreamcli"})
         if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
     std::string out;
-    EXPECT_EQ(run("desktop-file-validate '" + desktop.string() + "'", &out), 0) << out;
+    EXPECT_EQ(run({"desktop-file-validate", desktop.string()}, &out), 0) << out;
     EXPECT_EQ(out, "") << "desktop-file-validate has hints";
-    EXPECT_EQ(run("appstreamcli validate --no-net --explain '" + metainfo.string() + "'", &out), 0) << out;
+    EXPECT_EQ(run({"appstreamcli", "validate", "--no-net", "--explain", metainfo.string()}, &out), 0) << out;
 }
 
 // The installed vemi8 under Xvfb, started as the desktop starts it.
@@ -265,40 +262,34 @@ struct DesktopStart : testing::Test {
         const std::string output = (home.parent_path() / "output.txt").string();
         run_status = -1;
         window.clear();
-        run_pid = fork();
+        // The Exec line's words; the first is looked up on the run's PATH.
+        std::vector<std::string> words;
+        std::istringstream line(exec);
+        for (std::string word; line >> word;) words.push_back(word);
+        test_support::ChildSetup desktop_start;
+        desktop_start.program = words.at(0);
+        desktop_start.arguments.assign(words.begin() + 1, words.end());
+        desktop_start.directory = home.string();
+        desktop_start.environment = env;
+        desktop_start.clean_environment = true;
+        run_pid = test_support::start_in_background(desktop_start, output, output, true);
         ASSERT_GE(run_pid, 0);
-        if (run_pid == 0) {
-            setsid();
-            if (chdir(home.c_str()) != 0) _exit(126);
-            int in = open("/dev/null", O_RDONLY);
-            int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(out, 2);
-            std::vector<char*> envp;
-            for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-            envp.push_back(nullptr);
-            const std::string command = "exec " + exec;
-            execle("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr), envp.data());
-            _exit(127);
-        }
         ASSERT_TRUE(wait_for([&] { return find_window() || ended(); }, WAIT_S)) << "no window; " << output_text();
         ASSERT_FALSE(window.empty()) << "the run ended without a window: " << output_text();
         // Without a window manager the keyboard follows the pointer.
-        run_tool(xvfb.display, "xdotool mousemove --window " + window + " 100 100");
+        test_support::xdotool(xvfb.display, "mousemove --window " + window + " 100 100");
     }
 
     std::string output_text() { return read_file(home.parent_path() / "output.txt"); }
 
     bool find_window()
     {
-        int rc = 1;
-        std::string out = run_tool(xvfb.display, "xdotool search --name '^VEMi-MaGSYSTEM'", &rc, 5);
-        if (rc != 0 || out.empty()) return false;
-        window = out.substr(0, out.find('\n'));
+        const std::string found = test_support::find_window(xvfb.display, "^VEMi-MaGSYSTEM");
+        if (found.empty()) return false;
+        window = found;
         return true;
     }
-    void key(const char* name) { run_tool(xvfb.display, std::string("xdotool key ") + name); }
+    void key(const char* name) { test_support::xdotool(xvfb.display, std::string("key ") + name); }
 
     bool ended()
     {
@@ -431,7 +422,7 @@ TEST_F(DesktopStart, AsksInTheWindowPlaysTheIntroShowsTheMenuAndSaysGoodbyeThere
     EXPECT_TRUE(wait_for([&] { return program_running("vemintro.exe"); }, WAIT_S)) << "no intro on the second start";
     EXPECT_EQ(read_file(user_dir / "vemi8.cfg"), "012");
     EXPECT_EQ(joined(text_screen(screenshot())).find("Sounddevice"), std::string::npos) << "asked again";
-    run_tool(xvfb.display, std::string(SDL_CLOSE_WINDOW) + " " + window);
+    test_support::run_tool(xvfb.display, {SDL_CLOSE_WINDOW, window});
     ASSERT_TRUE(wait_for([&] { return ended(); }, WAIT_S)) << "closing the window did not end the run";
 
     EXPECT_EQ(tree_of(installation().prefix / "lib/vemi8"), tree_before) << "the installed files were written";

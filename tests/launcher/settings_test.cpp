@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 #include "launcher/programs.h"
 #include "launcher/settings.h"
 
 namespace {
+
+using namespace test_support;
+using TempDir = test_support::ScratchDir;
 
 TEST(SettingsFileBytes, ReadTakesTheFirstThreeBytesWhenTheyAreUsable)
 {

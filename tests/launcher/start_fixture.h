@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+
+using namespace test_support;
+using TempDir = test_support::ScratchDir;
 
 // The dialogue's texts as they reach a UTF-8 terminal.
 inline const std::string QUESTION_DEVICE =

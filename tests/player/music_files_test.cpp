@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
+
+using namespace test_support;
+using TempDir = test_support::ScratchDir;
 
 struct Piece {
     const char* file;
@@ -73,9 +77,11 @@ TEST_P(MusicFile, LoadsAndSoundsThroughout)
 TEST_P(MusicFile, IsWhatTheGeneratorWrites)
 {
     TempDir out;
-    const std::string command =
-        "python3 " + std::string(MUSIC_DIR) + "/make_music.py " + out.path().string() + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ChildSetup generator;
+    generator.program = "python3";
+    generator.arguments = {std::string(MUSIC_DIR) + "/make_music.py", out.path().string()};
+    const PipedRun made = run_piped(generator, "", std::chrono::seconds(120));
+    ASSERT_EQ(made.status, 0) << "make_music.py: " << made.errors;
     const std::string committed = read_file(std::string(MUSIC_DIR) + "/" + GetParam().file);
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(read_file(out.path().string() + "/" + GetParam().file) == committed)

@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
+
+using namespace test_support;
+using TempDir = test_support::ScratchDir;
 
 class Player : public ::testing::Test {
 protected:

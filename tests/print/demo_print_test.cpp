@@ -22,6 +22,7 @@
 #include "pc/cp437.h"
 #include "print_check.h"
 #include "private_cups.h"
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -183,18 +184,29 @@ protected:
         if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
     }
 
-    // Runs the reader on the long article; `environment` is put before it,
-    // `wrap` around it (a shell command taking it as "$@").
-    int run(const std::string& script, const std::string& environment, const std::string& wrap = "")
+    // Runs the reader on the long article with `environment` ("NAME=value")
+    // added, `wrap` before it (a program that runs the rest of its arguments);
+    // its exit status, -1 when it did not end within two minutes.
+    int run(const std::string& script, const std::vector<std::string>& environment,
+            const std::vector<std::string>& wrap = {})
     {
         std::ofstream(dir_ / "script.txt") << script;
-        const std::string command = "cd '" + dir_.string()
-                                    + "' && env -u VEMI_PRINTER -u VEMI_PAPER -u CUPS_SERVER HOME='"
-                                    + (dir_ / "home").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string()
-                                    + "' VEMI_HOST=headless VEMI_SCRIPT=script.txt " + environment + " " + wrap
-                                    + " timeout 120 ./vemi8.-1- " + LONG_ARTICLE + " > output.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        fs::remove(dir_ / "output.txt");
+        std::vector<std::string> argv = wrap;
+        argv.insert(argv.end(), {"./vemi8.-1-", LONG_ARTICLE});
+        test_support::ChildSetup reader;
+        reader.program = argv[0];
+        reader.arguments.assign(argv.begin() + 1, argv.end());
+        reader.directory = dir_.string();
+        reader.environment = {"VEMI_PRINTER",
+                              "VEMI_PAPER",
+                              "CUPS_SERVER",
+                              "HOME=" + (dir_ / "home").string(),
+                              "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                              "VEMI_HOST=headless",
+                              "VEMI_SCRIPT=script.txt"};
+        reader.environment.insert(reader.environment.end(), environment.begin(), environment.end());
+        return test_support::run_to_end(reader, "output.txt", "output.txt", std::chrono::seconds(120));
     }
     std::string output() const { return file_text((dir_ / "output.txt").string()); }
 
@@ -223,7 +235,7 @@ protected:
 TEST_F(DemoIssue, PdfInTheDocumentsFolderByDefault)
 {
     const fs::path documents = dir_ / "Dokumente";
-    ASSERT_EQ(run(script_printing_both_blocks(), "XDG_DOCUMENTS_DIR='" + documents.string() + "'"), 0) << output();
+    ASSERT_EQ(run(script_printing_both_blocks(), {"XDG_DOCUMENTS_DIR=" + documents.string()}), 0) << output();
     const std::vector<std::string> pdfs = files_in(documents, ".pdf");
     ASSERT_EQ(pdfs.size(), 2u) << "one PDF per print; " << output();
     const Block first = first_block(66), second = second_block(66);
@@ -251,7 +263,7 @@ TEST_F(DemoIssue, TextFilesOnA4FromTheSettingsFile)
     fs::create_directories(dir_ / "config" / "vemi8");
     std::ofstream(dir_ / "config" / "vemi8" / "vemi8.conf")
         << "# the printer behind LPT1\nprinter = text:" << folder.string() << "\npaper = a4\n";
-    ASSERT_EQ(run(script_printing_both_blocks(), ""), 0) << output();
+    ASSERT_EQ(run(script_printing_both_blocks(), {}), 0) << output();
     const std::vector<std::string> texts = files_in(folder, ".txt");
     ASSERT_EQ(texts.size(), 2u) << output();
     EXPECT_EQ(file_text(texts[0]), text_file_of(first_block(70)));
@@ -261,7 +273,7 @@ TEST_F(DemoIssue, TextFilesOnA4FromTheSettingsFile)
 
 TEST_F(DemoIssue, RawBytesExactlyAsSent)
 {
-    ASSERT_EQ(run(script_printing_both_blocks(), "VEMI_PRINTER=raw:lpt1.bin"), 0) << output();
+    ASSERT_EQ(run(script_printing_both_blocks(), {"VEMI_PRINTER=raw:lpt1.bin"}), 0) << output();
     EXPECT_EQ(file_text((dir_ / "lpt1.bin").string()), first_block(66).sent + second_block(66).sent);
 }
 
@@ -272,7 +284,7 @@ TEST_F(DemoIssue, AQueueOfAPrintServerReceivesAndCompletesEachJob)
     const std::string device = (dir_ / "cups-output.pdf").string();
     ASSERT_TRUE(cups.add_held_pdf_queue("Vemi_PDF", device)) << cups.failure();
 
-    ASSERT_EQ(run(script_printing_both_blocks(), "CUPS_SERVER='" + cups.socket() + "' VEMI_PRINTER=cups:Vemi_PDF"), 0)
+    ASSERT_EQ(run(script_printing_both_blocks(), {"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:Vemi_PDF"}), 0)
         << output();
     ASSERT_TRUE(cups.wait_for_jobs("Vemi_PDF", 2)) << output() << cups.error_log();
     std::vector<HeldJob> jobs = cups.jobs("Vemi_PDF");
@@ -349,18 +361,19 @@ TEST_F(DemoIssue, AMissingQueueOrNoPrintServerIsNamedAndTheReaderGoesOn)
     PrivateCups cups((dir_ / "cups").string());
     ASSERT_EQ(cups.failure(), "");
     struct {
-        std::string environment;
+        std::vector<std::string> environment;
         std::string said;
     } cases[] = {
-        {"CUPS_SERVER='" + cups.socket() + "' VEMI_PRINTER=cups:Keller_Laser",
+        {{"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:Keller_Laser"},
          "vemi: the print was lost: the print server has no printer 'Keller_Laser'"},
-        {"CUPS_SERVER='" + (dir_ / "no-server.sock").string() + "' VEMI_PRINTER=cups",
+        {{"CUPS_SERVER=" + (dir_ / "no-server.sock").string(), "VEMI_PRINTER=cups"},
          "vemi: the print was lost: no print server answers at " + (dir_ / "no-server.sock").string()},
-        {"VEMI_PRINTER=pdf:/proc/vemi8", "vemi: the print was lost: cannot write into the folder '/proc/vemi8'"},
+        {{"VEMI_PRINTER=pdf:/proc/vemi8"}, "vemi: the print was lost: cannot write into the folder '/proc/vemi8'"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(run(script_printing_once(), c.environment), 0) << c.environment << "\n" << output();
-        EXPECT_TRUE(eventually_said(dir_ / "output.txt", c.said)) << c.environment << "\n" << output();
+        const std::string setting = c.environment.back();
+        ASSERT_EQ(run(script_printing_once(), c.environment), 0) << setting << "\n" << output();
+        EXPECT_TRUE(eventually_said(dir_ / "output.txt", c.said)) << setting << "\n" << output();
     }
 }
 
@@ -369,15 +382,21 @@ TEST_F(DemoIssue, AFullDiskIsNamedAndNothingHalfWrittenStays)
     const fs::path disk = dir_ / "disk";
     fs::create_directories(disk);
     // A small disk of its own, in a mount namespace of the run only.
-    const std::string unshare = getuid() == 0 ? "unshare -m" : "unshare -rm";
-    const std::string mount = "mount -t tmpfs -o size=16k vemi8-full '" + disk.string() + "'";
-    if (std::system((unshare + " sh -c \"" + mount + "\" >/dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << "no small disk can be mounted here (" << unshare << ")";
+    const std::string unshare_flags = getuid() == 0 ? "-m" : "-rm";
+    test_support::ChildSetup probe;
+    probe.program = "unshare";
+    probe.arguments = {unshare_flags, "mount", "-t", "tmpfs", "-o", "size=16k", "vemi8-full", disk.string()};
+    if (test_support::run_piped(probe, "").status != 0)
+        GTEST_SKIP() << "no small disk can be mounted here (unshare " << unshare_flags << ")";
+    // Inside the namespace: the disk mounted, the reader run, what is left
+    // on the disk listed before and after.
+    const std::string on_the_disk = "d=$1; left=$2; shift 2; mount -t tmpfs -o size=16k vemi8-full \"$d\" && "
+                                    "ls \"$d\" > \"$left.before\" && \"$@\"; status=$?; ls \"$d\" > \"$left\"; "
+                                    "exit $status";
     for (const char* kind : {"pdf", "text"}) {
-        const std::string wrap = unshare + " sh -c \"" + mount + " && ls '" + disk.string() + "' > '"
-                                 + (dir_ / "left.txt").string() + ".before' && \\\"\\$@\\\"; status=\\$?; ls '"
-                                 + disk.string() + "' > '" + (dir_ / "left.txt").string() + "'; exit \\$status\" sh";
-        ASSERT_EQ(run(script_printing_once(), std::string("VEMI_PRINTER=") + kind + ":" + disk.string(), wrap), 0)
+        const std::vector<std::string> wrap = {
+            "unshare", unshare_flags, "sh", "-c", on_the_disk, "sh", disk.string(), (dir_ / "left.txt").string()};
+        ASSERT_EQ(run(script_printing_once(), {std::string("VEMI_PRINTER=") + kind + ":" + disk.string()}, wrap), 0)
             << kind << "\n"
             << output();
         const std::string said = output();
@@ -395,7 +414,7 @@ TEST_F(DemoIssue, APrintServerThatNeverAnswersHoldsUpNeitherTheReaderNorItsEnd)
     const fs::path socket = dir_ / "silent.sock";
     SilentServer server(socket.string());
     ASSERT_TRUE(server.listening());
-    ASSERT_EQ(run(script_printing_once(), "CUPS_SERVER='" + socket.string() + "' VEMI_PRINTER=cups:Vemi"), 0)
+    ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + socket.string(), "VEMI_PRINTER=cups:Vemi"}), 0)
         << output();
     // The reader paged on and ended while the server still held the job.
     EXPECT_EQ(output().find("vemi: print"), std::string::npos) << output();

@@ -60,8 +60,8 @@ TEST_F(PdfPages, TextStaysTextAndAFormFeedStartsAPage)
         EXPECT_EQ(pages[1], (std::vector<std::string>{"Seite zwei" + std::string(70, '.'), ".....umbrochen"})) << paper;
     }
     const std::string fanfold = (dir_ / "fanfold.pdf").string();
-    EXPECT_NE(command_output("pdfinfo " + fanfold).find("684 x 792 pts"), std::string::npos) << "9.5 x 11 inches";
-    EXPECT_NE(command_output("pdfinfo " + (dir_ / "a4.pdf").string()).find("A4"), std::string::npos);
+    EXPECT_NE(command_output({"pdfinfo", fanfold}).find("684 x 792 pts"), std::string::npos) << "9.5 x 11 inches";
+    EXPECT_NE(command_output({"pdfinfo", (dir_ / "a4.pdf").string()}).find("A4"), std::string::npos);
 }
 
 TEST_F(PdfPages, InkLandsOnThePrintedLinesAndColumns)

@@ -1,21 +1,14 @@
 #include "print_check.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-namespace {
+#include "tests/support/child_process.h"
 
-std::string quoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+namespace {
 
 std::string right_trimmed(std::string s)
 {
@@ -25,7 +18,7 @@ std::string right_trimmed(std::string s)
 
 std::string info_field(const std::string& pdf, const std::string& field)
 {
-    std::istringstream info(command_output("pdfinfo " + quoted(pdf) + " 2>/dev/null"));
+    std::istringstream info(command_output({"pdfinfo", pdf}));
     std::string line;
     while (std::getline(info, line)) {
         if (line.rfind(field + ":", 0) != 0) continue;
@@ -37,17 +30,14 @@ std::string info_field(const std::string& pdf, const std::string& field)
 
 }  // namespace
 
-std::string command_output(const std::string& command, int* status)
+std::string command_output(const std::vector<std::string>& argv, int* status)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int raw = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    test_support::ChildSetup setup;
+    setup.program = argv.at(0);
+    setup.arguments.assign(argv.begin() + 1, argv.end());
+    const test_support::PipedRun run = test_support::run_piped(setup, "", std::chrono::seconds(60));
+    if (status != nullptr) *status = run.timed_out ? -1 : run.status;
+    return run.output;
 }
 
 std::string file_text(const std::string& path)
@@ -70,9 +60,10 @@ std::string pdf_title(const std::string& pdf)
 std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, bool print_columns)
 {
     // The print's columns are 1/10 inch wide: 7.2 points.
-    const std::string pitch = print_columns ? "-fixed 7.2 " : "";
-    const std::string text =
-        command_output("pdftotext -layout " + pitch + "-enc UTF-8 " + quoted(pdf) + " - 2>/dev/null");
+    std::vector<std::string> argv = {"pdftotext", "-layout"};
+    if (print_columns) argv.insert(argv.end(), {"-fixed", "7.2"});
+    argv.insert(argv.end(), {"-enc", "UTF-8", pdf, "-"});
+    const std::string text = command_output(argv);
     std::vector<std::vector<std::string>> pages;
     std::size_t start = 0;
     for (std::size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
@@ -96,8 +87,8 @@ std::vector<bool> inked_lines(const std::string& pdf, int page, double top_pt, i
 {
     constexpr int DPI = 120;  // a printed line is 20 pixels high
     const std::string number = std::to_string(page);
-    const std::string pgm = command_output("pdftoppm -gray -r " + std::to_string(DPI) + " -f " + number + " -l "
-                                           + number + " " + quoted(pdf) + " 2>/dev/null");
+    const std::string pgm =
+        command_output({"pdftoppm", "-gray", "-r", std::to_string(DPI), "-f", number, "-l", number, pdf});
     std::istringstream in(pgm);
     std::string magic;
     int width = 0, height = 0, maximum = 0;

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// Standard output of a shell command; *status its exit status.
-std::string command_output(const std::string& command, int* status = nullptr);
+// Standard output of a program (on the PATH, then its arguments); *status
+// its exit status (-1 when it did not end within a minute).
+std::string command_output(const std::vector<std::string>& argv, int* status = nullptr);
 
 std::string file_text(const std::string& path);
 

@@ -17,6 +17,9 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +40,15 @@ bool answers(const std::string& socket_path)
     return ok;
 }
 
-int run_quietly(const std::string& command)
+// A CUPS tool against this server; its exit status.
+int run_tool(const std::string& socket, const std::vector<std::string>& argv)
 {
-    return std::system((command + " </dev/null >/dev/null 2>&1").c_str());
+    test_support::ChildSetup setup;
+    setup.program = argv.at(0);
+    setup.arguments.assign(argv.begin() + 1, argv.end());
+    setup.environment = {"CUPS_SERVER=" + socket};
+    const test_support::PipedRun run = test_support::run_piped(setup, "", std::chrono::seconds(60));
+    return run.timed_out ? -1 : run.status;
 }
 
 }  // namespace
@@ -136,9 +145,9 @@ bool PrivateCups::add_held_pdf_queue(const std::string& name, const std::string&
         failure_ = "no " + ppd + " (Debian's cups-filters package)";
         return false;
     }
-    const std::string command = "CUPS_SERVER='" + socket_ + "' /usr/sbin/lpadmin -p '" + name + "' -E -v 'file://"
-                                + device_file + "' -P " + ppd + " -o job-hold-until-default=indefinite";
-    if (run_quietly(command) != 0) {
+    if (run_tool(socket_, {"/usr/sbin/lpadmin", "-p", name, "-E", "-v", "file://" + device_file, "-P", ppd, "-o",
+                           "job-hold-until-default=indefinite"})
+        != 0) {
         failure_ = "lpadmin could not add the queue " + name + ": " + error_log();
         return false;
     }
@@ -157,9 +166,7 @@ std::vector<HeldJob> PrivateCups::jobs(const std::string& queue)
 
 bool PrivateCups::release(const std::string& queue, int job)
 {
-    const std::string command =
-        "CUPS_SERVER='" + socket_ + "' lp -i '" + queue + "-" + std::to_string(job) + "' -H resume";
-    return run_quietly(command) == 0;
+    return run_tool(socket_, {"lp", "-i", queue + "-" + std::to_string(job), "-H", "resume"}) == 0;
 }
 
 bool PrivateCups::wait_for_jobs(const std::string& queue, std::size_t count)

@@ -19,7 +19,8 @@
 #include "pc/sdl/run_end.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
-#include "xvfb_session.h"
+#include "tests/support/child_process.h"
+#include "tests/support/xvfb_session.h"
 
 namespace {
 
@@ -35,23 +36,18 @@ namespace fs = std::filesystem;
 
 constexpr int WAIT_S = 30;  // generous: the programs may be a debug or sanitizer build on a busy machine
 
+using test_support::capture_window;
+using test_support::Capture;
+using test_support::differing_pixels;
 using test_support::read_file;
+using test_support::wait_for;
+using test_support::XvfbSession;
 
 std::string process_name(pid_t pid)
 {
     std::string name = read_file("/proc/" + std::to_string(pid) + "/comm");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
-}
-
-bool wait_for(const std::function<bool()>& done, int seconds)
-{
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
 }
 
 // The built magazine in `scratch`.
@@ -75,22 +71,13 @@ bool magazine_built()
 // in a process group of its own.
 pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environment)
 {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    setpgid(0, 0);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> env;
-    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    const char* argv[] = {"start.exe", nullptr};
-    execve("./start.exe", const_cast<char* const*>(argv), env.data());
-    _exit(127);
+    test_support::ChildSetup start;
+    start.program = "./start.exe";
+    start.argv0 = "start.exe";
+    start.directory = dir.string();
+    start.environment = environment;
+    start.clean_environment = true;
+    return test_support::start_in_background(start, "stdout.txt", "stderr.txt");
 }
 
 std::vector<std::string> plain_environment()
@@ -114,7 +101,7 @@ struct WindowRun : testing::Test {
     void SetUp() override
     {
         for (const char* tool : {"Xvfb", "xdotool", "import"})
-            if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed";
+            if (!test_support::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
         if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
         ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
         copy_magazine(scratch);
@@ -142,13 +129,12 @@ struct WindowRun : testing::Test {
 
     bool find_window()
     {
-        int rc = 1;
-        std::string out = run_tool(xvfb.display, "xdotool search --name '^VEMi-MaGSYSTEM'", &rc, 5);
-        if (rc != 0 || out.empty()) return false;
-        window = out.substr(0, out.find('\n'));
+        const std::string found = test_support::find_window(xvfb.display, "^VEMi-MaGSYSTEM");
+        if (found.empty()) return false;
+        window = found;
         return true;
     }
-    std::string xdo(const std::string& args) { return run_tool(xvfb.display, "xdotool " + args); }
+    std::string xdo(const std::string& words) { return test_support::xdotool(xvfb.display, words); }
     void key(const char* name) { xdo(std::string("key ") + name); }
     void click_left()
     {
@@ -279,7 +265,7 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun)
     ASSERT_GE(programs.size(), 3u) << "host, menu and reader";
 
     int rc = 1;
-    run_tool(xvfb.display, std::string(SDL_CLOSE_WINDOW) + " " + window, &rc);
+    test_support::run_tool(xvfb.display, {SDL_CLOSE_WINDOW, window}, &rc);
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(wait_for([&] { return start_ended(); }, 10)) << "start.exe did not end";
     EXPECT_TRUE(WIFEXITED(start_status) && WEXITSTATUS(start_status) == 0) << start_status;

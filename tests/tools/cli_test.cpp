@@ -1,30 +1,23 @@
 // The command line: exit statuses 0, 1 and 2, findings on standard error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "magtext/issue_format.h"
+#include "tests/support/child_process.h"
 #include "tools_fixture.h"
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string err;
-};
-
-ToolRun run_tool(const std::string& args, const tools_test::ScratchDir& dir)
+// vemi-issue with its arguments; its exit status and standard error.
+test_support::PipedRun run_tool(const std::vector<std::string>& args)
 {
-    const std::string err_file = (dir.path() / "stderr.txt").string();
-    const std::string command = std::string("'") + VEMI_ISSUE_TOOL + "' " + args + " >/dev/null 2>'" + err_file + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    const auto bytes = tools_test::read_bytes(err_file);
-    r.err.assign(bytes.begin(), bytes.end());
-    return r;
+    test_support::ChildSetup tool;
+    tool.program = VEMI_ISSUE_TOOL;
+    tool.arguments = args;
+    return test_support::run_piped(tool, "", std::chrono::seconds(30));
 }
 
 TEST(Cli, ExitStatusTellsSoundBrokenAndUsage)
@@ -37,21 +30,21 @@ TEST(Cli, ExitStatusTellsSoundBrokenAndUsage)
     std::vector<uint8_t> short_font(demo.font.begin(), demo.font.begin() + 4000);
     tools_test::write_bytes(dir.path() / "short-font", short_font);
 
-    EXPECT_EQ(run_tool("check '" + (dir.path() / "good").string() + "'", dir).status, 0);
+    EXPECT_EQ(run_tool({"check", (dir.path() / "good").string()}).status, 0);
 
     const std::string good = (dir.path() / "good").string();
-    const ToolRun broken = run_tool(
-        "check '" + good + "/vemi8txt.dat' '" + good + "/vemi8.-6-' '" + (dir.path() / "short-font").string() + "'",
-        dir);
+    const test_support::PipedRun broken =
+        run_tool({"check", good + "/vemi8txt.dat", good + "/vemi8.-6-", (dir.path() / "short-font").string()});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.err.find("short-font: error: font of 4000 bytes, at least 4096"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.errors.find("short-font: error: font of 4000 bytes, at least 4096"), std::string::npos)
+        << broken.errors;
 
-    EXPECT_EQ(run_tool("", dir).status, 2);
-    EXPECT_EQ(run_tool("check", dir).status, 2);
-    EXPECT_EQ(run_tool("check a b", dir).status, 2);
-    EXPECT_EQ(run_tool("build --source", dir).status, 2);
-    EXPECT_EQ(run_tool("frobnicate", dir).status, 2);
-    EXPECT_EQ(run_tool("--help", dir).status, 0);
+    EXPECT_EQ(run_tool({}).status, 2);
+    EXPECT_EQ(run_tool({"check"}).status, 2);
+    EXPECT_EQ(run_tool({"check", "a", "b"}).status, 2);
+    EXPECT_EQ(run_tool({"build", "--source"}).status, 2);
+    EXPECT_EQ(run_tool({"frobnicate"}).status, 2);
+    EXPECT_EQ(run_tool({"--help"}).status, 0);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 namespace fs = std::filesystem;
 using web_test::Picture;
-using web_test::quoted;
 
 namespace {
 
@@ -51,16 +50,15 @@ protected:
 
     // Runs a program of the magazine under the headless host with `script`,
     // whose word SNAP names the snapshot that comes back.
-    static Picture program_snapshot(const std::string& command, const std::string& script)
+    static Picture program_snapshot(const std::vector<std::string>& argv, const std::string& script)
     {
         web_test::ScratchDir run;
         const fs::path snap = run.path() / "snap.png";
         std::string text = script;
         text.replace(text.find("SNAP"), 4, snap.string());
         web_test::write_text(run.path() / "script", text);
-        const auto result =
-            web_test::run_command("cd " + quoted(MAGAZINE.string()) + " && VEMI_HOST=headless VEMI_SCRIPT="
-                                  + quoted((run.path() / "script").string()) + " timeout 60 " + command);
+        const auto result = web_test::run_command(
+            argv, MAGAZINE.string(), {"VEMI_HOST=headless", "VEMI_SCRIPT=" + (run.path() / "script").string()});
         EXPECT_EQ(result.status, 0) << result.output;
         return web_test::read_png_rgb(snap);
     }
@@ -174,7 +172,7 @@ TEST_F(ExportInBrowser, ArticlePageShowsTheReadersFirstPageInTheIssuesFontAndCol
     // The reader's text area: 25 rows of cells, the scroll bar beyond x 630
     // left out; the pointer waits in the control panel.
     const Picture reader = program_snapshot(
-        "./vemi8.-1- MARKUP00",
+        {"./vemi8.-1-", "MARKUP00"},
         "wait-mode 0x101 10000\nwait-stable 300 10000\nmouse 560 440\nwait-stable 200 5000\nsnap SNAP\nkey 1\n");
     ASSERT_EQ(reader.width, 640);
     const Picture page = web_test::screenshot(text_only("MARKUP00.html", ".page"), 640, 400, profile());
@@ -201,7 +199,7 @@ TEST_F(ExportInBrowser, ContentsPageShowsTheMenusTitlesInTheirColours)
 {
     // The menu's first page of titles: rows 0-23 at screen line 80 on.
     const Picture menu = program_snapshot(
-        "./vemi8.exe",
+        {"./vemi8.exe"},
         "wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 500 10000\nsnap SNAP\nkey 1\n");
     ASSERT_EQ(menu.width, 640);
     const Picture page = web_test::screenshot(text_only("index.html", ".contents"), 640, 384, profile());

@@ -13,7 +13,6 @@
 #include "web_fixture.h"
 
 namespace fs = std::filesystem;
-using web_test::quoted;
 
 namespace {
 
@@ -59,7 +58,7 @@ TEST(ExportHtml, DemoIssueHasEveryArticleEveryLinkResolvesAndTheHtmlIsValid)
             EXPECT_TRUE(fs::is_regular_file(site / target)) << page.filename() << " links to " << target;
         }
         EXPECT_NE(html.find("<html lang=\"de\">"), std::string::npos) << page;
-        const auto tidy = web_test::run_command("tidy -q -e " + quoted(page.string()));
+        const auto tidy = web_test::run_command({"tidy", "-q", "-e", page.string()});
         EXPECT_EQ(tidy.status, 0) << page.filename() << ":\n" << tidy.output;
     }
     // Every article links back to the contents; the chain of next links visits all of them.
@@ -194,8 +193,8 @@ for gid in range(1, 257):
     print(''.join('%02x' % r for r in rows))
 print(len(cmap), font['head'].unitsPerEm)
 )");
-    const auto result = web_test::run_command("/usr/bin/python3 " + quoted((dir.path() / "pixels.py").string()) + " "
-                                              + quoted((dir.path() / "font.ttf").string()));
+    const auto result = web_test::run_command(
+        {"/usr/bin/python3", (dir.path() / "pixels.py").string(), (dir.path() / "font.ttf").string()});
     ASSERT_EQ(result.status, 0) << result.output;
     std::string expected;
     for (int c = 0; c < 256; ++c) {

@@ -1,32 +1,34 @@
 #include "web_fixture.h"
 
 #include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 
 namespace web_test {
 
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+// A browser or a program of the magazine gets two minutes, far more than any
+// takes; one that hangs fails its test instead of holding up the suite.
+constexpr auto COMMAND_LIMIT = std::chrono::seconds(120);
 
-CommandResult run_command(const std::string& command)
+CommandResult run_command(const std::vector<std::string>& argv, const std::string& dir,
+                          const std::vector<std::string>& environment)
 {
+    test_support::ChildSetup setup;
+    setup.program = argv.at(0);
+    setup.arguments.assign(argv.begin() + 1, argv.end());
+    setup.directory = dir;
+    setup.environment = environment;
+    const test_support::PipedRun run = test_support::run_piped(setup, "", COMMAND_LIMIT);
     CommandResult result;
-    ScratchDir out;
-    const fs::path log = out.path() / "output";
-    const int status = std::system((command + " > " + quoted(log.string()) + " 2>&1 < /dev/null").c_str());
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = read_text(log);
+    result.status = run.timed_out ? -1 : run.status;
+    result.output = run.output + run.errors;
     return result;
 }
 
@@ -43,46 +45,54 @@ void write_text(const fs::path& path, const std::string& text)
 
 CommandResult export_issue(const fs::path& issue_dir, const fs::path& out_dir)
 {
-    return run_command(quoted(VEMI_ISSUE_TOOL) + " export-html " + quoted(issue_dir.string()) + " "
-                       + quoted(out_dir.string()));
+    return run_command({VEMI_ISSUE_TOOL, "export-html", issue_dir.string(), out_dir.string()});
 }
 
 namespace {
 
 // Chromium with no network of its own and a profile of the test's; as root
 // it refuses to start without --no-sandbox, which users never need.
-std::string chromium(const fs::path& profile)
+std::vector<std::string> chromium(const fs::path& profile)
 {
-    std::string command =
-        "timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
-        "--disable-background-networking --disable-component-update --disable-sync "
-        "--hide-scrollbars --force-device-scale-factor=1 --user-data-dir="
-        + quoted(profile.string());
-    if (geteuid() == 0) command += " --no-sandbox";
-    return command;
+    std::vector<std::string> argv = {"chromium",
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--disable-quic",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--hide-scrollbars",
+                                     "--force-device-scale-factor=1",
+                                     "--user-data-dir=" + profile.string()};
+    if (geteuid() == 0) argv.push_back("--no-sandbox");
+    return argv;
 }
 
 }  // namespace
 
 std::string dump_dom(const fs::path& page, const fs::path& profile)
 {
-    ScratchDir out;
-    const fs::path dom = out.path() / "dom.html";
-    const int status = std::system((chromium(profile) + " --dump-dom " + quoted("file://" + page.string()) + " > "
-                                    + quoted(dom.string()) + " 2>/dev/null")
-                                       .c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-    return read_text(dom);
+    std::vector<std::string> argv = chromium(profile);
+    argv.push_back("--dump-dom");
+    argv.push_back("file://" + page.string());
+    test_support::ChildSetup setup;
+    setup.program = argv[0];
+    setup.arguments.assign(argv.begin() + 1, argv.end());
+    const test_support::PipedRun run = test_support::run_piped(setup, "", COMMAND_LIMIT);
+    if (run.timed_out || run.status != 0) return "";
+    return run.output;
 }
 
 Picture screenshot(const fs::path& page, int width, int height, const fs::path& profile)
 {
     ScratchDir out;
     const fs::path shot = out.path() / "shot.png";
-    std::system((chromium(profile) + " --window-size=" + std::to_string(width) + "," + std::to_string(height)
-                 + " --screenshot=" + quoted(shot.string()) + " " + quoted("file://" + page.string())
-                 + " > /dev/null 2>&1")
-                    .c_str());
+    std::vector<std::string> argv = chromium(profile);
+    argv.push_back("--window-size=" + std::to_string(width) + "," + std::to_string(height));
+    argv.push_back("--screenshot=" + shot.string());
+    argv.push_back("file://" + page.string());
+    run_command(argv);
     return read_png_rgb(shot);
 }
 

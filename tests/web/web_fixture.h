@@ -1,5 +1,6 @@
 // What the tests of the web export share: a scratch folder, the demo issue
-// exported into it, programs run through the shell, Chromium run headless.
+// exported into it, programs started by fork and exec with a time bound,
+// Chromium run headless.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,13 @@ namespace web_test {
 using test_support::ScratchDir;
 
 struct CommandResult {
-    int status = -1;
-    std::string output;  // standard output and error together
+    int status = -1;     // -1 when it did not end by itself within the time
+    std::string output;  // standard output, then standard error
 };
-CommandResult run_command(const std::string& command);
-
-// 'text' with every ' escaped, for a shell command line.
-std::string quoted(const std::string& text);
+// `argv` (a program on the PATH or a path, then its arguments) in `dir`
+// (empty: the test's), with `environment` ("NAME=value") added.
+CommandResult run_command(const std::vector<std::string>& argv, const std::string& dir = "",
+                          const std::vector<std::string>& environment = {});
 
 std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, const std::string& text);

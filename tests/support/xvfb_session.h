@@ -1,17 +1,21 @@
 // A private X server for the window tests: Xvfb on a free display number,
 // ended with the test; plus the outside tools the tests drive it with
 // (xdotool for keys, pointer and window lookup, ImageMagick's import for
-// window captures), each call bounded by a timeout.
+// window captures), each started by fork and exec with a time bound.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-// Whether a program is on the PATH.
-bool have_program(const char* name);
+namespace test_support {
+
+// Polls `done` every 50 ms until it holds or `seconds` have passed; its last answer.
+bool wait_for(const std::function<bool()>& done, int seconds);
 
 struct XvfbSession {
     pid_t pid = -1;
@@ -23,9 +27,16 @@ struct XvfbSession {
     ~XvfbSession() { stop(); }
 };
 
-// Runs a shell command with DISPLAY set, killed after `timeout_s`; its
-// standard output, and its exit status in *status.
-std::string run_tool(const std::string& display, const std::string& command, int* status = nullptr, int timeout_s = 10);
+// Runs a program (on the PATH, then its arguments) with DISPLAY set, killed
+// after `timeout_s`; its standard output, and its exit status in *status
+// (-1 when it was killed).
+std::string run_tool(const std::string& display, const std::vector<std::string>& argv, int* status = nullptr,
+                     int timeout_s = 10);
+// xdotool with `words` (blank-separated, as typed: "key Escape",
+// "mousemove --window 123 200 169").
+std::string xdotool(const std::string& display, const std::string& words, int* status = nullptr, int timeout_s = 10);
+// The first window whose name matches `pattern`; "" when there is none.
+std::string find_window(const std::string& display, const std::string& pattern);
 
 // A window capture as 8-bit RGB.
 struct Capture {
@@ -40,3 +51,5 @@ struct Capture {
 bool capture_window(const std::string& display, const std::string& window, const std::string& path, Capture& out);
 // Pixels that differ between two captures of one size (all when the sizes differ).
 long differing_pixels(const Capture& a, const Capture& b);
+
+}  // namespace test_support

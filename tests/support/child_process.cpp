@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +16,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace test_support {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -23,17 +25,25 @@ using Clock = std::chrono::steady_clock;
 // In the child after fork: only what is safe there, then exec.
 [[noreturn]] void become(const ChildSetup& setup, const std::vector<char*>& argv)
 {
-    if (chdir(setup.directory.c_str()) != 0) _exit(120);
-    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+    if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0) _exit(120);
+    if (setup.clean_environment) clearenv();
+    for (const std::string& entry : setup.environment) {
+        if (entry.find('=') == std::string::npos) {
+            unsetenv(entry.c_str());
+        } else {
+            putenv(const_cast<char*>(entry.c_str()));
+        }
+    }
     if (setup.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
-    execv(setup.program.c_str(), argv.data());
+    // A name without a slash is looked up on the PATH the child now has.
+    execvp(setup.program.c_str(), argv.data());
     _exit(122);
 }
 
 std::vector<char*> argv_of(const ChildSetup& setup)
 {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(setup.program.c_str()));
+    argv.push_back(const_cast<char*>(setup.argv0.empty() ? setup.program.c_str() : setup.argv0.c_str()));
     for (const std::string& a : setup.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
@@ -61,7 +71,7 @@ int reap(pid_t pid, Clock::time_point deadline, bool& timed_out)
         }
         usleep(5000);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
 }  // namespace
@@ -113,7 +123,11 @@ PipedRun run_piped(const ChildSetup& setup, const std::string& input, std::chron
     }
     for (const pollfd& fd : fds)
         if (fd.fd >= 0) close(fd.fd);
-    run.status = reap(pid, deadline, run.timed_out);
+    const int raw = reap(pid, deadline, run.timed_out);
+    if (!run.timed_out && raw != -1) {
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    }
     if (open_count > 0) run.timed_out = true;
     return run;
 }
@@ -224,3 +238,72 @@ void close_pty(PtyChild& child)
     if (child.slave >= 0) close(child.slave);
     child.master = child.slave = -1;
 }
+
+pid_t start_in_background(const ChildSetup& setup, const std::string& out_path, const std::string& err_path,
+                          bool new_session)
+{
+    const std::vector<char*> argv = argv_of(setup);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (new_session) {
+            setsid();
+        } else {
+            setpgid(0, 0);
+        }
+        if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0) _exit(120);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        const int err = err_path == out_path ? out : open(err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        ChildSetup here = setup;
+        here.directory.clear();
+        become(here, argv);
+    }
+    if (!new_session) setpgid(pid, pid);
+    return pid;
+}
+
+int run_to_end(const ChildSetup& setup, const std::string& out_path, const std::string& err_path,
+               std::chrono::milliseconds limit)
+{
+    const pid_t pid = start_in_background(setup, out_path, err_path);
+    bool timed_out = false;
+    const int raw = reap(pid, Clock::now() + limit, timed_out);
+    if (timed_out || raw == -1 || !WIFEXITED(raw)) return -1;
+    return WEXITSTATUS(raw);
+}
+
+bool reap_if_ended(pid_t pid, int* status)
+{
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+    if (status != nullptr) *status = raw;
+    return true;
+}
+
+void kill_group(pid_t pid)
+{
+    if (pid <= 0) return;
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool have_program(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
+        const std::string file = dir + "/" + name;
+        if (access(file.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(file)) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace test_support

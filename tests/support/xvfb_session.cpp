@@ -1,4 +1,4 @@
-#include "xvfb_session.h"
+#include "tests/support/xvfb_session.h"
 
 #include <png.h>
 #include <poll.h>
@@ -10,12 +10,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
-bool have_program(const char* name)
+#include "tests/support/child_process.h"
+
+namespace test_support {
+
+bool wait_for(const std::function<bool()>& done, int seconds)
 {
-    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
 }
 
 // Xvfb picks the display number itself (-displayfd), under its own lock
@@ -78,27 +87,37 @@ void XvfbSession::stop()
     pid = -1;
 }
 
-std::string run_tool(const std::string& display, const std::string& command, int* status, int timeout_s)
+std::string run_tool(const std::string& display, const std::vector<std::string>& argv, int* status, int timeout_s)
 {
-    std::string full = "DISPLAY=" + display + " timeout " + std::to_string(timeout_s) + " " + command + " 2>/dev/null";
-    std::string out;
-    std::FILE* pipe = popen(full.c_str(), "r");
-    if (pipe == nullptr) {
-        if (status != nullptr) *status = -1;
-        return out;
-    }
-    char buffer[256];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    int rc = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    ChildSetup tool;
+    tool.program = argv.at(0);
+    tool.arguments.assign(argv.begin() + 1, argv.end());
+    tool.environment = {"DISPLAY=" + display};
+    const PipedRun run = run_piped(tool, "", std::chrono::seconds(timeout_s));
+    if (status != nullptr) *status = run.timed_out ? -1 : run.status;
+    return run.output;
+}
+
+std::string xdotool(const std::string& display, const std::string& words, int* status, int timeout_s)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    std::istringstream in(words);
+    for (std::string word; in >> word;) argv.push_back(word);
+    return run_tool(display, argv, status, timeout_s);
+}
+
+std::string find_window(const std::string& display, const std::string& pattern)
+{
+    int rc = 1;
+    const std::string out = run_tool(display, {"xdotool", "search", "--name", pattern}, &rc, 5);
+    if (rc != 0 || out.empty()) return "";
+    return out.substr(0, out.find('\n'));
 }
 
 bool capture_window(const std::string& display, const std::string& window, const std::string& path, Capture& out)
 {
     int rc = 1;
-    run_tool(display, "import -window " + window + " '" + path + "'", &rc, 10);
+    run_tool(display, {"import", "-window", window, path}, &rc, 10);
     if (rc != 0) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -120,3 +139,5 @@ long differing_pixels(const Capture& a, const Capture& b)
         for (int x = 0; x < a.width; ++x) n += a.at(x, y) != b.at(x, y);
     return n;
 }
+
+}  // namespace test_support
