@@ -1,14 +1,13 @@
 // The headless host in its real place: forked off a program by pc_boot,
 // playing VEMI_SCRIPT, ending the run with the script's status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 
 #include "pc/rom_font.h"
+#include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
@@ -87,20 +86,23 @@ TEST(EndToEnd, AHostThatDiesEndsTheRun)
 #ifdef VEMI_PC_SINGLE_PROCESS
     GTEST_SKIP() << "the host of a one-process run is a thread of it, not a process to kill";
 #endif
-    const std::string dir = test_support::program_scratch_dir().path().string() + "/";
-    const std::string script_path = dir + "headless_e2e_host_dies.txt";
-    const std::string err_path = dir + "headless_e2e_host_dies.err";
-    std::ofstream(script_path) << "sleep 60000\n";
-    const std::string command =
-        "bash -c 'VEMI_HOST=headless VEMI_SCRIPT=\"" + script_path + "\" timeout 20 \"" HEADLESS_DEMO_PROGRAM
-        "\" >/dev/null 2>\"" + err_path + "\" & t=$!; sleep 1; demo=$(pgrep -P $t); host=$(pgrep -P $demo); "
-        "kill -KILL $host; wait $t'";
-    const int raw = std::system(command.c_str());
-    std::stringstream err;
-    err << std::ifstream(err_path).rdbuf();
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1) << "124 would mean the program went on without its host";
-    EXPECT_NE(err.str().find("ended unexpectedly"), std::string::npos) << err.str();
+    test_support::ScratchDir dir("headless-e2e-host-dies");
+    test_support::RunOptions options;
+    options.script = "sleep 60000\n";
+    options.timeout_ms = 20000;
+    // The host is the program's child: killed as soon as it is there.
+    bool killed = false;
+    options.while_running = [&](pid_t program) {
+        if (killed) return;
+        for (pid_t host : test_support::children_of(program)) killed = kill(host, SIGKILL) == 0 || killed;
+    };
+    const test_support::ProgramRun run =
+        test_support::run_program(dir.path(), HEADLESS_DEMO_PROGRAM, {"headless_demo_program"}, options);
+    ASSERT_TRUE(killed) << "the program started no host";
+    ASSERT_FALSE(run.timed_out) << "the program went on without its host";
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ended unexpectedly"), std::string::npos) << run.err;
 }
 
 }  // namespace

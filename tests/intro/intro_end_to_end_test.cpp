@@ -13,6 +13,8 @@
 #include "intro/pictures.h"
 #include "intro/texts.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -20,31 +22,30 @@ namespace fs = std::filesystem;
 
 class IntroEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir()) / ("intro_end_to_end_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    // Runs vemintro.exe under the headless host with the script; its exit status.
+    // Runs vemintro.exe under the headless host with the script; its exit
+    // status, -1 when it crashed or did not end within a minute.
     int run(const std::string& script, const char* pace = "0.1")
     {
-        std::ofstream(dir_ / "script.txt") << script;
-        std::string command = "cd '" + dir_.string() + "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_INTRO_PACE="
-                              + pace + " timeout 60 '" VEMINTRO_PATH "' > output.txt 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        test_support::RunOptions options;
+        options.script = script;
+        options.environment = {std::string("VEMI_INTRO_PACE=") + pace};
+        options.timeout_ms = 60000;
+        const test_support::ProgramRun run =
+            test_support::run_program(dir_.string(), VEMINTRO_PATH, {"vemintro.exe"}, options);
+        output_ = run.out + run.err;
+        return run.timed_out || run.signal != 0 ? -1 : run.status;
     }
 
     void TearDown() override
     {
-        if (!HasFailure()) fs::remove_all(dir_);  // kept for a look when the test failed
+        if (HasFailure()) scratch_.keep();  // kept for a look when the test failed
     }
 
     StoredPng snap(const char* name) const { return read_stored_png((dir_ / name).string()); }
 
-    fs::path dir_;
+    test_support::ScratchDir scratch_;
+    const fs::path& dir_ = scratch_.path();
+    std::string output_;
 };
 
 // What a picture's cell shows over a background.
@@ -241,9 +242,7 @@ TEST_F(IntroEndToEnd, FourScenesAndBackToTextMode)
             "snap credits.png\n"
             "key 28\n"
             "wait-mode 3\n");
-    std::ifstream output(dir_ / "output.txt");
-    std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(status, 0) << text;
+    ASSERT_EQ(status, 0) << output_;
     check_title_and_square(snap("title.png"));
     check_stars(snap("stars.png"));
     check_credits(snap("credits.png"));

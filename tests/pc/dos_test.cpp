@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -7,6 +6,7 @@
 
 #include "pc/pc.h"
 #include "pc/testing.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -59,30 +59,11 @@ TEST(Exec, ANameWithoutADirectoryIsAFileOfTheCurrentDirectory)
 // Runs the helper's "getch" with `input` as its standard input; its output.
 std::string getch_output(const std::string& input)
 {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return "pipe failed";
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        execl(PC_TEST_HELPER, PC_TEST_HELPER, "getch", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    ssize_t written = write(in[1], input.data(), input.size());
-    close(in[1]);
-    std::string text;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (written != static_cast<ssize_t>(input.size())) return "short write";
-    return text;
+    test_support::ChildSetup helper;
+    helper.program = PC_TEST_HELPER;
+    helper.arguments = {"getch"};
+    const test_support::PipedRun run = test_support::run_piped(helper, input);
+    return run.timed_out ? "the helper did not end" : run.output;
 }
 
 TEST(ConsoleInput, FromAPipeEachByteComesAsItIsThenMinusOneForEver)

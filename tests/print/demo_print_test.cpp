@@ -18,51 +18,22 @@
 #include <thread>
 #include <vector>
 
-#include "magtext/markup.h"
 #include "pc/cp437.h"
 #include "print_check.h"
 #include "private_cups.h"
 #include "tests/support/child_process.h"
+#include "tests/support/demo_article.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const LONG_ARTICLE = "CHRONIK1";
+using test_support::article_lines;
+using test_support::key_step;
+using test_support::LONG_ARTICLE;
+using test_support::stripped_line;
+
 constexpr std::size_t BLOCK_LINES = 600;
-
-// The article's lines as the text file holds them.
-std::vector<std::string> article_lines(const std::string& text, const std::string& name)
-{
-    std::vector<std::string> lines;
-    const std::size_t start = text.find("\xFE" + name);
-    if (start == std::string::npos) return lines;
-    const std::size_t end = text.find('\xFE', start + 1);
-    std::string line;
-    for (std::size_t i = start + 1 + name.size(); i < end && i < text.size(); ++i) {
-        if (text[i] == '\r') continue;
-        if (text[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += text[i];
-        }
-    }
-    return lines;
-}
-
-std::string g_stripped;
-void collect(uint8_t byte)
-{
-    g_stripped += static_cast<char>(byte);
-}
-
-std::string stripped(const std::string& line)
-{
-    g_stripped.clear();
-    strip_marked_line(line.c_str(), collect);
-    return g_stripped;
-}
 
 std::string utf8(const std::string& cp437)
 {
@@ -81,13 +52,11 @@ struct Block {
 Block block_of(const std::vector<std::string>& lines, std::size_t first, std::size_t last, std::size_t per_page)
 {
     Block b;
+    b.sent = test_support::printed_block(lines, first, last);
     for (std::size_t i = first; i <= last; ++i) {
-        const std::string s = stripped(lines[i]);
-        b.sent += s + "\n\r";
         if ((i - first) % per_page == 0) b.pages.emplace_back();
-        b.pages.back().push_back(utf8(s));
+        b.pages.back().push_back(utf8(stripped_line(lines[i])));
     }
-    b.sent += "\f";
     return b;
 }
 
@@ -138,25 +107,20 @@ std::vector<std::string> files_in(const fs::path& dir, const std::string& extens
     return out;
 }
 
-std::string key(int code)
-{
-    return "key " + std::to_string(code) + "\nwait-stable 100 3000\n";
-}
-
-const std::string START = "wait-mode 0x101 5000\nwait-stable 200 5000\nmouse 560 440\nwait-stable 100 3000\n";
+const std::string START = test_support::READER_START;
 
 // Prints the first block, pages into the second and prints it, then ends.
 std::string script_printing_both_blocks()
 {
-    std::string script = START + key(25);
-    for (int i = 0; i < 24; ++i) script += key(81);
-    return script + key(25) + key(81) + key(1);
+    std::string script = START + key_step(25);
+    for (int i = 0; i < 24; ++i) script += key_step(81);
+    return script + key_step(25) + key_step(81) + key_step(1);
 }
 
 // Prints the first block, pages on and ends.
 std::string script_printing_once()
 {
-    return START + key(25) + key(81) + key(81) + key(1);
+    return START + key_step(25) + key_step(81) + key_step(81) + key_step(1);
 }
 
 class DemoIssue : public ::testing::Test {
@@ -164,20 +128,18 @@ protected:
     void SetUp() override
     {
         const fs::path magazine = VEMI_MAGAZINE_DIR;
-        if (!fs::exists(magazine / "vemi8txt.dat") || !fs::exists(magazine / "vemi8.-1-"))
-            GTEST_SKIP() << "the demo issue is not built in " << magazine;
         dir_ = fs::temp_directory_path()
                / ("demo_print_" + std::to_string(getpid()) + "_"
                   + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "home");
         fs::create_directories(dir_ / "config");
-        for (const char* f : {"vemi8txt.dat", "vemi8.-5-", "vemi8.-6-", "vemi8.-1-"})
-            fs::copy_file(magazine / f, dir_ / f, fs::copy_options::overwrite_existing);
+        if (!test_support::copy_demo_reader(magazine, dir_))
+            GTEST_SKIP() << "the demo issue is not built in " << magazine;
         lines_ = article_lines(file_text((dir_ / "vemi8txt.dat").string()), LONG_ARTICLE);
         ASSERT_GT(lines_.size(), BLOCK_LINES) << "the long article must need a second block";
         // No line wraps, so that the pages are the lines counted off.
-        for (const std::string& line : lines_) ASSERT_LE(stripped(line).size(), 80u) << line;
+        for (const std::string& line : lines_) ASSERT_LE(stripped_line(line).size(), 80u) << line;
     }
     void TearDown() override
     {

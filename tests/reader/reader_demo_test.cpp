@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "magtext/markup.h"
 #include "snapshot.h"
+#include "tests/support/demo_article.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -21,52 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const LONG_ARTICLE = "CHRONIK1";
+using test_support::article_lines;
+using test_support::printed_block;
+using test_support::key_step;
+using test_support::LONG_ARTICLE;
 
 std::string read_file(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The article's lines as the text file holds them: the bytes behind
-// FEh + name up to the next FEh, carriage returns dropped, one line per
-// line feed.
-std::vector<std::string> article_lines(const std::string& text, const std::string& name)
-{
-    std::vector<std::string> lines;
-    const size_t start = text.find("\xFE" + name);
-    if (start == std::string::npos) return lines;
-    const size_t end = text.find('\xFE', start + 1);
-    std::string line;
-    for (size_t i = start + 1 + name.size(); i < end && i < text.size(); ++i) {
-        if (text[i] == '\r') continue;
-        if (text[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += text[i];
-        }
-    }
-    return lines;
-}
-
-std::string g_stripped;
-void collect(uint8_t byte)
-{
-    g_stripped += static_cast<char>(byte);
-}
-
-// What a print of the block holding lines [first, last] sends.
-std::string expected_print(const std::vector<std::string>& lines, size_t first, size_t last)
-{
-    std::string out;
-    for (size_t i = first; i <= last; ++i) {
-        g_stripped.clear();
-        strip_marked_line(lines[i].c_str(), collect);
-        out += g_stripped + "\n\r";
-    }
-    return out + "\f";
 }
 
 int bar_length(const Snapshot& s)
@@ -77,11 +40,6 @@ int bar_length(const Snapshot& s)
     return len;
 }
 
-std::string key(int code)
-{
-    return "key " + std::to_string(code) + "\nwait-stable 100 3000\n";
-}
-
 class DemoIssue : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,8 +47,8 @@ protected:
         const fs::path magazine = VEMI_MAGAZINE_DIR;
         if (!fs::exists(magazine / "vemi8txt.dat") || !fs::exists(magazine / "vemi8.-1-"))
             GTEST_SKIP() << "the demo issue is not built in " << magazine;
-        for (const char* f : {"vemi8txt.dat", "vemi8.-5-", "vemi8.-6-", "vemi8.-1-"})
-            fs::copy_file(magazine / f, dir_ / f, fs::copy_options::overwrite_existing);
+        if (!test_support::copy_demo_reader(magazine, dir_))
+            GTEST_SKIP() << "the demo issue is not built in " << magazine;
     }
 
     test_support::ProgramRun run(const std::string& script)
@@ -116,27 +74,27 @@ TEST_F(DemoIssue, LongArticlePagedAcrossItsBlocksAndPrintedFromBoth)
     const unsigned unit = 10000 / rounded;
     const auto bar_for_page = [unit](unsigned page) { return static_cast<int>(std::min(399u, (page + 1) * unit)); };
 
-    std::string script = "wait-mode 0x101 5000\nwait-stable 200 5000\nmouse 560 440\nwait-stable 100 3000\n";
-    script += key(25);                               // print the first block
-    for (int i = 0; i < 23; ++i) script += key(81);  // to block lines 575-599
+    std::string script = test_support::READER_START;
+    script += key_step(25);                               // print the first block
+    for (int i = 0; i < 23; ++i) script += key_step(81);  // to block lines 575-599
     script += "snap end_of_first.png\n";
-    script += key(81);  // the second block
+    script += key_step(81);  // the second block
     script += "snap second_block.png\n";
-    script += key(25);  // print the second block
+    script += key_step(25);  // print the second block
     const unsigned pages_in_second = static_cast<unsigned>((last - 600) / 25);
-    for (unsigned i = 0; i < pages_in_second; ++i) script += key(81);
+    for (unsigned i = 0; i < pages_in_second; ++i) script += key_step(81);
     script += "snap last_page.png\n";
-    script += key(81);  // at the end: nothing changes
+    script += key_step(81);  // at the end: nothing changes
     script += "snap still_last_page.png\n";
-    for (unsigned i = 0; i < pages_in_second; ++i) script += key(73);
-    script += key(73);  // back into the first block
+    for (unsigned i = 0; i < pages_in_second; ++i) script += key_step(73);
+    script += key_step(73);  // back into the first block
     script += "snap back_in_first.png\n";
-    script += key(1);
+    script += key_step(1);
 
     const test_support::ProgramRun reader = run(script);
     ASSERT_EQ(reader.status, 0) << reader.describe();
 
-    EXPECT_EQ(read_file(dir_ / "printer.out"), expected_print(lines, 0, 599) + expected_print(lines, 600, last));
+    EXPECT_EQ(read_file(dir_ / "printer.out"), printed_block(lines, 0, 599) + printed_block(lines, 600, last));
 
     const Snapshot end_of_first = read_snapshot((dir_ / "end_of_first.png").string());
     const Snapshot second = read_snapshot((dir_ / "second_block.png").string());

@@ -1,15 +1,14 @@
 // The reader program itself under the headless host, in a small issue.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "issue_fixture.h"
 #include "snapshot.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -28,17 +27,20 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // Runs the reader with the script; `timeout` ends it should it ever hang.
+    // Runs the reader with the script (and with `argument` unless it is
+    // empty), ended after a minute should it ever hang.
     ProgramRun run(const std::string& argument, const std::string& script)
     {
-        std::ofstream(file("script.txt")) << script;
-        const std::string command = "cd '" + issue_.path().string() +
-                                    "' && VEMI_HOST=headless VEMI_SCRIPT=script.txt VEMI_PRINTER=printer.out "
-                                    "timeout 60 '" READER_PROGRAM "' " + argument + " > output.txt 2>&1";
+        test_support::RunOptions options;
+        options.script = script;
+        options.environment = {"VEMI_PRINTER=printer.out"};
+        options.timeout_ms = 60000;
+        std::vector<std::string> argv = {"vemi8.-1-"};
+        if (!argument.empty()) argv.push_back(argument);
+        const test_support::ProgramRun run = test_support::run_program(issue_.path().string(), READER_PROGRAM, argv, options);
         ProgramRun result;
-        const int status = std::system(command.c_str());
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = contents("output.txt");
+        result.status = run.timed_out || run.signal != 0 ? -1 : run.status;
+        result.output = run.out + run.err;
         return result;
     }
 

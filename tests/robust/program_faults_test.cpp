@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <chrono>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include <thread>
 
 #include "issue_fixture.h"
+#include "tests/support/child_process.h"
 #include "pc/host.h"
 #include "pc/pc.h"
 #include "pc/testing.h"
@@ -376,57 +375,32 @@ TEST(Faults, CtrlCInTheDialogueRestoresTheTerminal)
     use_standin(dir, "vemi8.exe", "exit");
     fs::copy_file(START_EXE_PATH, dir.file("start.exe"));
 
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios before{};
-    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    test_support::ChildSetup setup;
+    setup.program = dir.file("start.exe");
+    setup.argv0 = "start.exe";
+    setup.directory = dir.path().string();
+    setup.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT"};
+    test_support::PtyChild child = test_support::start_on_pty(setup);
+    const termios before = child.at_start;
     ASSERT_NE(before.c_lflag & ECHO, 0u);
 
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(master);
-        login_tty(slave);
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        setenv("VEMI_HOST", "headless", 1);
-        unsetenv("VEMI_SCRIPT");
-        execl(dir.file("start.exe").c_str(), "start.exe", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    std::string seen;
-    auto read_until = [&](auto done, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            char buffer[512];
-            const ssize_t got = read(master, buffer, sizeof buffer);
-            if (got > 0) seen.append(buffer, static_cast<std::size_t>(got));
-            std::this_thread::sleep_for(5ms);
-        }
-        return done();
-    };
-    const bool asked = read_until([&] { return seen.find("5 kein Sound") != std::string::npos; }, 10s);
+    const bool asked = test_support::wait_for_text(child, "5 kein Sound", 0, 10s);
+    const std::string seen = child.seen;
     // The console switches to single keys when the program first reads.
-    const bool raw = read_until(
+    const bool raw = test_support::wait_for(
         [&] {
             termios now{};
-            return tcgetattr(slave, &now) == 0 && (now.c_lflag & ECHO) == 0;
+            return tcgetattr(child.slave, &now) == 0 && (now.c_lflag & ECHO) == 0;
         },
-        5s);
-    ASSERT_EQ(write(master, "\x03", 1), 1);
+        5);
+    test_support::send_keys(child, "\x03");
 
-    int status = 0;
-    bool ended = false;
-    read_until([&] { return ended = ended || waitpid(pid, &status, WNOHANG) == pid; }, 10s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    test_support::wait_for_end(child, 10s);
+    const bool ended = !child.timed_out;
+    const int status = child.wait_status;
     termios after{};
-    ASSERT_EQ(tcgetattr(slave, &after), 0);
-    close(master);
-    close(slave);
+    ASSERT_EQ(tcgetattr(child.slave, &after), 0);
+    test_support::close_pty(child);
 
     EXPECT_TRUE(asked) << seen;
     EXPECT_TRUE(raw) << "the dialogue never switched the terminal";

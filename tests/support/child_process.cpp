@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace test_support {
@@ -137,6 +138,7 @@ PtyChild start_on_pty(const ChildSetup& setup)
     PtyChild child;
     if (openpty(&child.master, &child.slave, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
+    tcgetattr(child.slave, &child.at_start);
     const std::vector<char*> argv = argv_of(setup);
     child.pid = fork();
     if (child.pid < 0) throw std::runtime_error("fork failed");
@@ -218,11 +220,14 @@ int wait_for_end(PtyChild& child, std::chrono::milliseconds limit)
         const pid_t done = waitpid(child.pid, &raw, WNOHANG);
         if (done == child.pid) {
             status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            child.wait_status = raw;
             break;
         }
         if (done < 0 || Clock::now() >= deadline) {
             kill(-child.pid, SIGKILL);
             waitpid(child.pid, &raw, 0);
+            child.wait_status = raw;
+            child.timed_out = true;
             break;
         }
     }
@@ -289,6 +294,37 @@ void kill_group(pid_t pid)
     if (pid <= 0) return;
     kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+std::vector<pid_t> children_of(pid_t pid)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold blanks and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == pid) children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+bool wait_for(const std::function<bool()>& done, int seconds)
+{
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        if (done()) return true;
+        usleep(50000);
+    }
+    return done();
 }
 
 bool have_program(const std::string& name)

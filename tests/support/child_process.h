@@ -12,6 +12,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ struct PtyChild {
     pid_t pid = -1;  // the program, or with as_job the session leader above it
     int master = -1;
     int slave = -1;    // kept open by the test, to look at the terminal's settings
-    std::string seen;  // everything read so far, carriage returns dropped
+    termios at_start{};  // the terminal's settings before the child ran
+    std::string seen;    // everything read so far, carriage returns dropped
+    int wait_status = 0;     // after wait_for_end: the raw status of waitpid
+    bool timed_out = false;  // after wait_for_end: killed at the deadline
 };
 
 PtyChild start_on_pty(const ChildSetup& setup);
@@ -81,6 +85,12 @@ int run_to_end(const ChildSetup& setup, const std::string& out_path, const std::
 bool reap_if_ended(pid_t pid, int* status);
 // Kills the child's process group and reaps the child.
 void kill_group(pid_t pid);
+
+// The processes whose parent is `pid` now.
+std::vector<pid_t> children_of(pid_t pid);
+
+// Polls `done` every 50 ms until it holds or `seconds` have passed; its last answer.
+bool wait_for(const std::function<bool()>& done, int seconds);
 
 // Whether a program is on the PATH (as an executable file).
 bool have_program(const std::string& name);

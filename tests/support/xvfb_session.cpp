@@ -17,15 +17,6 @@
 
 namespace test_support {
 
-bool wait_for(const std::function<bool()>& done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 // Xvfb picks the display number itself (-displayfd), under its own lock
 // file: window tests of several builds on one machine never share a server.

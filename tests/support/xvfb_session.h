@@ -8,14 +8,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace test_support {
-
-// Polls `done` every 50 ms until it holds or `seconds` have passed; its last answer.
-bool wait_for(const std::function<bool()>& done, int seconds);
 
 struct XvfbSession {
     pid_t pid = -1;
