@@ -30,6 +30,9 @@ struct PcConfig {
     // A VESA mode whose mode information reports the planar memory model (3)
     // instead of packed pixel (4). 0: every mode is packed pixel.
     uint16_t planar_vesa_mode = 0;
+    // A VESA BIOS whose VideoModePtr leads past the video ROM, into memory
+    // that reads 0 for a whole segment: a mode list without FFFFh.
+    bool mode_list_unended = false;
     // Printer at LPT1: 0 ready, 1 absent (status reads FFh, bytes go nowhere),
     // 2 stuck (busy for ever).
     uint8_t printer_mode = 0;

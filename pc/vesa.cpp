@@ -3,7 +3,9 @@
 // unchanged.
 //   4F00h  VbeInfoBlock (256 bytes at ES:DI): "VESA", version 0102h, OEM
 //          string and VideoModePtr as far pointers into the video ROM, where
-//          the mode list ends with FFFFh; TotalMemory in 64 KB blocks
+//          the mode list ends with FFFFh (PcConfig can make VideoModePtr
+//          lead past the ROM, to a list without it); TotalMemory in 64 KB
+//          blocks
 //   4F01h  ModeInfoBlock (256 bytes) of mode CX
 //   4F02h  set mode BX (bit 15 keeps video memory; bit 14, a linear frame
 //          buffer, is not offered); numbers below 100h are BIOS modes
@@ -18,6 +20,9 @@
 #include "pc/internal.h"
 
 namespace {
+
+// The 64 KB behind the video ROM, where nothing answers.
+constexpr uint16_t PAST_THE_ROM_SEGMENT = VIDEO_ROM_SEGMENT + VIDEO_ROM_SIZE / 16;
 
 constexpr uint16_t VBE_OK = 0x004F;
 constexpr uint16_t VBE_FAILED = 0x014F;
@@ -51,7 +56,7 @@ const VesaMode* settable_mode(const PcState& pc, uint16_t number)
     return m;
 }
 
-void controller_info(Regs& r)
+void controller_info(const PcState& pc, Regs& r)
 {
     if (r.buffer == nullptr) {
         r.ax = VBE_FAILED;
@@ -63,8 +68,8 @@ void controller_info(Regs& r)
     put16(b + 0x04, 0x0102);
     put16(b + 0x06, ROM_OEM_STRING);
     put16(b + 0x08, VIDEO_ROM_SEGMENT);
-    put16(b + 0x0E, ROM_MODE_LIST);
-    put16(b + 0x10, VIDEO_ROM_SEGMENT);
+    put16(b + 0x0E, pc.config.mode_list_unended ? 0 : ROM_MODE_LIST);
+    put16(b + 0x10, pc.config.mode_list_unended ? PAST_THE_ROM_SEGMENT : VIDEO_ROM_SEGMENT);
     put16(b + 0x12, static_cast<uint16_t>(PC_VIDEO_MEMORY / 65536u));
     r.ax = VBE_OK;
 }
@@ -188,7 +193,7 @@ void vesa_int10(PcState& pc, Regs& r)
     if (!pc.config.vesa_present) return;
     switch (r.ax & 0xFF) {
         case 0x00:
-            controller_info(r);
+            controller_info(pc, r);
             break;
         case 0x01:
             mode_info(pc, r);

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "gfx_fixture.h"
 
 using ::testing::ExitedWithCode;
@@ -99,6 +101,18 @@ TEST_F(GfxVideoDeathTest, NoUsable640x480EndsWithItsMessage)
         EXPECT_EXIT((print_to_stderr(), open_640x480()), ExitedWithCode(1),
                     "^Kritischer Fehler: Geeigneter Video-Modus wurde nicht gefunden\n$");
     }
+}
+
+// A BIOS whose mode list pointer leads to memory without FFFFh: the walk
+// gives up after one whole segment of numbers. The alarm ends a walk that
+// goes round the segment for ever, so that the test fails instead of hanging.
+TEST_F(GfxVideoDeathTest, AModeListWithoutFFFFhIsGivenUpAfterOneSegment)
+{
+    PcConfig unended;
+    unended.mode_list_unended = true;
+    start_pc(unended);
+    EXPECT_EXIT((print_to_stderr(), alarm(20), open_640x480()), ExitedWithCode(1),
+                "^Kritischer Fehler: Geeigneter Video-Modus wurde nicht gefunden\n$");
 }
 
 TEST_F(GfxVideoTest, PixelsInOneBankMakeOnePairOfWindowCalls)

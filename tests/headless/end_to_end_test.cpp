@@ -1,12 +1,16 @@
 // The headless host in its real place: forked off a program by pc_boot,
 // playing VEMI_SCRIPT, ending the run with the script's status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pc/rom_font.h"
+#include "pc/state.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/program_run.h"
@@ -19,11 +23,12 @@ struct DemoRun {
     std::string err;
 };
 
-DemoRun run_demo(const std::string& name, const std::string& script)
+DemoRun run_demo(const std::string& name, const std::string& script, const std::vector<std::string>& environment = {})
 {
     test_support::ScratchDir dir("headless-e2e-" + name);
     test_support::RunOptions options;
     options.script = script;
+    options.environment = environment;
     options.timeout_ms = 20000;
     const test_support::ProgramRun run =
         test_support::run_program(dir.path(), HEADLESS_DEMO_PROGRAM, {"headless_demo_program"}, options);
@@ -63,6 +68,49 @@ TEST(EndToEnd, ScriptDrivesTheProgramAndSnapsBothModes)
             bool on = rom_font_8x16['x' * 16 + y] & (0x80 >> x);
             ASSERT_EQ(t.at(6 * 8 + x, y) != 0, on) << x << "," << y;
         }
+}
+
+// A descriptor of the given size, inherited by the programs the test starts.
+int inherited_file(const test_support::ScratchDir& dir, const char* name, off_t size)
+{
+    const std::string path = dir.path().string() + "/" + name;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0 && ftruncate(fd, size) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// VEMI_PC_FD left over from another run, or set by hand, names no PC: the
+// program creates a PC and a host of its own, which plays the script.
+TEST(EndToEnd, AStaleVemiPcFdIsIgnored)
+{
+    test_support::ScratchDir files("headless-e2e-stale-fd");
+    const int closed = 987;
+    ASSERT_EQ(fcntl(closed, F_GETFD), -1) << "descriptor " << closed << " is open in the test";
+    const int small = inherited_file(files, "small", 64);
+    const int unmarked = inherited_file(files, "unmarked", sizeof(PcState));
+    ASSERT_GE(small, 0);
+    ASSERT_GE(unmarked, 0);
+    struct Case {
+        const char* what;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"a closed descriptor", std::to_string(closed)},
+        {"a file too small for a PC", std::to_string(small)},
+        {"a file of the PC's size without its mark", std::to_string(unmarked)},
+        {"no number", "7x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DemoRun run =
+            run_demo("stale-fd", "wait-mode 0x13 5000\ntype x\nwait-mode 3 5000\n", {"VEMI_PC_FD=" + c.value});
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    close(small);
+    close(unmarked);
 }
 
 TEST(EndToEnd, TimeoutEndsTheProgramWithStatus2)

@@ -74,6 +74,33 @@ TEST_P(MusicFile, LoadsAndSoundsThroughout)
     EXPECT_LT(clipped, total / 1000) << "the mix is too loud";
 }
 
+// The channels pan hard left, right, right, left; the voices are spread so
+// that over the whole piece neither side is louder, even with nothing of a
+// channel reaching the other side.
+TEST_P(MusicFile, LeftAndRightLieWithinOneAndAHalfDecibelsAtFullSeparation)
+{
+    const std::string bytes = read_file(std::string(MUSIC_DIR) + "/" + GetParam().file);
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(module, nullptr);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
+    constexpr int rate = 22050;
+    std::vector<int16_t> frames(2 * rate);
+    double left = 0, right = 0;
+    std::size_t got;
+    while ((got = openmpt_module_read_interleaved_stereo(module, rate, rate, frames.data())) > 0) {
+        for (std::size_t i = 0; i < got; ++i) {
+            left += double(frames[2 * i]) * frames[2 * i];
+            right += double(frames[2 * i + 1]) * frames[2 * i + 1];
+        }
+    }
+    openmpt_module_destroy(module);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right, 0);
+    const double difference_db = 10 * std::log10(left / right);
+    EXPECT_LE(std::fabs(difference_db), 1.5) << "left minus right: " << difference_db << " dB";
+}
+
 TEST_P(MusicFile, IsWhatTheGeneratorWrites)
 {
     TempDir out;

@@ -127,53 +127,105 @@ TEST_F(Player, BadArgumentsEndWithUsageAndStatus1)
 }
 
 // The whole piece as the Soundblaster plays it, recorded by SDL's disk
-// driver at many times its speed: neither side is more than 2 dB louder.
+// driver at many times its speed: 16-bit frames, left and right.
+struct Recording {
+    std::vector<int16_t> left, right;
+};
+
+Recording record_whole_piece(const std::string& magazine, const std::string& records, const char* piece)
+{
+    Recording recording;
+    const std::string music = read_file(std::string(MUSIC_DIR) + "/" + piece);
+    openmpt_module* module = openmpt_module_create_from_memory2(music.data(), music.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(module, nullptr);
+    if (module == nullptr) return recording;
+    const long whole_bytes = static_cast<long>(openmpt_module_get_duration_seconds(module) * 44100) * 4;
+    openmpt_module_destroy(module);
+
+    write_file(magazine + "/vemi8.-4-", music);
+    // The program waits until the recording holds the whole piece (at most 25 s).
+    const std::string waiter = magazine + "/waiter";
+    write_file(waiter, "#!/bin/sh\ni=0\nwhile [ \"$(stat -c %s \"$SDL_DISKAUDIOFILE\" 2>/dev/null || echo 0)\" -lt "
+                           + std::to_string(whole_bytes) + " ] && [ $i -lt 500 ]; do sleep 0.05; i=$((i+1)); done\n");
+    std::filesystem::permissions(waiter, std::filesystem::perms::owner_all);
+    std::filesystem::remove(records + "/audio.raw");
+    write_file(records + "/host.script", "sleep 90000\n");
+    ChildSetup s;
+    s.program = PLAYER_PATH;
+    s.arguments = {"vemi8.-4-", "waiter", "1"};
+    s.directory = magazine;
+    s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=" + records + "/host.script", "SDL_AUDIODRIVER=disk",
+                     "SDL_DISKAUDIODELAY=1", "SDL_DISKAUDIOFILE=" + records + "/audio.raw"};
+    const PipedRun result = run_piped(s, "", std::chrono::seconds(40));
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+
+    const std::string raw = read_file(records + "/audio.raw");
+    EXPECT_GE(static_cast<long>(raw.size()), whole_bytes);
+    for (long i = 0; i + 3 < whole_bytes && i + 3 < static_cast<long>(raw.size()); i += 4) {
+        recording.left.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8));
+        recording.right.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i + 2]) | static_cast<uint8_t>(raw[i + 3]) << 8));
+    }
+    return recording;
+}
+
+// The energy of what differs between the sides over that of what they share.
+double side_to_middle(const std::vector<int16_t>& left, const std::vector<int16_t>& right)
+{
+    double side = 0, middle = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const double s = double(left[i]) - right[i], m = double(left[i]) + right[i];
+        side += s * s;
+        middle += m * m;
+    }
+    return middle > 0 ? side / middle : 0;
+}
+
+// Neither side is more than 2 dB louder.
 TEST_F(Player, SoundblasterPlaysEachPieceBalancedLeftAndRight)
 {
     for (const char* piece : {"quelmira.mod", "vorp.mod"}) {
         SCOPED_TRACE(piece);
-        const std::string music = read_file(std::string(MUSIC_DIR) + "/" + piece);
-        openmpt_module* module = openmpt_module_create_from_memory2(
-            music.data(), music.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(module, nullptr);
-        const long whole_bytes = static_cast<long>(openmpt_module_get_duration_seconds(module) * 44100) * 4;
-        openmpt_module_destroy(module);
-
-        write_file(magazine.path().string() + "/vemi8.-4-", music);
-        // The program waits until the recording holds the whole piece (at most 25 s).
-        const std::string waiter = magazine.path().string() + "/waiter";
-        write_file(waiter, "#!/bin/sh\ni=0\nwhile [ \"$(stat -c %s \"$SDL_DISKAUDIOFILE\" 2>/dev/null || echo 0)\" -lt "
-                               + std::to_string(whole_bytes)
-                               + " ] && [ $i -lt 500 ]; do sleep 0.05; i=$((i+1)); done\n");
-        std::filesystem::permissions(waiter, std::filesystem::perms::owner_all);
-        std::filesystem::remove(records.path().string() + "/audio.raw");
-        write_file(records.path().string() + "/host.script", "sleep 90000\n");
-        ChildSetup s;
-        s.program = PLAYER_PATH;
-        s.arguments = {"vemi8.-4-", "waiter", "1"};
-        s.directory = magazine.path().string();
-        s.environment = {"VEMI_HOST=headless", "VEMI_SCRIPT=" + records.path().string() + "/host.script",
-                         "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=1",
-                         "SDL_DISKAUDIOFILE=" + records.path().string() + "/audio.raw"};
-        const PipedRun result = run_piped(s, "", std::chrono::seconds(40));
-        ASSERT_FALSE(result.timed_out);
-        ASSERT_EQ(result.status, 0) << result.output << result.errors;
-
-        const std::string raw = read_file(records.path().string() + "/audio.raw");
-        ASSERT_GE(static_cast<long>(raw.size()), whole_bytes);
+        const Recording recording = record_whole_piece(magazine.path().string(), records.path().string(), piece);
+        ASSERT_FALSE(recording.left.empty());
         double left = 0, right = 0;
-        for (long i = 0; i + 3 < whole_bytes; i += 4) {
-            const auto l = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
-            const auto r =
-                static_cast<int16_t>(static_cast<uint8_t>(raw[i + 2]) | static_cast<uint8_t>(raw[i + 3]) << 8);
-            left += double(l) * l;
-            right += double(r) * r;
+        for (std::size_t i = 0; i < recording.left.size(); ++i) {
+            left += double(recording.left[i]) * recording.left[i];
+            right += double(recording.right[i]) * recording.right[i];
         }
         ASSERT_GT(left, 0);
         ASSERT_GT(right, 0);
         const double difference_db = 10 * std::log10(left / right);
         EXPECT_LE(std::fabs(difference_db), 2.0) << "left minus right: " << difference_db << " dB";
     }
+}
+
+// Half the separation halves what differs between the sides: its energy is a
+// quarter of that of the piece rendered with each channel on its own side.
+TEST_F(Player, SoundblasterPlaysAtHalfTheStereoSeparation)
+{
+    const Recording recording = record_whole_piece(magazine.path().string(), records.path().string(), "quelmira.mod");
+    ASSERT_FALSE(recording.left.empty());
+
+    const std::string music = read_file(std::string(MUSIC_DIR) + "/quelmira.mod");
+    openmpt_module* module = openmpt_module_create_from_memory2(music.data(), music.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(module, nullptr);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
+    std::vector<int16_t> left(recording.left.size()), right(recording.right.size());
+    const std::size_t got = openmpt_module_read_stereo(module, 44100, left.size(), left.data(), right.data());
+    openmpt_module_destroy(module);
+    left.resize(got);
+    right.resize(got);
+
+    const double full = side_to_middle(left, right);
+    ASSERT_GT(full, 0.01) << "the piece has voices on one side only";
+    const double played = side_to_middle(recording.left, recording.right);
+    EXPECT_GT(played / full, 0.22) << "nearly mono";
+    EXPECT_LT(played / full, 0.28) << "more than half the separation";
 }
 
 }  // namespace
