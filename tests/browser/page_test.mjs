@@ -23,6 +23,22 @@ if (!magazineDir || !pageDir) {
   process.exit(2);
 }
 const STEP_TIMEOUT_MS = 30000;
+
+// The cases this test passes, by the names docs/behaviour.md gives them
+// (page:Name); the test fails unless each one was passed.
+const CASES = {
+  OneProcessVisitShowsEachSnapshotOfTheDesktop:
+    "the first visit, every program of it started in the page's one process, shows each snapshot of the desktop run",
+  MusicPlaysWithTheDevicesStereoSeparation:
+    "the second visit's Soundblaster music plays, at the Soundblaster's stereo separation",
+  PrintIsOfferedAsATextDownload: "a print from the reader is offered as a text file to download",
+};
+const passedCases = new Set();
+function passed(name) {
+  if (!(name in CASES)) fail("no case named " + name);
+  passedCases.add(name);
+  console.log("ok " + name + ": " + CASES[name]);
+}
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vemi-page-test-"));
 const children = [];
 
@@ -309,6 +325,8 @@ async function main() {
     }
   }
 
+  passed("OneProcessVisitShowsEachSnapshotOfTheDesktop");
+
   // What an idle page costs: the main thread's busy time over two seconds.
   const busy = async () => (await call("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
   const before = await busy();
@@ -323,6 +341,9 @@ async function main() {
   for (const code of ["Digit1", "Digit1", "KeyN", "Space"]) await key(code);
   await until("the music", () => evaluate("!!(window.Module && Module.vemiMusicPlaying)"));
   console.log("the player's music plays in the page");
+  const separation = await evaluate("Module.vemiMusicSeparation");
+  if (separation !== 50) fail("the music plays at a stereo separation of " + separation + " %, not 50 %");
+  passed("MusicPlaysWithTheDevicesStereoSeparation");
 
   // A print from the reader leaves the page as a download: the same title and
   // contents as in the first visit, the first article (row 1, under the
@@ -352,6 +373,8 @@ async function main() {
   }
   if (!printed) fail("the print was never offered as a download");
   console.log("the print is offered as the download " + printed);
+  passed("PrintIsOfferedAsATextDownload");
+  for (const name of Object.keys(CASES)) if (!passedCases.has(name)) fail("the case " + name + " was never passed");
 
   const gone = new Promise((resolve) => browser.on("exit", resolve));
   for (const child of children) child.kill("SIGKILL");
