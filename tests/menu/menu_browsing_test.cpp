@@ -152,8 +152,7 @@ TEST_P(BrowsingSinglePage, PagingAndEmptyRowsDoNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, BrowsingSinglePage,
-                         testing::Values(SinglePageCase{10, "ten"}, SinglePageCase{24, "full"}),
+INSTANTIATE_TEST_SUITE_P(, BrowsingSinglePage, testing::Values(SinglePageCase{10, "ten"}, SinglePageCase{24, "full"}),
                          [](const testing::TestParamInfo<SinglePageCase>& param_info) {
                              return param_info.param.name;
                          });
@@ -224,6 +223,45 @@ TEST(Browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
     int differing = 0;
     for (std::size_t i = 0; i < by_key.pixels.size(); ++i) differing += by_key.pixels[i] != by_button.pixels[i];
     EXPECT_EQ(differing, 0) << "pixels that differ between the page turned by key and by button";
+}
+
+// A page turn clears the list's lines 271-655 (the last of them is the
+// button bar's top line) and draws 24 entries: wherever the pointer stood
+// when the key turned the page (in the list, in its last row reaching into
+// the button bar, on the bar), once it has left, the bar below line 655 shows
+// what it showed before, and no 25th entry lies on it.
+TEST(Browsing, PageTurnedByKeyLeavesTheButtonBarAsItWas)
+{
+    for (const int pointer_y : {300, 645, 660}) {
+        SCOPED_TRACE("pointer at line " + std::to_string(pointer_y));
+        MenuIssue issue;
+        issue.write_issue(numbered_entries(50));
+        const MenuRun run = issue.run(START +
+                                      "mouse 320 230\n"
+                                      "wait-stable 200 10000\n"
+                                      "snap before.png\n"
+                                      "mouse 8 " +
+                                      std::to_string(pointer_y) +
+                                      "\n"
+                                      "wait-stable 200 10000\n"
+                                      "key 81\n"
+                                      "wait-stable 200 10000\n"
+                                      "mouse 320 230\n"
+                                      "wait-stable 200 10000\n"
+                                      "snap after.png\n" +
+                                      END);
+        expect_normal_end(run);
+        const Snapshot before = issue.snap("before.png");
+        const Snapshot after = issue.snap("after.png");
+        expect_page(after, 24, 50);
+        int differing = 0;
+        for (int y = 656; y <= 670; ++y)
+            for (int x = 0; x < 640; ++x) differing += before.at(x, visible_row(y)) != after.at(x, visible_row(y));
+        EXPECT_EQ(differing, 0) << "pixels of the button bar that differ after the page turn";
+        int uncleared = 0;
+        for (int x = 320; x < 640; ++x) uncleared += after.at(x, visible_row(655)) != 0;
+        EXPECT_EQ(uncleared, 0) << "pixels of line 655 right of the pointer's column that the turn did not clear";
+    }
 }
 
 // The page buttons' zones, at their outermost pixels.

@@ -63,6 +63,24 @@ TEST(FindArticle, UnknownOrShortNamesReportNoSection)
     EXPECT_EQ(find_article(text, "DRITTER3"), 1);
 }
 
+// The line feed that cuts a name short ends the name: the name with it
+// matches (the carriage return before it is never read), and the bytes behind it are the section's lines, or the next
+// section, whose separator stays for the search.
+TEST(FindArticle, ANameCutShortByItsLineFeedEndsThere)
+{
+    TextFileFixture fixture;
+    TextFile& text = fixture.open(magazine_text(article_section("KURZ", numbered_lines(2, 1)) + article_section("X", "")
+                                                + article_section("DANACH_1", numbered_lines(3, 1))));
+    Block block;
+    ASSERT_EQ(find_article(text, "KURZ\n"), 1);
+    EXPECT_EQ(read_article_block(text, *block), 1);
+    EXPECT_STREQ(block.slot(0), "Zeile 1");
+    ASSERT_EQ(find_article(text, "X\n"), 1);
+    EXPECT_EQ(read_article_block(text, *block), -1);
+    ASSERT_EQ(find_article(text, "DANACH_1"), 1);
+    EXPECT_EQ(read_article_block(text, *block), 3);
+}
+
 TEST(FindArticle, FileWithoutSeparatorReportsNoSection)
 {
     TextFileFixture fixture;

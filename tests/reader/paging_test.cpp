@@ -125,20 +125,27 @@ TEST_F(Paging, PointerBackgroundIsTakenAgainAfterARedraw)
 // (the test pointer's wedge, rows 0-9, covers panel lines 400-404),
 // which a page step does not redraw: only its rows above the panel are taken
 // again, so moving on leaves the panel as it was, without the pointer's image.
+// The same for a pointer one row into the panel, and for one wholly in it,
+// from the panel's top line on.
 TEST_F(Paging, APointerReachingIntoThePanelLeavesNoImageThere)
 {
-    start("SECHZIG_");
-    std::vector<uint8_t> panel;
-    for (int y = 400; y < 415; y++)
-        for (int x = 300; x < 310; x++) panel.push_back(pixel(x, y));
-    move_mouse(300, 395);
-    next_page_step();
-    move_mouse(560, 440);
-    std::vector<uint8_t> after;
-    for (int y = 400; y < 415; y++)
-        for (int x = 300; x < 310; x++) after.push_back(pixel(x, y));
-    EXPECT_EQ(after, panel);
-    EXPECT_EQ(row(0), zeile(25));
+    for (const int top : {381, 395, 399, 400, 410}) {
+        SCOPED_TRACE("pointer top at y " + std::to_string(top));
+        create_pc(PcConfig{});
+        start("SECHZIG_");
+        const auto panel_under_pointer = [this] {
+            std::vector<uint8_t> panel;
+            for (int y = 400; y < 430; y++)
+                for (int x = 300; x < 310; x++) panel.push_back(pixel(x, y));
+            return panel;
+        };
+        const std::vector<uint8_t> panel = panel_under_pointer();
+        move_mouse(300, top);
+        next_page_step();
+        move_mouse(560, 440);
+        EXPECT_EQ(panel_under_pointer(), panel);
+        EXPECT_EQ(row(0), zeile(25));
+    }
 }
 
 TEST_F(Paging, AHugeArticleStopsAtTheLastPageALineCountAdmits)
