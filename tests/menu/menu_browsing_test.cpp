@@ -228,8 +228,8 @@ TEST(Browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
 // A page turn clears the list's lines 271-655 (the last of them is the
 // button bar's top line) and draws 24 entries: wherever the pointer stood
 // when the key turned the page (in the list, in its last row reaching into
-// the button bar, on the bar), once it has left, the bar below line 655 shows
-// what it showed before, and no 25th entry lies on it.
+// the button bar, on the bar), once it has left, the bar (lines 656-669) shows
+// its own colour, and no 25th entry lies on it.
 TEST(Browsing, PageTurnedByKeyLeavesTheButtonBarAsItWas)
 {
     for (const int pointer_y : {300, 645, 660}) {
@@ -254,10 +254,15 @@ TEST(Browsing, PageTurnedByKeyLeavesTheButtonBarAsItWas)
         const Snapshot before = issue.snap("before.png");
         const Snapshot after = issue.snap("after.png");
         expect_page(after, 24, 50);
-        int differing = 0;
-        for (int y = 656; y <= 670; ++y)
-            for (int x = 0; x < 640; ++x) differing += before.at(x, visible_row(y)) != after.at(x, visible_row(y));
-        EXPECT_EQ(differing, 0) << "pixels of the button bar that differ after the page turn";
+        // The fixture's bar is one colour; the first page drawn leaves it so too.
+        const auto not_bar = [](const Snapshot& s) {
+            int count = 0;
+            for (int y = 656; y <= 669; ++y)
+                for (int x = 0; x < 640; ++x) count += s.at(x, visible_row(y)) != BUTTON_BAR_COLOUR;
+            return count;
+        };
+        EXPECT_EQ(not_bar(before), 0) << "pixels on the button bar before the page turn";
+        EXPECT_EQ(not_bar(after), 0) << "pixels on the button bar after the page turn";
         int uncleared = 0;
         for (int x = 320; x < 640; ++x) uncleared += after.at(x, visible_row(655)) != 0;
         EXPECT_EQ(uncleared, 0) << "pixels of line 655 right of the pointer's column that the turn did not clear";
