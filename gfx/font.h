@@ -7,3 +7,8 @@ extern uint8_t font_data[4096];
 
 void load_font(const char* file_name, uint8_t height);
 void draw_char(uint16_t code, uint8_t height_selector, uint16_t colour, int16_t x, int16_t y);
+// `count` characters side by side from (x, y), character k in colour
+// colours[k]: the same pixels as draw_char for each, drawn a pixel row of
+// the whole line at a time (at most 80 characters).
+constexpr int TEXT_LINE_MAX_CHARS = 80;
+void draw_chars(const uint8_t* codes, const uint8_t* colours, int count, int16_t x, int16_t y);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "gfx/fatal_end.h"
 #include "gfx/palette.h"
@@ -21,14 +22,6 @@ struct PcxHeader {
 // VESA BIOS lists is 1024 x 768. Bounds claiming more (up to 65536 x 65536)
 // would keep the loader drawing for minutes.
 constexpr uint32_t MAX_PICTURE_SIDE = 1024;
-
-// Where decoded pixels go: the screen at (x, y), or the buffer.
-struct PixelTarget {
-    bool to_screen;
-    int16_t x, y;
-    uint8_t* buffer;
-    std::size_t buffer_size;
-};
 
 // Past the end of the file every byte reads as FFh.
 uint8_t next_byte(std::FILE* file)
@@ -70,50 +63,109 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader&
     return file;
 }
 
-void decode_pixels(std::FILE* file, const PcxHeader& header, const PixelTarget& target)
-{
-    const uint16_t w = static_cast<uint16_t>(header.x_max - header.x_min);
-    const uint16_t h = static_cast<uint16_t>(header.y_max - header.y_min);
-    const uint32_t n = (static_cast<uint32_t>(w) + 1) * (static_cast<uint32_t>(h) + 1);
+// The picture's pixel codes, read from the file a buffer at a time; past
+// the end of the file every byte reads as FFh, as next_byte's do.
+struct CodeReader {
+    std::FILE* file = nullptr;
+    std::size_t position = 0;
+    std::size_t length = 0;
+    uint8_t buffer[16384];
+};
 
+uint8_t next_code(CodeReader& reader)
+{
+    if (reader.position == reader.length) {
+        reader.length = std::fread(reader.buffer, 1, sizeof reader.buffer, reader.file);
+        reader.position = 0;
+        if (reader.length == 0) return 0xFF;
+    }
+    return reader.buffer[reader.position++];
+}
+
+// Whether none of the 8 bytes is a count code (C0h and up: bits 7 and 6 set).
+bool eight_plain_pixels(const uint8_t* codes)
+{
+    uint64_t v;
+    std::memcpy(&v, codes, sizeof v);
+    return (v & (v << 1) & 0x8080'8080'8080'8080ull) == 0;
+}
+
+uint32_t picture_pixels(const PcxHeader& header)
+{
+    return (static_cast<uint32_t>(header.x_max - header.x_min) + 1)
+           * (static_cast<uint32_t>(header.y_max - header.y_min) + 1);
+}
+
+// Into memory only the picture's own pixels, and only as far as the buffer
+// goes: decoding stops once the buffer is full, nothing more can be kept.
+void decode_into_buffer(std::FILE* file, const PcxHeader& header, uint8_t* buffer, std::size_t buffer_size)
+{
+    const uint32_t n = picture_pixels(header);
+    CodeReader codes;
+    codes.file = file;
     uint32_t counter = 0;
-    uint16_t col = 0;
-    uint16_t row = 0;
-    uint8_t pending = 0;
-    // A run is written whole; only between codes is the end tested. Into a
-    // buffer, decoding stops once the buffer is full: nothing more can be kept.
-    while (counter < n && (target.to_screen || counter < target.buffer_size)) {
-        uint8_t value;
-        uint8_t times = 1;
-        if (pending > 0) {
-            value = next_byte(file);
-            times = pending;
-            pending = 0;
-        } else {
-            const uint8_t b = next_byte(file);
-            if ((b & 0xC0) == 0xC0) {
-                pending = b & 0x3F;
-                continue;
-            }
-            value = b;
+    while (counter < n && counter < buffer_size) {
+        uint8_t value = next_code(codes);
+        uint32_t times = 1;
+        if ((value & 0xC0) == 0xC0) {
+            times = value & 0x3F;
+            if (times == 0) continue;  // a run of none: the next byte is a code again
+            value = next_code(codes);
         }
-        for (uint8_t i = 0; i < times; ++i) {
-            if (!target.to_screen) {
-                // Into memory only the picture's own pixels, and only as far as the buffer goes.
-                if (counter < n && counter < target.buffer_size) {
-                    target.buffer[counter] = value;
-                }
-            } else {
-                put_pixel(static_cast<int16_t>(target.x + col), static_cast<int16_t>(target.y + row), value);
-            }
-            ++counter;
-            ++col;
-            if (col > w) {
-                col = 0;
-                ++row;
-            }
+        for (uint32_t i = 0; i < times; ++i, ++counter) {
+            if (counter < n && counter < buffer_size) buffer[counter] = value;
         }
     }
+}
+
+// Onto the screen each line of the picture goes as one row of pixels once it
+// is decoded whole. A run is written whole, only between codes is the end
+// tested: a last run that goes on past the picture's end lands on the line
+// below it (and the lines after), pixel for pixel as single pixels did.
+void decode_onto_screen(std::FILE* file, const PcxHeader& header, int16_t x, int16_t y)
+{
+    const uint32_t width = static_cast<uint32_t>(header.x_max - header.x_min) + 1;
+    const uint32_t n = picture_pixels(header);
+    CodeReader codes;
+    codes.file = file;
+    uint8_t line[MAX_PICTURE_SIDE];
+    uint32_t counter = 0;
+    uint32_t col = 0;
+    uint16_t row = 0;
+    const auto line_done = [&] {
+        if (col < width) return;
+        put_row(x, static_cast<int16_t>(y + row), line, width);
+        col = 0;
+        ++row;
+    };
+    while (counter < n) {
+        // Stretches of single pixels, 8 codes at a time while they are plain.
+        if (codes.length - codes.position >= 8 && width - col >= 8 && n - counter >= 8
+            && eight_plain_pixels(&codes.buffer[codes.position])) {
+            std::memcpy(&line[col], &codes.buffer[codes.position], 8);
+            codes.position += 8;
+            col += 8;
+            counter += 8;
+            line_done();
+            continue;
+        }
+        uint8_t value = next_code(codes);
+        uint32_t times = 1;
+        if ((value & 0xC0) == 0xC0) {
+            times = value & 0x3F;
+            if (times == 0) continue;  // a run of none: the next byte is a code again
+            value = next_code(codes);
+        }
+        counter += times;
+        while (times > 0) {
+            const uint32_t part = times < width - col ? times : width - col;
+            std::memset(&line[col], value, part);
+            col += part;
+            times -= part;
+            line_done();
+        }
+    }
+    if (col > 0) put_row(x, static_cast<int16_t>(y + row), line, col);
 }
 
 }  // namespace
@@ -123,7 +175,7 @@ void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t 
 {
     PcxHeader header;
     std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Datei kann nicht geladen werden!\n");
-    decode_pixels(file, header, PixelTarget{true, x, y, nullptr, 0});
+    decode_onto_screen(file, header, x, y);
     if (palette_option == 2) {
         std::fseek(file, static_cast<long>(static_cast<uint32_t>(end_offset - 768)), SEEK_SET);
         for (int i = 0; i < 768; ++i) {
@@ -137,37 +189,36 @@ void decode_gfx(const char* file_name, uint8_t* buffer, std::size_t buffer_size,
 {
     PcxHeader header;
     std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Sprite-Datei kann nicht geladen werden!");
-    decode_pixels(file, header, PixelTarget{false, 0, 0, buffer, buffer == nullptr ? 0 : buffer_size});
+    decode_into_buffer(file, header, buffer, buffer == nullptr ? 0 : buffer_size);
     std::fclose(file);
 }
 
 void save_block(uint8_t* buffer, int16_t x, int16_t y, uint16_t w, uint16_t count)
 {
-    int16_t cx = x;
+    const uint32_t total = static_cast<uint32_t>(count) + 1;
+    const uint32_t line = static_cast<uint32_t>(w) + 1;
     int16_t cy = y;
-    for (uint32_t i = 0; i <= count; ++i) {
-        buffer[i] = static_cast<uint8_t>(get_pixel(cx, cy) & 0xFF);
-        ++cx;
-        if (static_cast<uint16_t>(cx - x) > w) {
-            cx = x;
-            ++cy;
-        }
+    for (uint32_t i = 0; i < total; i += line, ++cy) {
+        get_row(x, cy, buffer + i, total - i < line ? total - i : line);
     }
 }
 
 void put_block(const uint8_t* buffer, int16_t x, int16_t y, uint16_t w, uint16_t count, int16_t transparent)
 {
-    int16_t cx = x;
+    const uint32_t total = static_cast<uint32_t>(count) + 1;
+    const uint32_t line = static_cast<uint32_t>(w) + 1;
     int16_t cy = y;
-    for (uint32_t i = 0; i <= count; ++i) {
-        // Signed comparison: only colours 0 to 127 can be transparent, and 1000 is none.
-        if (static_cast<int8_t>(buffer[i]) != transparent) {
-            put_pixel(cx, cy, buffer[i]);
-        }
-        ++cx;
-        if (static_cast<uint16_t>(cx - x) > w) {
-            cx = x;
-            ++cy;
+    for (uint32_t i = 0; i < total; i += line, ++cy) {
+        const uint8_t* pixels = buffer + i;
+        const uint32_t n = total - i < line ? total - i : line;
+        // Each stretch between transparent pixels is one row. Signed
+        // comparison: only colours 0 to 127 can be transparent, and 1000 is none.
+        uint32_t k = 0;
+        while (k < n) {
+            while (k < n && static_cast<int8_t>(pixels[k]) == transparent) ++k;
+            const uint32_t first = k;
+            while (k < n && static_cast<int8_t>(pixels[k]) != transparent) ++k;
+            if (k > first) put_row(static_cast<int16_t>(x + static_cast<int32_t>(first)), cy, pixels + first, k - first);
         }
     }
 }

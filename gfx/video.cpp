@@ -142,7 +142,49 @@ uint16_t window_offset(int16_t x, int16_t y)
     return static_cast<uint16_t>(frame_window.offset + (offset & 0xFFFF));
 }
 
+// Walks `count` pixels of line y from x in pieces that stay in one bank and
+// do not pass x = 32767, where put_pixel's x wraps to -32768; for each the
+// window is moved onto its bank and `block(window offset, first, n)` called.
+template <typename Block>
+void each_bank_run(int16_t x, int16_t y, uint32_t count, Block block)
+{
+    uint32_t done = 0;
+    while (done < count) {
+        const int16_t cx = static_cast<int16_t>(x + static_cast<int32_t>(done));
+        const int32_t offset = static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line) + cx;
+        uint32_t n = count - done;
+        const uint32_t bank_room = 0x10000u - static_cast<uint32_t>(offset & 0xFFFF);
+        const uint32_t x_room = static_cast<uint32_t>(32768 - cx);
+        if (n > bank_room) n = bank_room;
+        if (n > x_room) n = x_room;
+        set_bank(static_cast<int16_t>(offset >> 16));
+        block(static_cast<uint16_t>(frame_window.offset + (offset & 0xFFFF)), done, n);
+        done += n;
+    }
+}
+
 }  // namespace
+
+void put_row(int16_t x, int16_t y, const uint8_t* pixels, uint32_t count)
+{
+    each_bank_run(x, y, count, [&](uint16_t off, uint32_t first, uint32_t n) {
+        pc_poke_block(frame_window.segment, off, pixels + first, n);
+    });
+}
+
+void fill_row(int16_t x, int16_t y, uint16_t colour, uint32_t count)
+{
+    each_bank_run(x, y, count, [&](uint16_t off, uint32_t, uint32_t n) {
+        pc_fill_block(frame_window.segment, off, static_cast<uint8_t>(colour), n);
+    });
+}
+
+void get_row(int16_t x, int16_t y, uint8_t* pixels, uint32_t count)
+{
+    each_bank_run(x, y, count, [&](uint16_t off, uint32_t first, uint32_t n) {
+        pc_peek_block(frame_window.segment, off, pixels + first, n);
+    });
+}
 
 int16_t get_pixel(int16_t x, int16_t y)
 {

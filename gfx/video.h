@@ -26,5 +26,11 @@ void open_vesa_mode(uint16_t width, uint16_t height);
 void set_bank(int16_t bank);
 int16_t get_pixel(int16_t x, int16_t y);
 void put_pixel(int16_t x, int16_t y, uint16_t colour);
+// `count` pixels of line y from x rightwards, each exactly where put_pixel and
+// get_pixel would take it (x counts on in 16 bits), moved as blocks that
+// are split only where the bank changes.
+void put_row(int16_t x, int16_t y, const uint8_t* pixels, uint32_t count);
+void fill_row(int16_t x, int16_t y, uint16_t colour, uint32_t count);
+void get_row(int16_t x, int16_t y, uint8_t* pixels, uint32_t count);
 void set_display_start(uint16_t x, uint16_t y);
 void set_bios_video_mode(uint16_t mode);

@@ -53,6 +53,35 @@ void put_pixel(int x, int y, uint8_t value)
     pc_int10(r);
 }
 
+// `count` pixels of line y from x, which the caller keeps on the screen:
+// the part inside the window as one block, the rest pixel by pixel through
+// the video BIOS. `pixels` gives each pixel's value, or, when null, all are `fill`.
+void put_span(int x, int y, const uint8_t* pixels, uint8_t fill, int count)
+{
+    long offset = static_cast<long>(y) * intro_screen.width + x;
+    int in_window = 0;
+    if (offset < WINDOW_SIZE) in_window = WINDOW_SIZE - offset < count ? static_cast<int>(WINDOW_SIZE - offset) : count;
+    if (in_window > 0) {
+        if (pixels != nullptr)
+            pc_poke_block(VIDEO_SEGMENT, static_cast<uint16_t>(offset), pixels, static_cast<std::size_t>(in_window));
+        else
+            pc_fill_block(VIDEO_SEGMENT, static_cast<uint16_t>(offset), fill, static_cast<std::size_t>(in_window));
+    }
+    for (int i = in_window; i < count; i++) put_pixel(x + i, y, pixels != nullptr ? pixels[i] : fill);
+}
+
+// The same for a row that may reach past the screen's edges: only the
+// pixels on the screen are written.
+void put_span_clipped(int x, int y, const uint8_t* pixels, int count)
+{
+    if (y < 0 || y >= intro_screen.height) return;
+    int first = x < 0 ? -x : 0;
+    int last = count;
+    if (x + last > intro_screen.width) last = intro_screen.width - x;
+    if (first >= last) return;
+    put_span(x + first, y, pixels + first, 0, last - first);
+}
+
 uint8_t get_pixel(int x, int y)
 {
     long offset = static_cast<long>(y) * intro_screen.width + x;
@@ -133,8 +162,7 @@ int scr_height()
 
 void scr_clear()
 {
-    for (int y = 0; y < intro_screen.height; y++)
-        for (int x = 0; x < intro_screen.width; x++) put_pixel(x, y, 0);
+    for (int y = 0; y < intro_screen.height; y++) put_span(0, y, nullptr, 0, intro_screen.width);
 }
 
 void scr_set_dac(int index, int red, int green, int blue)
@@ -191,8 +219,7 @@ void scr_fill_box(double x1, double y1, double x2, double y2, double colour)
     if (top < 0) top = 0;
     if (right >= intro_screen.width) right = intro_screen.width - 1;
     if (bottom >= intro_screen.height) bottom = intro_screen.height - 1;
-    for (int y = top; y <= bottom; y++)
-        for (int x = left; x <= right; x++) put_pixel(x, y, value);
+    for (int y = top; y <= bottom && left <= right; y++) put_span(left, y, nullptr, value, right - left + 1);
 }
 
 // A rectangle wider or taller than the block's buffer keeps its top left
@@ -218,8 +245,7 @@ void scr_restore_block(double x, double y, const SavedBlock& block)
 {
     int left = coordinate(x), top = coordinate(y);
     for (int row = 0; row < block.height; row++)
-        for (int col = 0; col < block.width; col++)
-            plot_clipped(left + col, top + row, block.pixels[row * block.width + col]);
+        put_span_clipped(left, top + row, &block.pixels[row * block.width], block.width);
 }
 
 void scr_text_colour(double colour)
@@ -247,7 +273,9 @@ void scr_print(const char* text)
             if (row < 8)
                 bits =
                     pc_peekb(intro_screen.font_segment, static_cast<uint16_t>(intro_screen.font_offset + ch * 8 + row));
-            for (int col = 0; col < 8; col++) plot_clipped(left + col, top + row, (bits & (0x80 >> col)) ? ink : 0);
+            uint8_t cell_row[8];
+            for (int col = 0; col < 8; col++) cell_row[col] = (bits & (0x80 >> col)) ? ink : 0;
+            put_span_clipped(left, top + row, cell_row, 8);
         }
         intro_screen.text_column++;
     }

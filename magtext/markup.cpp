@@ -7,14 +7,20 @@
 
 void draw_marked_line(const char* text, uint8_t start_colour, int16_t top_y)
 {
+    uint8_t codes[LINE_CELLS];
+    uint8_t colours[LINE_CELLS];
+    int count = 0;
     MarkupWalk walk = start_markup_walk(text, start_colour);
-    for (int k = 0; k < LINE_CELLS; ++k) {
+    while (count < LINE_CELLS) {
         const int b = next_shown_byte(walk);
         if (b < 0) {
-            return;
+            break;
         }
-        draw_char(static_cast<uint16_t>(b), 0, walk.colour, static_cast<int16_t>(8 * k), top_y);
+        codes[count] = static_cast<uint8_t>(b);
+        colours[count] = walk.colour;
+        ++count;
     }
+    draw_chars(codes, colours, count, 0, top_y);
 }
 
 void strip_marked_line(const char* text, void (*output_step)(uint8_t byte))

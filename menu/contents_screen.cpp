@@ -39,9 +39,7 @@ void run_opening_effect()
 
 void clear_line(uint16_t y)
 {
-    for (int16_t x = 0; x < SCREEN_WIDTH; ++x) {
-        put_pixel(x, static_cast<int16_t>(y), 0);
-    }
+    fill_row(0, static_cast<int16_t>(y), 0, SCREEN_WIDTH);
 }
 
 void build_contents_screen()

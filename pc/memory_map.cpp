@@ -13,6 +13,8 @@
 // A peek or poke is a plain load or store: it does not look whether the run
 // was quit (the program learns that when it next waits) and a change is
 // published to the host only when the program waits (video_publish.cpp).
+#include <cstring>
+
 #include "pc/internal.h"
 
 namespace {
@@ -81,6 +83,104 @@ bool in_bda(uint32_t a)
     return a >= BDA && a < BDA + 0x100;
 }
 
+// Where the linear run [a, a + n) meets the area [base, base + size): the
+// first byte of the area it touches and how many, and where that is in the run.
+struct Overlap {
+    uint32_t area_offset;
+    uint32_t run_offset;
+    uint32_t count;
+};
+
+bool overlap(uint32_t a, uint32_t n, uint32_t base, uint32_t size, Overlap& o)
+{
+    const uint32_t from = a > base ? a : base;
+    const uint32_t to = a + n < base + size ? a + n : base + size;
+    if (from >= to) return false;
+    o = {from - base, from - a, to - from};
+    return true;
+}
+
+// The bytes of video memory behind window offsets [off, off + count) that
+// exist, as a pointer and a count (0 beyond the end of video memory).
+uint8_t* window_run(PcState& pc, uint32_t off, uint32_t& count)
+{
+    const uint64_t start = static_cast<uint64_t>(pc.window_a) * pc.config.window_granularity_kb * 1024u + off;
+    if (start >= PC_VIDEO_MEMORY) {
+        count = 0;
+        return nullptr;
+    }
+    if (start + count > PC_VIDEO_MEMORY) count = static_cast<uint32_t>(PC_VIDEO_MEMORY - start);
+    return &pc.video_memory[start];
+}
+
+// One run of a block that stays inside its segment (off + n <= 10000h), so
+// that its linear addresses follow each other. `fill` is the byte of a fill;
+// with `src` set the run is copied from there instead.
+void write_run(PcState& pc, uint32_t a, uint32_t n, const uint8_t* src, uint8_t fill)
+{
+    bool wrote = false;
+    Overlap o;
+    const auto store = [&](uint8_t* to, const Overlap& part) {
+        if (src != nullptr)
+            std::memcpy(to, src + part.run_offset, part.count);
+        else
+            std::memset(to, fill, part.count);
+    };
+    if (overlap(a, n, WINDOW, 0x10000, o)) {
+        wrote = true;
+        uint32_t count = o.count;
+        if (uint8_t* to = window_run(pc, o.area_offset, count)) store(to, {o.area_offset, o.run_offset, count});
+    }
+    if (overlap(a, n, BDA, 0x100, o)) {
+        wrote = true;
+        store(&pc.bios_data_area[o.area_offset], o);
+    }
+    if (overlap(a, n, TEXT, TEXT_SIZE, o)) {
+        wrote = true;
+        store(&pc.text_screen[0][0][0] + o.area_offset, o);
+    }
+    if (wrote) video_changed();
+}
+
+void read_run(PcState& pc, uint32_t a, uint32_t n, uint8_t* dst)
+{
+    Overlap o;
+    // The common case, a run of pixels all in video memory, in one copy.
+    if (overlap(a, n, WINDOW, 0x10000, o) && o.count == n) {
+        uint32_t count = n;
+        const uint8_t* from = window_run(pc, o.area_offset, count);
+        if (count == n) {
+            std::memcpy(dst, from, n);
+            return;
+        }
+    }
+    std::memset(dst, 0, n);
+    if (overlap(a, n, WINDOW, 0x10000, o)) {
+        uint32_t count = o.count;
+        if (const uint8_t* from = window_run(pc, o.area_offset, count)) std::memcpy(dst + o.run_offset, from, count);
+    }
+    if (overlap(a, n, TEXT, TEXT_SIZE, o)) std::memcpy(dst + o.run_offset, &pc.text_screen[0][0][0] + o.area_offset, o.count);
+    // The BIOS data area (with the timer count) and the ROM are small and rare: byte by byte.
+    if (overlap(a, n, BDA, 0x100, o))
+        for (uint32_t i = 0; i < o.count; ++i) dst[o.run_offset + i] = read_byte(pc, BDA + o.area_offset + i);
+    if (overlap(a, n, ROM, VIDEO_ROM_SIZE, o))
+        for (uint32_t i = 0; i < o.count; ++i) dst[o.run_offset + i] = video_rom_byte(pc, o.area_offset + i);
+}
+
+// Splits a block at the end of its segment, where the offset wraps to 0.
+template <typename Run>
+void each_segment_run(uint16_t seg, uint16_t off, std::size_t n, Run run)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const uint32_t room = 0x10000u - off;
+        const uint32_t count = n - done < room ? static_cast<uint32_t>(n - done) : room;
+        run(linear(seg, off), count, done);
+        done += count;
+        off = static_cast<uint16_t>(off + count);
+    }
+}
+
 }  // namespace
 
 uint8_t pc_peekb(uint16_t seg, uint16_t off)
@@ -127,4 +227,37 @@ void pc_poked(uint16_t seg, uint16_t off, uint32_t value)
     PcState& pc = pc_attached();
     for (uint16_t i = 0; i < 4; ++i)
         write_byte(pc, linear(seg, static_cast<uint16_t>(off + i)), static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void pc_poke_block(uint16_t seg, uint16_t off, const uint8_t* src, std::size_t n)
+{
+    PcState& pc = pc_attached();
+    // Past a whole segment the later bytes land on the earlier ones: only
+    // the last 64 KB of the block stay.
+    if (n > 0x10000) {
+        const std::size_t skipped = n - 0x10000;
+        src += skipped;
+        off = static_cast<uint16_t>(off + skipped);
+        n = 0x10000;
+    }
+    each_segment_run(seg, off, n, [&](uint32_t a, uint32_t count, std::size_t done) {
+        write_run(pc, a, count, src + done, 0);
+    });
+}
+
+void pc_fill_block(uint16_t seg, uint16_t off, uint8_t value, std::size_t n)
+{
+    PcState& pc = pc_attached();
+    if (n > 0x10000) n = 0x10000;
+    each_segment_run(seg, off, n, [&](uint32_t a, uint32_t count, std::size_t) {
+        write_run(pc, a, count, nullptr, value);
+    });
+}
+
+void pc_peek_block(uint16_t seg, uint16_t off, uint8_t* dst, std::size_t n)
+{
+    PcState& pc = pc_attached();
+    each_segment_run(seg, off, n, [&](uint32_t a, uint32_t count, std::size_t done) {
+        read_run(pc, a, count, dst + done);
+    });
 }

@@ -56,6 +56,18 @@ void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value);
 void pc_pokew(uint16_t seg, uint16_t off, uint16_t value);
 void pc_poked(uint16_t seg, uint16_t off, uint32_t value);  // one 32-bit store
 
+// Blocks of bytes, as `rep movsb` and `rep stosb` through a far pointer
+// moved them: byte i of the block is the byte at seg:(off + i), with the
+// same rules as pc_peekb/pc_pokeb. The offset wraps at the end of the
+// segment as a real one does: a block running past A000h:FFFFh goes on at
+// A000h:0000h, in the same bank of the video window, and a block longer
+// than 64 KB goes round again (the later bytes stay). The caller splits a
+// run at a bank boundary and moves the window itself. A block that reaches
+// video memory or the text screen notes the picture changed once.
+void pc_poke_block(uint16_t seg, uint16_t off, const uint8_t* src, std::size_t n);
+void pc_fill_block(uint16_t seg, uint16_t off, uint8_t value, std::size_t n);
+void pc_peek_block(uint16_t seg, uint16_t off, uint8_t* dst, std::size_t n);
+
 // DOS: start the program file `program` of the current directory with the
 // argument list argv (argv[0] first, ended by nullptr), without a shell, wait
 // for it and return its exit status; 255 when it cannot be started. The child

@@ -9,30 +9,29 @@ namespace {
 
 constexpr uint16_t WINDOW_SEGMENT = 0xA000;
 // 640 x 400 bytes: three full 64 KB banks and E800h bytes of the fourth.
-constexpr uint32_t FULL_BANK_STORES = 65536 / 4;
-constexpr uint32_t LAST_BANK_STORES = 0xE800 / 4;
+constexpr uint32_t FULL_BANK_BYTES = 65536;
+constexpr uint32_t LAST_BANK_BYTES = 0xE800;
 constexpr uint8_t LINE_START_COLOUR = 255;
 constexpr int16_t BAR_LEFT = 631;
 constexpr int16_t BAR_RIGHT = 639;
+constexpr uint32_t BAR_WIDTH = BAR_RIGHT - BAR_LEFT + 1;
 constexpr uint16_t BAR_BOTTOM = 399;
 constexpr uint16_t BAR_FIRST_COLOUR = 242;
 
-void clear_bank(int16_t bank, uint32_t stores)
+void clear_bank(int16_t bank, uint32_t bytes)
 {
     set_bank(bank);
-    for (uint32_t i = 0; i < stores; i++) {
-        pc_poked(WINDOW_SEGMENT, static_cast<uint16_t>(i * 4), 0);
-    }
+    pc_fill_block(WINDOW_SEGMENT, 0, 0, bytes);
 }
 
 }  // namespace
 
 void clear_text_area()
 {
-    clear_bank(0, FULL_BANK_STORES);
-    clear_bank(1, FULL_BANK_STORES);
-    clear_bank(2, FULL_BANK_STORES);
-    clear_bank(3, LAST_BANK_STORES);
+    clear_bank(0, FULL_BANK_BYTES);
+    clear_bank(1, FULL_BANK_BYTES);
+    clear_bank(2, FULL_BANK_BYTES);
+    clear_bank(3, LAST_BANK_BYTES);
 }
 
 void draw_article_line(const char* slot, uint16_t row)
@@ -55,13 +54,13 @@ void draw_scroll_bar(uint16_t top, uint16_t base, uint16_t unit)
         len = BAR_BOTTOM;
     }
     for (uint16_t y = static_cast<uint16_t>(len + 1); y <= BAR_BOTTOM; y++) {
-        for (int16_t x = BAR_LEFT; x <= BAR_RIGHT; x++) {
-            put_pixel(x, static_cast<int16_t>(y), 0);
-        }
+        fill_row(BAR_LEFT, static_cast<int16_t>(y), 0, BAR_WIDTH);
+    }
+    uint8_t bar_row[BAR_WIDTH];
+    for (uint32_t k = 0; k < BAR_WIDTH; k++) {
+        bar_row[k] = static_cast<uint8_t>(BAR_FIRST_COLOUR + k);
     }
     for (uint16_t y = 0; y <= len; y++) {
-        for (int16_t x = BAR_LEFT; x <= BAR_RIGHT; x++) {
-            put_pixel(x, static_cast<int16_t>(y), static_cast<uint16_t>(BAR_FIRST_COLOUR + (x - BAR_LEFT)));
-        }
+        put_row(BAR_LEFT, static_cast<int16_t>(y), bar_row, BAR_WIDTH);
     }
 }

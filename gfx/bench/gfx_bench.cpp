@@ -19,8 +19,13 @@ constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 constexpr std::size_t SCREEN_BYTES = WIDTH * HEIGHT;
 constexpr std::size_t TEXT_BYTES = WIDTH * 25 * 16;
+// The menu's list area, lines 271 to 655 (the screen is scrolled down to it).
+constexpr int LIST_TOP = 271;
+constexpr int LIST_BOTTOM = 655;
+constexpr int LIST_ENTRIES = 24;
+constexpr std::size_t LIST_BYTES = WIDTH * (LIST_BOTTOM - LIST_TOP + 1);
 
-uint8_t memset_target[SCREEN_BYTES];
+uint8_t memset_target[LIST_BYTES > SCREEN_BYTES ? LIST_BYTES : SCREEN_BYTES];
 
 PcState* g_pc = nullptr;
 
@@ -73,6 +78,91 @@ void memset_bytes(benchmark::State& state, std::size_t bytes)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// A line of 80 characters with a colour code every 16, as a reader page or
+// a contents entry has them, in a font of stripes.
+struct MarkedLine {
+    char text[91] = {};
+    MarkedLine()
+    {
+        std::memset(font_data, 0x5A, sizeof font_data);
+        int p = 0;
+        for (int i = 0; i < 80; ++i) {
+            if (i % 16 == 0 && p + 2 < 90) {
+                text[p++] = '^';
+                text[p++] = static_cast<char>('1' + i / 16);
+            }
+            text[p++] = static_cast<char>('A' + i % 26);
+        }
+    }
+};
+
+// The way the programs fill the screen: a row of pixels at a time.
+void BM_put_row_full_screen(benchmark::State& state)
+{
+    open_screen();
+    uint8_t row[WIDTH];
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        std::memset(row, colour++, sizeof row);
+        for (int y = 0; y < HEIGHT; ++y) put_row(0, static_cast<int16_t>(y), row, WIDTH);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+}
+BENCHMARK(BM_put_row_full_screen)->Unit(benchmark::kMillisecond);
+
+void BM_fill_row_full_screen(benchmark::State& state)
+{
+    open_screen();
+    uint16_t colour = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < HEIGHT; ++y) fill_row(0, static_cast<int16_t>(y), colour, WIDTH);
+        ++colour;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+}
+BENCHMARK(BM_fill_row_full_screen)->Unit(benchmark::kMillisecond);
+
+// A thread that watches the picture as closely as it can, the way a host
+// waits for it to change, for as long as it lives.
+struct Watcher {
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> changes{0};
+    std::thread thread;
+    Watcher()
+        : thread([this] {
+              uint32_t seen = g_pc->video_generation.load();
+              while (!stop.load(std::memory_order_relaxed)) {
+                  const uint32_t now = g_pc->video_generation.load(std::memory_order_acquire);
+                  if (now != seen) {
+                      seen = now;
+                      changes.fetch_add(1, std::memory_order_relaxed);
+                  }
+              }
+          })
+    {
+    }
+    ~Watcher()
+    {
+        stop.store(true);
+        thread.join();
+    }
+};
+
+void BM_put_row_full_screen_watched(benchmark::State& state)
+{
+    open_screen();
+    Watcher watcher;
+    uint8_t row[WIDTH];
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        std::memset(row, colour++, sizeof row);
+        for (int y = 0; y < HEIGHT; ++y) put_row(0, static_cast<int16_t>(y), row, WIDTH);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+}
+BENCHMARK(BM_put_row_full_screen_watched)->Unit(benchmark::kMillisecond);
+
+// Pixel by pixel, one call each: what single pixels (lines, points) cost.
 void BM_put_pixel_full_screen(benchmark::State& state)
 {
     open_screen();
@@ -86,31 +176,17 @@ void BM_put_pixel_full_screen(benchmark::State& state)
 }
 BENCHMARK(BM_put_pixel_full_screen)->Unit(benchmark::kMillisecond);
 
-// The same pass while another thread watches the picture as closely as it
-// can, the way a host waits for it to change.
+// The same pass while another thread watches the picture.
 void BM_put_pixel_full_screen_watched(benchmark::State& state)
 {
     open_screen();
-    std::atomic<bool> stop{false};
-    std::atomic<uint32_t> changes{0};
-    std::thread watcher([&] {
-        uint32_t seen = g_pc->video_generation.load();
-        while (!stop.load(std::memory_order_relaxed)) {
-            const uint32_t now = g_pc->video_generation.load(std::memory_order_acquire);
-            if (now != seen) {
-                seen = now;
-                changes.fetch_add(1, std::memory_order_relaxed);
-            }
-        }
-    });
+    Watcher watcher;
     uint16_t colour = 0;
     for (auto _ : state) {
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x) put_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
         ++colour;
     }
-    stop.store(true);
-    watcher.join();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
 }
 BENCHMARK(BM_put_pixel_full_screen_watched)->Unit(benchmark::kMillisecond);
@@ -143,19 +219,9 @@ BENCHMARK(BM_memset_show_gfx_bytes)->Unit(benchmark::kMillisecond);
 void BM_draw_marked_line_25_lines(benchmark::State& state)
 {
     open_screen();
-    std::memset(font_data, 0x5A, sizeof font_data);
-    // 80 characters with a colour code every 16, as a reader page has them.
-    char line[91] = {};
-    int p = 0;
-    for (int i = 0; i < 80; ++i) {
-        if (i % 16 == 0 && p + 2 < 90) {
-            line[p++] = '^';
-            line[p++] = static_cast<char>('1' + i / 16);
-        }
-        line[p++] = static_cast<char>('A' + i % 26);
-    }
+    const MarkedLine line;
     for (auto _ : state) {
-        for (int r = 0; r < 25; ++r) draw_marked_line(line, 255, static_cast<int16_t>(16 * r));
+        for (int r = 0; r < 25; ++r) draw_marked_line(line.text, 255, static_cast<int16_t>(16 * r));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TEXT_BYTES));
 }
@@ -166,6 +232,33 @@ void BM_memset_text_page_bytes(benchmark::State& state)
     memset_bytes(state, TEXT_BYTES);
 }
 BENCHMARK(BM_memset_text_page_bytes)->Unit(benchmark::kMillisecond);
+
+// A page turn as the menu draws it: the list area cleared line by line,
+// 24 entries, and the pointer put back, saved and drawn at its place.
+void BM_menu_page_turn(benchmark::State& state)
+{
+    open_screen();
+    const MarkedLine line;
+    uint8_t pointer_image[200];
+    uint8_t pointer_background[200];
+    for (int i = 0; i < 200; ++i) pointer_image[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : 15);
+    save_block(pointer_background, 300, 400, 9, 199);
+    for (auto _ : state) {
+        for (int y = LIST_TOP; y <= LIST_BOTTOM; ++y) fill_row(0, static_cast<int16_t>(y), 0, WIDTH);
+        for (int r = 0; r < LIST_ENTRIES; ++r) draw_marked_line(line.text, 33, static_cast<int16_t>(LIST_TOP + 16 * r));
+        put_block(pointer_background, 300, 400, 9, 199, NO_TRANSPARENCY);
+        save_block(pointer_background, 300, 400, 9, 199);
+        put_block(pointer_image, 300, 400, 9, 199, 0);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LIST_BYTES));
+}
+BENCHMARK(BM_menu_page_turn)->Unit(benchmark::kMillisecond);
+
+void BM_memset_list_area_bytes(benchmark::State& state)
+{
+    memset_bytes(state, LIST_BYTES);
+}
+BENCHMARK(BM_memset_list_area_bytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

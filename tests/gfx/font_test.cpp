@@ -115,3 +115,27 @@ TEST_F(GfxFontDeathTest, AMissingFontEndsInTextModeWithItsMessage)
                 "^Font-Datei kann nicht geladen werden!\n$");
     EXPECT_EXIT((std::atexit(report_video_mode), load_font(missing.c_str(), 16)), ExitedWithCode(1), "\\[mode 3\\]");
 }
+
+TEST_F(GfxFontTest, ALineOfCharactersDrawsWhatEachCharacterWouldAlone)
+{
+    for (uint32_t i = 0; i < sizeof font_data; ++i) font_data[i] = static_cast<uint8_t>(i * 37 + (i >> 4));
+    uint8_t codes[TEXT_LINE_MAX_CHARS];
+    uint8_t colours[TEXT_LINE_MAX_CHARS];
+    for (int k = 0; k < TEXT_LINE_MAX_CHARS; ++k) {
+        codes[k] = static_cast<uint8_t>(k * 7 + 200);
+        colours[k] = static_cast<uint8_t>(250 - k);
+    }
+    // Line 96 to 111 crosses the first bank boundary (line 102); the last
+    // reaches below the screen's last line.
+    for (int16_t y : {int16_t{0}, int16_t{96}, int16_t{470}}) {
+        for (int count : {1, 37, TEXT_LINE_MAX_CHARS}) {
+            SCOPED_TRACE(testing::Message() << "y " << y << ", " << count << " characters");
+            for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+            draw_chars(codes, colours, count, 0, y);
+            const std::vector<uint8_t> line(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+            for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+            for (int k = 0; k < count; ++k) draw_char(codes[k], 0, colours[k], static_cast<int16_t>(8 * k), y);
+            EXPECT_TRUE(line == std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY));
+        }
+    }
+}

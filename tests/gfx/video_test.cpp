@@ -2,6 +2,9 @@
 
 #include "gfx_fixture.h"
 
+#include <cstring>
+#include <utility>
+
 using ::testing::ExitedWithCode;
 
 namespace {
@@ -191,4 +194,63 @@ TEST_F(GfxVideoTest, DisplayStartAndTextMode)
     EXPECT_EQ(pc_->video_mode.load(), 3);
     vbe_set_mode(0x101);
     EXPECT_EQ(vbe_get_mode(), 0x101);
+}
+
+TEST_F(GfxVideoTest, RowsLandWhereTheirPixelsWouldWithTheSameWindowMoves)
+{
+    struct Case {
+        const char* what;
+        uint16_t granularity_kb;
+        int16_t x, y;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"line 102 crosses from bank 0 into bank 1", 64, 0, 102, 640},
+        {"three banks in one long row", 64, 100, 100, 140000},
+        {"x passes 32767 and goes on at -32768", 64, 32700, 10, 200},
+        {"from the left of the screen", 64, -50, 300, 100},
+        {"above the screen", 64, 0, -1, 700},
+        {"4 KB granules", 4, 600, 409, 80},
+    };
+    enum Way { PIXELS, ROW, PIXEL_FILL, ROW_FILL };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> row(c.count);
+        for (uint32_t i = 0; i < c.count; ++i) row[i] = static_cast<uint8_t>(i * 31 + 5);
+        PcConfig config;
+        config.window_granularity_kb = c.granularity_kb;
+
+        struct Result {
+            std::vector<uint8_t> video;
+            std::vector<uint16_t> window_moves;
+            std::vector<uint8_t> read_back;
+        };
+        const auto x_of = [&](uint32_t i) { return static_cast<int16_t>(c.x + static_cast<int32_t>(i)); };
+        const auto run = [&](Way way) {
+            start_pc(config);
+            open_640x480();
+            std::memset(pc_->video_memory, 0x11, PC_VIDEO_MEMORY);
+            const uint32_t mark = call_mark();
+            Result result;
+            result.read_back.resize(c.count);
+            if (way == ROW) put_row(c.x, c.y, row.data(), c.count);
+            if (way == ROW_FILL) fill_row(c.x, c.y, 0x1F7, c.count);
+            for (uint32_t i = 0; i < c.count && (way == PIXELS || way == PIXEL_FILL); ++i)
+                put_pixel(x_of(i), c.y, way == PIXELS ? row[i] : 0x1F7);
+            if (way == ROW || way == ROW_FILL)
+                get_row(c.x, c.y, result.read_back.data(), c.count);
+            else
+                for (uint32_t i = 0; i < c.count; ++i) result.read_back[i] = static_cast<uint8_t>(get_pixel(x_of(i), c.y));
+            result.video.assign(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+            for (const PcCall& call : calls_since(mark, 0x4F05)) result.window_moves.push_back(call.dx);
+            return result;
+        };
+        for (const auto& [by_pixels, by_rows] : {std::pair{PIXELS, ROW}, std::pair{PIXEL_FILL, ROW_FILL}}) {
+            const Result expected = run(by_pixels);
+            const Result got = run(by_rows);
+            EXPECT_TRUE(expected.video == got.video);
+            EXPECT_EQ(expected.window_moves, got.window_moves);
+            EXPECT_TRUE(expected.read_back == got.read_back);
+        }
+    }
 }

@@ -1,0 +1,159 @@
+// Block moves and fills against the same bytes poked one at a time: at the
+// bank boundary, the end of the 64 KB window and of video memory, across
+// the edges of the mapped areas, in text mode and in mode 13h.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pc/pc.h"
+#include "pc/testing.h"
+
+namespace {
+
+struct BlockCase {
+    const char* what;
+    uint16_t granularity_kb;
+    uint16_t mode;    // BIOS mode, or a VESA mode (100h and up)
+    uint16_t window;  // window A's position, in granules
+    uint16_t seg, off;
+    std::size_t n;
+};
+
+const BlockCase CASES[] = {
+    {"mode 13h, past the end of the window", 64, 0x13, 0, 0xA000, 0xFFF0, 0x20},
+    {"mode 13h, longer than the segment", 64, 0x13, 0, 0xA000, 0x0100, 0x10010},
+    {"text mode, the text screen's end", 64, 0x03, 0, 0xB800, 0x0F90, 0x20},
+    {"text mode, into the text screen from below", 64, 0x03, 0, 0xB000, 0x7FF0, 0x20},
+    {"the BIOS data area's end", 64, 0x03, 0, 0x0040, 0x00F0, 0x20},
+    {"unmapped memory into the window", 64, 0x13, 0, 0x9FFF, 0x0000, 0x40},
+    {"the window into unmapped memory", 64, 0x13, 0, 0xAFFF, 0x0000, 0x40},
+    {"the ROM", 64, 0x13, 0, 0xC000, 0x0000, 0x40},
+    {"VESA bank 4, wrapping in its bank", 64, 0x101, 4, 0xA000, 0xF000, 0x2000},
+    {"VESA 4 KB granules, the window straddling video memory's end", 4, 0x101, 511, 0xA000, 0x0F00, 0x400},
+    {"VESA window wholly beyond video memory", 64, 0x101, 40, 0xA000, 0x0000, 0x100},
+    {"nothing", 64, 0x13, 0, 0xA000, 0x0000, 0},
+};
+
+void start(const BlockCase& c)
+{
+    PcConfig config;
+    config.window_granularity_kb = c.granularity_kb;
+    PcState* pc = pc_create_for_test(config);
+    Regs r;
+    if (c.mode >= 0x100) {
+        r.ax = 0x4F02;
+        r.bx = c.mode;
+        pc_int10(r);
+        r = Regs{};
+        r.ax = 0x4F05;
+        r.dx = c.window;
+        pc_int10(r);
+        ASSERT_EQ(r.ax, 0x004F);
+    } else {
+        r.ax = c.mode;
+        pc_int10(r);
+    }
+    // Something to overwrite, different everywhere.
+    for (uint32_t i = 0; i < PC_VIDEO_MEMORY; ++i) pc->video_memory[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    for (uint32_t i = 0; i < sizeof pc->text_screen; ++i) (&pc->text_screen[0][0][0])[i] = static_cast<uint8_t>(i * 3);
+}
+
+struct Memory {
+    std::vector<uint8_t> video, text, bda;
+};
+
+Memory memory()
+{
+    const PcState* pc = pc_state();
+    const uint8_t* text = &pc->text_screen[0][0][0];
+    return {{pc->video_memory, pc->video_memory + PC_VIDEO_MEMORY},
+            {text, text + sizeof pc->text_screen},
+            {pc->bios_data_area, pc->bios_data_area + sizeof pc->bios_data_area}};
+}
+
+std::vector<uint8_t> source(std::size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(0x80 + i * 13 + (i >> 16));
+    return bytes;
+}
+
+void expect_same(const Memory& expected, const Memory& got)
+{
+    EXPECT_TRUE(expected.video == got.video);
+    EXPECT_TRUE(expected.text == got.text);
+    EXPECT_TRUE(expected.bda == got.bda);
+}
+
+TEST(MemoryBlock, BlocksWriteWhatBytePokesWriteAndReadWhatBytePeeksRead)
+{
+    for (const BlockCase& c : CASES) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = source(c.n);
+
+        start(c);
+        for (std::size_t i = 0; i < c.n; ++i) pc_pokeb(c.seg, static_cast<uint16_t>(c.off + i), bytes[i]);
+        const Memory moved_bytewise = memory();
+        start(c);
+        pc_poke_block(c.seg, c.off, bytes.data(), c.n);
+        expect_same(moved_bytewise, memory());
+
+        start(c);
+        for (std::size_t i = 0; i < c.n; ++i) pc_pokeb(c.seg, static_cast<uint16_t>(c.off + i), 0x5A);
+        const Memory filled_bytewise = memory();
+        start(c);
+        pc_fill_block(c.seg, c.off, 0x5A, c.n);
+        expect_same(filled_bytewise, memory());
+
+        std::vector<uint8_t> peeked(c.n + 1, 0xEE);
+        pc_peek_block(c.seg, c.off, peeked.data(), c.n);
+        bool same = true;
+        for (std::size_t i = 0; i < c.n; ++i) same = same && peeked[i] == pc_peekb(c.seg, static_cast<uint16_t>(c.off + i));
+        EXPECT_TRUE(same);
+        EXPECT_EQ(peeked[c.n], 0xEE) << "nothing beyond the block";
+    }
+}
+
+TEST(MemoryBlock, ARunPastTheWindowsEndGoesOnAtItsStartInTheSameBank)
+{
+    PcState* pc = pc_create_for_test();
+    Regs r;
+    r.ax = 0x4F02;
+    r.bx = 0x101;
+    pc_int10(r);
+    r = Regs{};
+    r.ax = 0x4F05;
+    r.dx = 2;
+    pc_int10(r);
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    pc_poke_block(0xA000, 0xFFFE, bytes, 4);
+    EXPECT_EQ(pc->video_memory[0x2FFFE], 1);
+    EXPECT_EQ(pc->video_memory[0x2FFFF], 2);
+    EXPECT_EQ(pc->video_memory[0x20000], 3);
+    EXPECT_EQ(pc->video_memory[0x20001], 4);
+    EXPECT_EQ(pc->video_memory[0x30000], 0) << "the next bank is untouched";
+}
+
+TEST(MemoryBlock, OnlyABlockThatReachesThePictureIsPublished)
+{
+    struct Case {
+        uint16_t seg, off;
+        bool shown;
+    };
+    for (const Case& c : {Case{0xA000, 0x10, true}, Case{0xB800, 0x10, true}, Case{0x9000, 0x10, false},
+                          Case{0xC000, 0x10, false}}) {
+        SCOPED_TRACE(c.seg);
+        PcState* pc = pc_create_for_test();
+        Regs r;
+        r.ax = 0x13;
+        pc_int10(r);
+        pc_inb(0x3DA);
+        const uint32_t before = pc->video_generation.load();
+        pc_fill_block(c.seg, c.off, 9, 100);
+        pc_inb(0x3DA);
+        EXPECT_EQ(pc->video_generation.load() != before, c.shown);
+    }
+}
+
+}  // namespace
