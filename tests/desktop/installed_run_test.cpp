@@ -303,19 +303,8 @@ struct DesktopStart : testing::Test {
     // An F12 screenshot, written by the run into the magazine directory.
     StoredPng screenshot()
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "vemi%04d.png", ++shots);
-        const fs::path file = user_dir / name;
-        key("F12");
-        StoredPng png;
-        wait_for(
-            [&] {
-                if (!fs::exists(file)) return false;
-                png = read_stored_png(file.string());
-                return png.ok;
-            },
-            10);
-        EXPECT_TRUE(png.ok) << "F12 wrote no readable " << file;
+        StoredPng png = test_support::f12_screenshot(xvfb.display, user_dir.string(), ++shots);
+        EXPECT_TRUE(png.ok) << "F12 wrote no readable screenshot " << shots << " in " << user_dir;
         return png;
     }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "pc/pc.h"
 #include "pc/testing.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -173,15 +175,9 @@ std::vector<std::string> texts_in(const std::string& dir)
     return out;
 }
 
-template <typename Done>
-bool eventually(Done done)
+bool eventually(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return test_support::wait_for(done, 30);
 }
 
 // A job ends at a form feed, after a pause, or when the program ends (here:

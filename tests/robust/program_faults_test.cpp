@@ -123,12 +123,7 @@ TEST(Faults, StuckPrinterDoesNotHoldTheReader)
         status = pc_exec("vemi8.-1-", argv);
     });
 
-    auto wait_until = [&](auto condition, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-        return condition();
-    };
-    const bool opened = wait_until([&] { return pc->video_mode.load() == 0x101; }, 10s);
+    const bool opened = test_support::wait_for([&] { return pc->video_mode.load() == 0x101; }, 10);
     std::this_thread::sleep_for(300ms);
     host_key(pc, 25, true, 'p');  // print
     std::this_thread::sleep_for(100ms);
@@ -136,7 +131,7 @@ TEST(Faults, StuckPrinterDoesNotHoldTheReader)
     std::this_thread::sleep_for(300ms);
     // Escape stays down until the reader has seen it, however long the print takes.
     host_key(pc, 1, true, 27);
-    const bool back_in_text_mode = wait_until([&] { return pc->video_mode.load() == 3; }, 20s);
+    const bool back_in_text_mode = test_support::wait_for([&] { return pc->video_mode.load() == 3; }, 20);
     host_key(pc, 1, false, 0);
     if (!back_in_text_mode) host_quit(pc, 9);  // a reader that hangs ends with the run
     reader.join();

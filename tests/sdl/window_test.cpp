@@ -347,12 +347,10 @@ struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
     }
     StoredPng screenshot()
     {
-        key("F12");
-        char name[32];
-        std::snprintf(name, sizeof name, "vemi%04d.png", ++screenshots);
-        EXPECT_TRUE(wait_for([&] { return fs::exists(dir / name); }, 10)) << "F12 wrote no " << name;
+        StoredPng shot = test_support::f12_screenshot(xvfb.display, dir.string(), ++screenshots);
+        EXPECT_TRUE(shot.ok) << "F12 wrote no screenshot " << screenshots;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return read_stored_png((dir / name).string());
+        return shot;
     }
     // The menu's pointer drawn in the picture with the desktop pointer at
     // screen point (sx, sy): the top left of what it changes against the

@@ -23,3 +23,14 @@ struct StoredPng {
 };
 
 StoredPng read_stored_png(const std::string& path);
+
+// Any PNG (a window capture, a browser's screenshot, a snapshot of the
+// headless host) converted to 8-bit RGB by libpng, a pixel 0xRRGGBB;
+// width 0 when it cannot be read.
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+RgbPicture read_png_rgb(const std::string& path);

@@ -1,6 +1,5 @@
 #include "tests/support/xvfb_session.h"
 
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -105,21 +104,30 @@ std::string find_window(const std::string& display, const std::string& pattern)
     return out.substr(0, out.find('\n'));
 }
 
+StoredPng f12_screenshot(const std::string& display, const std::string& dir, int number, int timeout_s)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/vemi%04d.png", number);
+    const std::string file = dir + name;
+    xdotool(display, "key F12");
+    StoredPng png;
+    wait_for(
+        [&] {
+            if (access(file.c_str(), F_OK) != 0) return false;
+            png = read_stored_png(file);
+            return png.ok;
+        },
+        timeout_s);
+    return png;
+}
+
 bool capture_window(const std::string& display, const std::string& window, const std::string& path, Capture& out)
 {
     int rc = 1;
     run_tool(display, {"import", "-window", window, path}, &rc, 10);
     if (rc != 0) return false;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
+    out = read_png_rgb(path);
+    return out.width > 0;
 }
 
 long differing_pixels(const Capture& a, const Capture& b)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_reader.h"
+
 namespace test_support {
 
 struct XvfbSession {
@@ -34,16 +36,13 @@ std::string xdotool(const std::string& display, const std::string& words, int* s
 // The first window whose name matches `pattern`; "" when there is none.
 std::string find_window(const std::string& display, const std::string& pattern);
 
-// A window capture as 8-bit RGB.
-struct Capture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const
-    {
-        const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-    }
-};
+// F12 to the window under the pointer: the host writes the screen to
+// vemiNNNN.png (`number`) in `dir`, renamed into place. The picture once it
+// reads back, within `timeout_s`; not ok when none came.
+StoredPng f12_screenshot(const std::string& display, const std::string& dir, int number, int timeout_s = 10);
+
+// A window capture, a pixel 0xRRGGBB.
+using Capture = RgbPicture;
 bool capture_window(const std::string& display, const std::string& window, const std::string& path, Capture& out);
 // Pixels that differ between two captures of one size (all when the sizes differ).
 long differing_pixels(const Capture& a, const Capture& b);

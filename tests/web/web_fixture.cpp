@@ -1,6 +1,5 @@
 #include "web_fixture.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,22 +95,5 @@ Picture screenshot(const fs::path& page, int width, int height, const fs::path& 
     return read_png_rgb(shot);
 }
 
-Picture read_png_rgb(const fs::path& file)
-{
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] =
-            static_cast<uint32_t>(rgb[3 * i]) << 16 | static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-    return picture;
-}
 
 }  // namespace web_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
 
 namespace web_test {
@@ -32,15 +33,13 @@ CommandResult export_issue(const std::filesystem::path& issue_dir, const std::fi
 // Chromium's serialised DOM of a page, after loading it from file://.
 std::string dump_dom(const std::filesystem::path& page, const std::filesystem::path& profile);
 // A screenshot of the page in a window of the given size, as 0xRRGGBB pixels.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+using Picture = RgbPicture;
 Picture screenshot(const std::filesystem::path& page, int width, int height, const std::filesystem::path& profile);
 
 // An RGB picture from any PNG (the headless host's indexed snapshots included).
-Picture read_png_rgb(const std::filesystem::path& file);
+inline Picture read_png_rgb(const std::filesystem::path& file)
+{
+    return ::read_png_rgb(file.string());
+}
 
 }  // namespace web_test
