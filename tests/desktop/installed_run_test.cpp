@@ -39,12 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int WAIT_S = 40;  // generous: a sanitizer build on a busy machine
 const char APP_ID[] = "de.vemi.MagSystem";
 
-std::string read_file(const fs::path& p)
-{
-    std::stringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 using test_support::have_program;
 using test_support::wait_for;

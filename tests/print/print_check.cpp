@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ std::string command_output(const std::vector<std::string>& argv, int* status)
 
 std::string file_text(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::read_file(path);
 }
 
 int pdf_page_count(const std::string& pdf)

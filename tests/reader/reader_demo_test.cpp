@@ -26,11 +26,7 @@ using test_support::printed_block;
 using test_support::key_step;
 using test_support::LONG_ARTICLE;
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::read_file;
 
 int bar_length(const Snapshot& s)
 {

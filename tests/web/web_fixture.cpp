@@ -33,13 +33,12 @@ CommandResult run_command(const std::vector<std::string>& argv, const std::strin
 
 std::string read_text(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::read_file(path);
 }
 
 void write_text(const fs::path& path, const std::string& text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    test_support::write_file(path, text);
 }
 
 CommandResult export_issue(const fs::path& issue_dir, const fs::path& out_dir)
