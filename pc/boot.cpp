@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <climits>
 #include <string>
 
 #include "pc/host.h"
@@ -132,34 +131,12 @@ void end_run()
     }
 }
 
-bool executable(const std::string& path)
-{
-    return access(path.c_str(), X_OK) == 0;
-}
-
-std::string own_directory()
-{
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    std::string dir(path);
-    std::size_t slash = dir.rfind('/');
-    return slash == std::string::npos ? std::string(".") : dir.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The host beside this program's executable; a program of the build tree
-// that lives elsewhere (a test's own program, a copy in a scratch folder)
-// takes the one of the build's magazine directory.
+// The host beside this program's executable (or the build's).
 std::string host_path(HostKind kind)
 {
-    const char* name = kind == HostKind::sdl ? "vemi-host-sdl" : "vemi-host-headless";
-    std::string beside = own_directory() + "/" + name;
-    if (executable(beside)) return beside;
-#ifdef VEMI_BUILD_HOST_DIR
-    std::string built = std::string(VEMI_BUILD_HOST_DIR) + "/" + name;
-    if (executable(built)) return built;
-#endif
+    std::string beside;
+    std::string found = program_beside(kind == HostKind::sdl ? "vemi-host-sdl" : "vemi-host-headless", &beside);
+    if (!found.empty()) return found;
     std::fprintf(stderr, "vemi: cannot start the host: %s is missing\n", beside.c_str());
     std::exit(1);
 }

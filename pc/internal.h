@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pc/pc.h"
 #include "pc/state.h"
@@ -120,6 +121,12 @@ uint8_t keyboard_inb(PcState& pc);
 uint8_t printer_inb(PcState& pc, uint16_t port);
 void printer_outb(PcState& pc, uint16_t port, uint8_t value);
 void printer_forget();  // finishes the open print job; the next byte reads the printer setting anew
+
+// The executables that come with the programs (program_beside.cpp): the
+// path of `name` beside this program's executable or in the build's
+// magazine directory, "" where neither has it (*looked_for, if given, is
+// the path beside this program).
+std::string program_beside(const char* name, std::string* looked_for);
 
 // Console.
 void console_restore_terminal();

@@ -3,7 +3,8 @@
 // run was quit beforehand, so its first PC call (pc_boot) ends it at once
 // with status 0; what remains of the time is loading the executable and its
 // shared libraries, static initialisation and exit. /bin/true beside it for
-// the floor of fork + exec + exit on this machine.
+// the floor of fork + exec + exit on this machine. The shared libraries the
+// program loads are counted as the dynamic loader lists them (what ldd does).
 //   vemi_start_time_bench PROGRAM [RUNS]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,34 @@ double run_once(const char* program)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
+// The loader's list of the program's shared objects, the loader and the
+// kernel's vDSO included (as ldd counts them); -1 when it cannot be run.
+int shared_libraries(const char* program)
+{
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        setenv("LD_TRACE_LOADED_OBJECTS", "1", 1);
+        char* const args[] = {const_cast<char*>(program), nullptr};
+        execv(program, args);
+        _exit(127);
+    }
+    close(out[1]);
+    int lines = 0;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        lines += static_cast<int>(std::count(buffer, buffer + n, '\n'));
+    close(out[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return lines;
+}
+
 bool measure(const char* label, const char* program, int runs)
 {
     std::vector<double> times;
@@ -49,8 +78,10 @@ bool measure(const char* label, const char* program, int runs)
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-28s exec to first PC call and out, %d runs: median %.2f ms, 95th %.2f ms, min %.2f ms\n", label,
-                runs, times[times.size() / 2], times[times.size() * 95 / 100], times.front());
+    std::printf(
+        "%-28s exec to first PC call and out, %d runs: median %.2f ms, 95th %.2f ms, min %.2f ms; %d shared "
+        "libraries\n",
+        label, runs, times[times.size() / 2], times[times.size() * 95 / 100], times.front(), shared_libraries(program));
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +18,10 @@
 #include <thread>
 
 #include "pc/internal.h"
-#include "pc/print/cups_queue.h"
 #include "pc/print/destination.h"
 #include "pc/print/page.h"
 #include "pc/print/paper.h"
-#include "pc/print/pdf_pages.h"
+#include "pc/print/print_program.h"
 #include "pc/print/text_pages.h"
 
 namespace {
@@ -31,6 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned CHILD_LIMIT_S = 60;
+// A PDF file is written in moments; a print program that takes this long is
+// stuck, and the program's end (END_WAIT_MS) should still hear of it.
+constexpr unsigned PDF_LIMIT_S = 30;
 
 void record_notice(const std::string& text);
 
@@ -125,12 +126,18 @@ const char* kind_name(PrinterKind kind)
     }
 }
 
-// pdf and text: the whole job into the file made for it.
+// pdf and text: the whole job into the file made for it; the PDF by the
+// print program. *failure: why the file could not be written; *lost: why the
+// print program did not make it.
 void write_job_file(const Job& job, PrinterKind kind, const std::vector<PrintedPage>& pages, const Paper& paper,
-                    const std::string& title, std::string* failure)
+                    const std::string& title, std::string* failure, std::string* lost)
 {
     if (kind == PrinterKind::pdf) {
-        *failure = write_pdf_pages(job.fd, pages, paper, title);
+        const PrintAnswer answer = run_print_program({"pdf", paper.name, title}, job.bytes, job.fd, PDF_LIMIT_S);
+        if (!answer.answered)
+            *lost = answer.failure;
+        else if (answer.fields[0] != "written")
+            *failure = answer.fields.size() > 1 ? answer.fields[1] : "the print program says: " + answer.fields[0];
     } else {
         const std::string text = text_of_pages(pages);
         std::size_t done = 0;
@@ -144,27 +151,24 @@ void write_job_file(const Job& job, PrinterKind kind, const std::vector<PrintedP
             done += static_cast<std::size_t>(n);
         }
     }
-    if (failure->empty() && fsync(job.fd) != 0 && errno != EINVAL) *failure = std::strerror(errno);
-    if (close(job.fd) != 0 && failure->empty()) *failure = std::strerror(errno);
+    const bool made = failure->empty() && lost->empty();
+    if (made && fsync(job.fd) != 0 && errno != EINVAL) *failure = std::strerror(errno);
+    if (close(job.fd) != 0 && made && failure->empty()) *failure = std::strerror(errno);
 }
 
-std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& paper, const std::string& title,
-                          std::string* failure)
+// What the print program's answer to a job for the print server means.
+std::string cups_outcome(const PrintAnswer& answer, const std::string& pages_said, bool* sent)
 {
-    int fd = memfd_create("vemi-print", MFD_CLOEXEC);
-    if (fd < 0) {
-        *failure = std::strerror(errno);
-        return "";
+    *sent = false;
+    if (!answer.answered) return "vemi: the print was lost: " + answer.failure;
+    const std::vector<std::string>& f = answer.fields;
+    if (f[0] == "sent" && f.size() == 3) {
+        *sent = true;
+        return "vemi: printed " + pages_said + " on the printer '" + f[1] + "', job " + f[2];
     }
-    *failure = write_pdf_pages(fd, pages, paper, title);
-    std::string pdf;
-    if (failure->empty()) {
-        off_t size = lseek(fd, 0, SEEK_END);
-        pdf.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-        if (pread(fd, pdf.data(), pdf.size(), 0) != static_cast<ssize_t>(pdf.size())) *failure = std::strerror(errno);
-    }
-    close(fd);
-    return pdf;
+    if (f[0] == "no-pdf" && f.size() == 2) return "vemi: the print was lost: cannot make its PDF: " + f[1];
+    if (f[0] == "failed" && f.size() == 2) return "vemi: the print was lost: " + f[1];
+    return "vemi: the print was lost: the print program gave an answer this program does not know: " + f[0];
 }
 
 // The child's end when the server takes the job and never answers (libcups
@@ -191,10 +195,10 @@ void child_out_of_time(int)
 // The print server may be slow or hang; a child process of its own talks to
 // it, so that neither this program nor its end waits for the server. The
 // child says the outcome itself (this program may be gone by then) and
-// hands back one byte: 1 sent, 0 failed. Only this thread uses libcups,
-// cairo and pango, so the child, a copy of this thread, may use them.
-void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const Paper& paper,
-                        const PrinterChoice& choice, const std::string& title, const std::string& pages_said)
+// hands back one byte: 1 sent, 0 failed. The child runs the print program,
+// which makes the PDF and talks to the server, and waits for its answer.
+void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper, const PrinterChoice& choice,
+                        const std::string& title, const std::string& pages_said)
 {
     int result_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0) {
@@ -207,21 +211,10 @@ void send_through_child(Spooler& s, const std::vector<PrintedPage>& pages, const
         close(result_pipe[0]);
         signal(SIGALRM, child_out_of_time);
         alarm(CHILD_LIMIT_S);
-        CupsDocument document;
-        document.title = title;
-        document.text = text_of_pages(pages);
-        std::string failure;
-        document.pdf = pdf_in_memory(pages, paper, title, &failure);
-        CupsResult result;
-        if (failure.empty()) result = send_to_cups(choice.target, document);
-        const char sent = failure.empty() && result.sent ? 1 : 0;
-        if (!failure.empty())
-            notice_from_child("vemi: the print was lost: cannot make its PDF: " + failure);
-        else if (result.sent)
-            notice_from_child("vemi: printed " + pages_said + " on the printer '" + result.queue + "', job "
-                              + result.message);
-        else
-            notice_from_child("vemi: the print was lost: " + result.message);
+        bool sent_ok = false;
+        const PrintAnswer answer = run_print_program({"cups", choice.target, paper.name, title}, bytes, -1, 0);
+        notice_from_child(cups_outcome(answer, pages_said, &sent_ok));
+        const char sent = sent_ok ? 1 : 0;
         ssize_t ignored = write(result_pipe[1], &sent, 1);
         (void)ignored;
         _exit(0);
@@ -269,19 +262,20 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
         return;
     }
     if (choice.kind == PrinterKind::pdf || choice.kind == PrinterKind::text) {
-        std::string failure;
-        write_job_file(job, choice.kind, pages, paper, title, &failure);
+        std::string failure, lost;
+        write_job_file(job, choice.kind, pages, paper, title, &failure, &lost);
         std::lock_guard<std::mutex> hold(s.lock);
-        if (failure.empty()) {
+        if (failure.empty() && lost.empty()) {
             printer_notice("vemi: printed " + pages_said + " to " + job.path);
         } else {
             unlink(job.path.c_str());
-            set_fault(s, std::string("vemi: the print was lost: cannot write the ") + kind_name(choice.kind) + " file '"
-                             + job.path + "': " + failure);
+            set_fault(s, !lost.empty() ? "vemi: the print was lost: " + lost
+                                       : std::string("vemi: the print was lost: cannot write the ")
+                                             + kind_name(choice.kind) + " file '" + job.path + "': " + failure);
         }
         return;
     }
-    send_through_child(s, pages, paper, choice, title, pages_said);
+    send_through_child(s, job.bytes, paper, choice, title, pages_said);
 }
 
 void work(Spooler* s)

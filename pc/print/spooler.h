@@ -2,9 +2,11 @@
 // port up to a form feed, or up to a pause of JOB_PAUSE_MS, or up to the end
 // of the program that prints; a worker thread of that program turns each
 // job into a PDF, a text file or a job of the print server, so the port never
-// waits for it. A program that ends (the window closed included) finishes its
-// open job first; a job for the print server is sent by a child process of
-// its own, which outlives the program when the server is slow. Where a print
+// waits for it. The PDF and the server's job are the print program's
+// (print_program.h), so that the programs load no print libraries. A program
+// that ends (the window closed included) finishes its open job first; a job
+// for the print server is sent by a child process of its own, which outlives
+// the program when the server is slow. Where a print
 // went, or why it failed, is said on standard error and put into the PC's
 // record for the window's title.
 //

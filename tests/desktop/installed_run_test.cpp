@@ -156,7 +156,7 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
     const fs::path& p = inst.prefix;
     for (const char* file :
          {"start.exe", "vemi8.exe", "vemintro.exe", "vemi8.-1-", "vemi8.-2-", "vemi8txt.dat", "vemi8.-5-", "vemi8.-6-",
-          "vemi8.-3-", "vemi8.-4-", "vemi-host-sdl", "vemi-host-headless", "files.sha256"})
+          "vemi8.-3-", "vemi8.-4-", "vemi-host-sdl", "vemi-host-headless", "vemi-print", "files.sha256"})
         EXPECT_TRUE(fs::is_regular_file(p / "lib/vemi8" / file)) << file;
     for (const char* program : {"bin/vemi8", "bin/vemi-issue"})
         EXPECT_EQ(access((p / program).c_str(), X_OK), 0) << program;

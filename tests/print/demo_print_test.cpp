@@ -339,6 +339,35 @@ TEST_F(DemoIssue, AMissingQueueOrNoPrintServerIsNamedAndTheReaderGoesOn)
     }
 }
 
+// The print program beside the reader is broken: the print is lost and said
+// so, naming it, and the reader goes on and ends as usual.
+TEST_F(DemoIssue, ABrokenPrintProgramIsNamedAndTheReaderGoesOn)
+{
+    const fs::path program = dir_ / "vemi-print";
+    const fs::path folder = dir_ / "pdf";
+    const std::string named = "vemi: the print was lost: the print program " + program.string();
+    struct {
+        const char* script;
+        const char* printer;
+        std::string said;
+    } cases[] = {
+        {"#!/bin/sh\nkill -SEGV $$\n", "pdf", named + " crashed (Segmentation fault)"},
+        {"#!/bin/sh\nexit 3\n", "pdf", named + " ended without an answer (status 3)"},
+        {"#!/bin/sh\necho nonsense\n", "pdf", "cannot write the PDF file"},
+        {"#!/no/such/shell\n", "cups:Vemi", named + " could not be started"},
+        {"#!/bin/sh\nkill -KILL $$\n", "cups:Vemi", named + " crashed (Killed)"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(program) << c.script;
+        fs::permissions(program, fs::perms::owner_all);
+        const std::string environment =
+            std::string("VEMI_PRINTER=") + c.printer + (c.printer == std::string("pdf") ? ":" + folder.string() : "");
+        ASSERT_EQ(run(script_printing_once(), {environment}), 0) << c.script << "\n" << output();
+        EXPECT_TRUE(eventually_said(dir_ / "output.txt", c.said)) << c.script << "\n" << output();
+        EXPECT_EQ(files_in(folder, ".pdf"), std::vector<std::string>{}) << "a PDF that was never made stayed";
+    }
+}
+
 TEST_F(DemoIssue, AFullDiskIsNamedAndNothingHalfWrittenStays)
 {
     const fs::path disk = dir_ / "disk";
