@@ -23,13 +23,8 @@
 
 #include "pc/host.h"
 #include "pc/internal.h"
-#include "pc/port_settings.h"
-
-PcState* attach_inherited_state(int* fd);
 
 namespace {
-
-enum class HostKind { headless, sdl };
 
 volatile sig_atomic_t g_host_reaped = 0;
 volatile sig_atomic_t g_host_lost = 0;
@@ -63,37 +58,6 @@ void watch_host()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &action, nullptr);
-}
-
-bool display_present()
-{
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0') return true;
-    }
-    return false;
-}
-
-// The window where a display exists; without one, a hint how to run headless.
-HostKind chosen_host()
-{
-    const char* name = std::getenv("VEMI_HOST");
-    if (name == nullptr || name[0] == '\0') {
-        if (display_present()) return HostKind::sdl;
-        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n",
-                     program_invocation_name);
-        std::exit(1);
-    }
-    if (std::strcmp(name, "headless") == 0) return HostKind::headless;
-    if (std::strcmp(name, "sdl") == 0) return HostKind::sdl;
-    std::fprintf(stderr, "vemi: unknown VEMI_HOST '%s' (use 'headless' or 'sdl')\n", name);
-    std::exit(1);
-}
-
-// A program that ends shows what it drew last.
-void publish_at_exit()
-{
-    if (PcState* pc = pc_state()) publish_video(*pc);
 }
 
 void end_run()
@@ -158,15 +122,8 @@ std::string host_path(HostKind kind)
 
 void pc_boot()
 {
-    if (pc_state() != nullptr) return;
+    if (pc_state() != nullptr || join_inherited_run()) return;
     int fd = -1;
-    if (PcState* inherited = attach_inherited_state(&fd)) {
-        adopt_state(inherited, fd);
-        watch_parent(getppid());
-        exit_if_quit(*inherited);
-        std::atexit(publish_at_exit);
-        return;
-    }
     const std::string host_file = host_path(chosen_host());
     PcState* pc = create_shared_state(PcConfig{}, &fd);
     adopt_state(pc, fd);
@@ -188,18 +145,4 @@ void pc_boot()
     watch_host();
     sigprocmask(SIG_SETMASK, &before, nullptr);
     std::atexit(end_run);
-}
-
-bool console_wanted_in_window()
-{
-    return port_setting_choice("console", "auto", {"auto", "terminal", "window"}) == "window";
-}
-
-void host_quit(PcState* pc, int status)
-{
-    if (pc == nullptr) return;
-    pc->quit_status.store(status);
-    pc->quit.store(1);
-    announce_input(*pc);  // programs napping for input see the quit at once
-    wake_host(*pc);       // and so does a host asleep until the next picture
 }

@@ -122,6 +122,15 @@ uint8_t printer_inb(PcState& pc, uint16_t port);
 void printer_outb(PcState& pc, uint16_t port, uint8_t value);
 void printer_forget();  // finishes the open print job; the next byte reads the printer setting anew
 
+// A program's start (run_start.cpp, the same for both ways of holding a
+// run): the host VEMI_HOST names, or the window where a display exists (a
+// message and exit status 1 otherwise); joining the run of the program that
+// started this one, when it handed on its PC (false: none, this program
+// begins a run).
+enum class HostKind { headless, sdl };
+HostKind chosen_host();
+bool join_inherited_run();
+
 // The executables that come with the programs (program_beside.cpp): the
 // path of `name` beside this program's executable or in the build's
 // magazine directory, "" where neither has it (*looked_for, if given, is

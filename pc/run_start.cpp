@@ -1,0 +1,78 @@
+// What a program's start does alike whether the run's programs are
+// processes of their own (boot.cpp) or all one process (single/): which
+// host the run gets, where the console goes, joining the run of the program
+// that started this one, and the host's end of the run. The page (web/)
+// has its own host and no processes; it needs only the last.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/host.h"
+#include "pc/internal.h"
+#include "pc/port_settings.h"
+
+#ifndef __EMSCRIPTEN__
+PcState* attach_inherited_state(int* fd);
+
+namespace {
+
+bool display_present()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') return true;
+    }
+    return false;
+}
+
+// A program that ends shows what it drew last.
+void publish_at_exit()
+{
+    if (PcState* pc = pc_state()) publish_video(*pc);
+}
+
+}  // namespace
+
+HostKind chosen_host()
+{
+    const char* name = std::getenv("VEMI_HOST");
+    if (name == nullptr || name[0] == '\0') {
+        if (display_present()) return HostKind::sdl;
+        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n",
+                     program_invocation_name);
+        std::exit(1);
+    }
+    if (std::strcmp(name, "headless") == 0) return HostKind::headless;
+    if (std::strcmp(name, "sdl") == 0) return HostKind::sdl;
+    std::fprintf(stderr, "vemi: unknown VEMI_HOST '%s' (use 'headless' or 'sdl')\n", name);
+    std::exit(1);
+}
+
+bool join_inherited_run()
+{
+    int fd = -1;
+    PcState* inherited = attach_inherited_state(&fd);
+    if (inherited == nullptr) return false;
+    adopt_state(inherited, fd);
+    watch_parent(getppid());
+    exit_if_quit(*inherited);
+    std::atexit(publish_at_exit);
+    return true;
+}
+#endif
+
+bool console_wanted_in_window()
+{
+    return port_setting_choice("console", "auto", {"auto", "terminal", "window"}) == "window";
+}
+
+void host_quit(PcState* pc, int status)
+{
+    if (pc == nullptr) return;
+    pc->quit_status.store(status);
+    pc->quit.store(1);
+    announce_input(*pc);  // programs napping for input see the quit at once
+    wake_host(*pc);       // and so does a host asleep until the next picture
+}
