@@ -6,19 +6,11 @@
 # A snapshot in the script marks where the rest begins.
 #   pc/bench/headless_idle.sh MAGAZINE_DIR [SECONDS]
 set -euo pipefail
+bench_name=headless_idle
+source "$(dirname "$0")/bench_lib.sh"
 magazine=$(realpath "${1:?usage: headless_idle.sh MAGAZINE_DIR [SECONDS]}")
 seconds=${2:-5}
-work=$(mktemp -d)
-cleanup() {
-    [[ -n "${program:-}" ]] && kill -KILL "$program" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$magazine"/* "$work"/
-cd "$work"
-
-ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+bench_copy_magazine "$magazine"
 
 # Runs PROGRAM headless with SCRIPT, waits for the snapshot rest.png, then
 # prints the CPU share of the program and of its host over $seconds.
@@ -29,17 +21,16 @@ measure() {
     VEMI_HOST=headless VEMI_SCRIPT=rest.script VEMI_INTRO_PACE=1 "./$name" </dev/null >/dev/null 2>&1 &
     program=$!
     for _ in $(seq 1200); do [[ -s rest.png ]] && break; sleep 0.1; done
-    [[ -s rest.png ]] || { echo "headless_idle: $name did not come to rest" >&2; exit 1; }
+    [[ -s rest.png ]] || bench_fail "$name did not come to rest"
     local host
-    host=$(cat /proc/"$program"/task/*/children | awk '{ print $1; exit }')
+    host=$(bench_child "$program" vemi-host-headless)
+    [[ -n "$host" ]] || bench_fail "the host of $name not found"
     local p0 h0 t0 p1 h1 t1
-    p0=$(ticks "$program"); h0=$(ticks "$host"); t0=$(date +%s.%N)
+    p0=$(bench_ticks "$program"); h0=$(bench_ticks "$host"); t0=$(date +%s.%N)
     sleep "$seconds"
-    p1=$(ticks "$program"); h1=$(ticks "$host"); t1=$(date +%s.%N)
-    awk -v p=$((p1 - p0)) -v h=$((h1 - h0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v label="$label" 'BEGIN {
-        t = t1 - t0
-        printf "%s %.1f s: program %.2f %% of a core, headless host %.2f %% of a core\n", label, t, 100 * p / hz / t, 100 * h / hz / t
-    }'
+    p1=$(bench_ticks "$program"); h1=$(bench_ticks "$host"); t1=$(date +%s.%N)
+    printf "%s %s s: program %s %% of a core, headless host %s %% of a core\n" "$label" "$(bench_elapsed "$t0" "$t1")" \
+        "$(bench_share $((p1 - p0)) "$t0" "$t1")" "$(bench_share $((h1 - h0)) "$t0" "$t1")"
     kill -KILL "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
     program=""

@@ -12,55 +12,26 @@
 #   cmake --build build-release --target start_exe vemintro vemi8 vemi8_reader vemi_demo_issue vemi_host_sdl
 #   pc/sdl/bench/anim_bench.sh build-release/magazine [SECONDS]
 set -euo pipefail
+bench_name=anim_bench
+source "$(dirname "$0")/../../bench/bench_lib.sh"
 magazine=$(realpath "${1:?usage: anim_bench.sh MAGAZINE_DIR [SECONDS]}")
 seconds=${2:-20}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "anim_bench: $tool is missing" >&2; exit 1; }
-done
 
-work=$(mktemp -d)
-display=:$((150 + RANDOM % 100))
-cleanup() {
-    [[ -n "${start_pid:-}" ]] && kill -KILL -- "-$start_pid" 2>/dev/null || true
-    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$magazine"/* "$work"/
-printf '051' > "$work/vemi8.cfg"   # intro, no sound
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-
-cd "$work"
-setsid env -u VEMI_HOST -u VEMI_SCRIPT ./start.exe </dev/null >/dev/null 2>&1 &
-start_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^VEMi-MaGSYSTEM' | head -1)
+bench_copy_magazine "$magazine"
+bench_window '051'   # intro, no sound
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
-xdotool mousemove --window "$window" 1200 900
 
-host=""; intro=""
-for child in $(cat /proc/"$start_pid"/task/*/children); do
-    case $(cat /proc/"$child"/comm) in
-        vemi-host-sdl|start.exe) host=$child ;;   # a host of old kept the creator's name
-        vemintro.exe) intro=$child ;;
-    esac
-done
-[[ -n "$host" && -n "$intro" ]] || { echo "anim_bench: host or intro not found" >&2; exit 1; }
+host=$(bench_child "$start_pid" vemi-host-sdl)
+intro=$(bench_child "$start_pid" vemintro.exe)
+[[ -n "$host" && -n "$intro" ]] || bench_fail "host or intro not found"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-h0=$(ticks "$host"); i0=$(ticks "$intro"); t0=$(date +%s.%N)
+h0=$(bench_ticks "$host"); i0=$(bench_ticks "$intro"); t0=$(date +%s.%N)
 if [[ -n "${PERF_DATA:-}" ]]; then
     perf record -q --call-graph dwarf,16384 -o "$PERF_DATA" -p "$host" -- sleep "$seconds" >/dev/null 2>&1
 else
     sleep "$seconds"
 fi
-[[ -e /proc/$intro ]] || { echo "anim_bench: the intro ended before $seconds s; measure a shorter time" >&2; exit 1; }
-h1=$(ticks "$host"); i1=$(ticks "$intro"); t1=$(date +%s.%N)
-awk -v h=$((h1 - h0)) -v i=$((i1 - i0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v g="$geometry" 'BEGIN {
-    t = t1 - t0
-    printf "intro %.1f s in a %s window: intro %.2f %% of a core, host %.2f %% of a core\n", t, g, 100 * i / hz / t, 100 * h / hz / t
-}'
+[[ -e /proc/$intro ]] || bench_fail "the intro ended before $seconds s; measure a shorter time"
+h1=$(bench_ticks "$host"); i1=$(bench_ticks "$intro"); t1=$(date +%s.%N)
+printf "intro %s s in a %s window: intro %s %% of a core, host %s %% of a core\n" "$(bench_elapsed "$t0" "$t1")" "$geometry" \
+    "$(bench_share $((i1 - i0)) "$t0" "$t1")" "$(bench_share $((h1 - h0)) "$t0" "$t1")"

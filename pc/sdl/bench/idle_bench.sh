@@ -8,52 +8,23 @@
 #   cmake --build build-release --target start_exe vemi8 vemi8_reader vemi_demo_issue vemi_host_sdl
 #   pc/sdl/bench/idle_bench.sh build-release/magazine [SECONDS]
 set -euo pipefail
+bench_name=idle_bench
+source "$(dirname "$0")/../../bench/bench_lib.sh"
 magazine=$(realpath "${1:?usage: idle_bench.sh MAGAZINE_DIR [SECONDS]}")
 seconds=${2:-10}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "idle_bench: $tool is missing" >&2; exit 1; }
-done
 
-work=$(mktemp -d)
-display=:$((150 + RANDOM % 100))
-cleanup() {
-    [[ -n "${start_pid:-}" ]] && kill -KILL -- "-$start_pid" 2>/dev/null || true
-    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$magazine"/* "$work"/
-printf '151' > "$work/vemi8.cfg"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-
-cd "$work"
-setsid env -u VEMI_HOST -u VEMI_SCRIPT ./start.exe </dev/null >/dev/null 2>&1 &
-start_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^VEMi-MaGSYSTEM' | head -1)
-xdotool mousemove --window "$window" 1200 900
+bench_copy_magazine "$magazine"
+bench_window '151'   # no intro, no sound
 sleep 3
 xdotool key space
 sleep 5  # the list drawn, the screen at rest
 
-host=""; menu=""
-for child in $(cat /proc/"$start_pid"/task/*/children); do
-    case $(cat /proc/"$child"/comm) in
-        vemi-host-sdl|start.exe) host=$child ;;   # a host of old kept the creator's name
-        vemi8.exe) menu=$child ;;
-    esac
-done
-[[ -n "$host" && -n "$menu" ]] || { echo "idle_bench: host or menu not found" >&2; exit 1; }
+host=$(bench_child "$start_pid" vemi-host-sdl)
+menu=$(bench_child "$start_pid" vemi8.exe)
+[[ -n "$host" && -n "$menu" ]] || bench_fail "host or menu not found"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-h0=$(ticks "$host"); m0=$(ticks "$menu"); t0=$(date +%s.%N)
+h0=$(bench_ticks "$host"); m0=$(bench_ticks "$menu"); t0=$(date +%s.%N)
 sleep "$seconds"
-h1=$(ticks "$host"); m1=$(ticks "$menu"); t1=$(date +%s.%N)
-awk -v h=$((h1 - h0)) -v m=$((m1 - m0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" 'BEGIN {
-    t = t1 - t0
-    printf "idle %.1f s: menu %.2f %% of a core, host %.2f %% of a core\n", t, 100 * m / hz / t, 100 * h / hz / t
-}'
+h1=$(bench_ticks "$host"); m1=$(bench_ticks "$menu"); t1=$(date +%s.%N)
+printf "idle %s s: menu %s %% of a core, host %s %% of a core\n" "$(bench_elapsed "$t0" "$t1")" \
+    "$(bench_share $((m1 - m0)) "$t0" "$t1")" "$(bench_share $((h1 - h0)) "$t0" "$t1")"
