@@ -65,8 +65,10 @@ struct PcState {
     uint16_t window_a;  // window positions in granularity units
     uint16_t window_b;
     uint16_t bytes_per_line;
-    std::atomic<uint32_t> video_generation;  // bumped on every change the host must show
-    uint8_t dac[256][3];                     // 6-bit components
+    // On a cache line of its own: a host spinning on it must not share the
+    // line of what the program reads for every block it draws (window_a).
+    alignas(64) std::atomic<uint32_t> video_generation;  // bumped on every change the host must show
+    alignas(64) uint8_t dac[256][3];                     // 6-bit components
     uint8_t dac_write_index, dac_write_step;
     uint8_t dac_read_index, dac_read_step;
     uint8_t video_memory[PC_VIDEO_MEMORY];
