@@ -26,9 +26,9 @@
 #include "desktop/sha256.h"
 #include "pc/rom_font.h"
 #include "pc/sdl/run_end.h"
+#include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/child_process.h"
 #include "tests/support/xvfb_session.h"
 
 namespace {
@@ -141,7 +141,8 @@ Installation& installation()
         i.root = staged.path();
         i.prefix = i.root / "usr";
         std::string out;
-        const int rc = run({"cmake", "--install", VEMI_BUILD_DIR, "--prefix", "/usr"}, &out, {"DESTDIR=" + i.root.string()});
+        const int rc =
+            run({"cmake", "--install", VEMI_BUILD_DIR, "--prefix", "/usr"}, &out, {"DESTDIR=" + i.root.string()});
         i.ok = rc == 0;
         if (!i.ok) i.problem = "cmake --install failed:\n" + out;
         return i;

@@ -381,12 +381,13 @@ TEST_F(DemoIssue, AFullDiskIsNamedAndNothingHalfWrittenStays)
         GTEST_SKIP() << "no small disk can be mounted here (unshare " << unshare_flags << ")";
     // Inside the namespace: the disk mounted, the reader run, what is left
     // on the disk listed before and after.
-    const std::string on_the_disk = "d=$1; left=$2; shift 2; mount -t tmpfs -o size=16k vemi8-full \"$d\" && "
-                                    "ls \"$d\" > \"$left.before\" && \"$@\"; status=$?; ls \"$d\" > \"$left\"; "
-                                    "exit $status";
+    const std::string on_the_disk =
+        "d=$1; left=$2; shift 2; mount -t tmpfs -o size=16k vemi8-full \"$d\" && "
+        "ls \"$d\" > \"$left.before\" && \"$@\"; status=$?; ls \"$d\" > \"$left\"; "
+        "exit $status";
     for (const char* kind : {"pdf", "text"}) {
-        const std::vector<std::string> wrap = {
-            "unshare", unshare_flags, "sh", "-c", on_the_disk, "sh", disk.string(), (dir_ / "left.txt").string()};
+        const std::vector<std::string> wrap = {"unshare",   unshare_flags, "sh",          "-c",
+                                               on_the_disk, "sh",          disk.string(), (dir_ / "left.txt").string()};
         ASSERT_EQ(run(script_printing_once(), {std::string("VEMI_PRINTER=") + kind + ":" + disk.string()}, wrap), 0)
             << kind << "\n"
             << output();
@@ -405,8 +406,7 @@ TEST_F(DemoIssue, APrintServerThatNeverAnswersHoldsUpNeitherTheReaderNorItsEnd)
     const fs::path socket = dir_ / "silent.sock";
     SilentServer server(socket.string());
     ASSERT_TRUE(server.listening());
-    ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + socket.string(), "VEMI_PRINTER=cups:Vemi"}), 0)
-        << output();
+    ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + socket.string(), "VEMI_PRINTER=cups:Vemi"}), 0) << output();
     // The reader paged on and ended while the server still held the job.
     EXPECT_EQ(output().find("vemi: print"), std::string::npos) << output();
     EXPECT_EQ(output().find("vemi: the print was lost"), std::string::npos) << output();

@@ -37,7 +37,8 @@ protected:
         options.timeout_ms = 60000;
         std::vector<std::string> argv = {"vemi8.-1-"};
         if (!argument.empty()) argv.push_back(argument);
-        const test_support::ProgramRun run = test_support::run_program(issue_.path().string(), READER_PROGRAM, argv, options);
+        const test_support::ProgramRun run =
+            test_support::run_program(issue_.path().string(), READER_PROGRAM, argv, options);
         ProgramRun result;
         result.status = run.timed_out || run.signal != 0 ? -1 : run.status;
         result.output = run.out + run.err;

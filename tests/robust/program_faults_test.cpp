@@ -18,10 +18,10 @@
 #include <thread>
 
 #include "issue_fixture.h"
-#include "tests/support/child_process.h"
 #include "pc/host.h"
 #include "pc/pc.h"
 #include "pc/testing.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

@@ -50,9 +50,9 @@ PipedRun run_piped(const ChildSetup& setup, const std::string& input,
 struct PtyChild {
     pid_t pid = -1;  // the program, or with as_job the session leader above it
     int master = -1;
-    int slave = -1;    // kept open by the test, to look at the terminal's settings
-    termios at_start{};  // the terminal's settings before the child ran
-    std::string seen;    // everything read so far, carriage returns dropped
+    int slave = -1;          // kept open by the test, to look at the terminal's settings
+    termios at_start{};      // the terminal's settings before the child ran
+    std::string seen;        // everything read so far, carriage returns dropped
     int wait_status = 0;     // after wait_for_end: the raw status of waitpid
     bool timed_out = false;  // after wait_for_end: killed at the deadline
 };

@@ -16,7 +16,6 @@
 
 namespace test_support {
 
-
 // Xvfb picks the display number itself (-displayfd), under its own lock
 // file: window tests of several builds on one machine never share a server.
 // It writes the number to the pipe once it takes connections.

@@ -94,5 +94,4 @@ Picture screenshot(const fs::path& page, int width, int height, const fs::path& 
     return read_png_rgb(shot);
 }
 
-
 }  // namespace web_test
