@@ -90,6 +90,16 @@ bool eight_plain_pixels(const uint8_t* codes)
     return (v & (v << 1) & 0x8080'8080'8080'8080ull) == 0;
 }
 
+// A run of one colour into the line, 8 bytes a store: most runs are short,
+// a call of memset would cost more than the stores.
+void fill_line(uint8_t* to, uint8_t value, uint32_t count)
+{
+    const uint64_t eight = value * 0x0101'0101'0101'0101ull;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    for (; i < count; ++i) to[i] = value;
+}
+
 uint32_t picture_pixels(const PcxHeader& header)
 {
     return (static_cast<uint32_t>(header.x_max - header.x_min) + 1)
@@ -159,7 +169,7 @@ void decode_onto_screen(std::FILE* file, const PcxHeader& header, int16_t x, int
         counter += times;
         while (times > 0) {
             const uint32_t part = times < width - col ? times : width - col;
-            std::memset(&line[col], value, part);
+            fill_line(&line[col], value, part);
             col += part;
             times -= part;
             line_done();
