@@ -228,7 +228,8 @@ void put_block(const uint8_t* buffer, int16_t x, int16_t y, uint16_t w, uint16_t
             while (k < n && static_cast<int8_t>(pixels[k]) == transparent) ++k;
             const uint32_t first = k;
             while (k < n && static_cast<int8_t>(pixels[k]) != transparent) ++k;
-            if (k > first) put_row(static_cast<int16_t>(x + static_cast<int32_t>(first)), cy, pixels + first, k - first);
+            if (k > first)
+                put_row(static_cast<int16_t>(x + static_cast<int32_t>(first)), cy, pixels + first, k - first);
         }
     }
 }

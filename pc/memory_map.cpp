@@ -159,7 +159,8 @@ void read_run(PcState& pc, uint32_t a, uint32_t n, uint8_t* dst)
         uint32_t count = o.count;
         if (const uint8_t* from = window_run(pc, o.area_offset, count)) std::memcpy(dst + o.run_offset, from, count);
     }
-    if (overlap(a, n, TEXT, TEXT_SIZE, o)) std::memcpy(dst + o.run_offset, &pc.text_screen[0][0][0] + o.area_offset, o.count);
+    if (overlap(a, n, TEXT, TEXT_SIZE, o))
+        std::memcpy(dst + o.run_offset, &pc.text_screen[0][0][0] + o.area_offset, o.count);
     // The BIOS data area (with the timer count) and the ROM are small and rare: byte by byte.
     if (overlap(a, n, BDA, 0x100, o))
         for (uint32_t i = 0; i < o.count; ++i) dst[o.run_offset + i] = read_byte(pc, BDA + o.area_offset + i);
@@ -240,24 +241,21 @@ void pc_poke_block(uint16_t seg, uint16_t off, const uint8_t* src, std::size_t n
         off = static_cast<uint16_t>(off + skipped);
         n = 0x10000;
     }
-    each_segment_run(seg, off, n, [&](uint32_t a, uint32_t count, std::size_t done) {
-        write_run(pc, a, count, src + done, 0);
-    });
+    each_segment_run(seg, off, n,
+                     [&](uint32_t a, uint32_t count, std::size_t done) { write_run(pc, a, count, src + done, 0); });
 }
 
 void pc_fill_block(uint16_t seg, uint16_t off, uint8_t value, std::size_t n)
 {
     PcState& pc = pc_attached();
     if (n > 0x10000) n = 0x10000;
-    each_segment_run(seg, off, n, [&](uint32_t a, uint32_t count, std::size_t) {
-        write_run(pc, a, count, nullptr, value);
-    });
+    each_segment_run(seg, off, n,
+                     [&](uint32_t a, uint32_t count, std::size_t) { write_run(pc, a, count, nullptr, value); });
 }
 
 void pc_peek_block(uint16_t seg, uint16_t off, uint8_t* dst, std::size_t n)
 {
     PcState& pc = pc_attached();
-    each_segment_run(seg, off, n, [&](uint32_t a, uint32_t count, std::size_t done) {
-        read_run(pc, a, count, dst + done);
-    });
+    each_segment_run(seg, off, n,
+                     [&](uint32_t a, uint32_t count, std::size_t done) { read_run(pc, a, count, dst + done); });
 }

@@ -240,7 +240,8 @@ TEST_F(GfxVideoTest, RowsLandWhereTheirPixelsWouldWithTheSameWindowMoves)
             if (way == ROW || way == ROW_FILL)
                 get_row(c.x, c.y, result.read_back.data(), c.count);
             else
-                for (uint32_t i = 0; i < c.count; ++i) result.read_back[i] = static_cast<uint8_t>(get_pixel(x_of(i), c.y));
+                for (uint32_t i = 0; i < c.count; ++i)
+                    result.read_back[i] = static_cast<uint8_t>(get_pixel(x_of(i), c.y));
             result.video.assign(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
             for (const PcCall& call : calls_since(mark, 0x4F05)) result.window_moves.push_back(call.dx);
             return result;

@@ -109,7 +109,8 @@ TEST(MemoryBlock, BlocksWriteWhatBytePokesWriteAndReadWhatBytePeeksRead)
         std::vector<uint8_t> peeked(c.n + 1, 0xEE);
         pc_peek_block(c.seg, c.off, peeked.data(), c.n);
         bool same = true;
-        for (std::size_t i = 0; i < c.n; ++i) same = same && peeked[i] == pc_peekb(c.seg, static_cast<uint16_t>(c.off + i));
+        for (std::size_t i = 0; i < c.n; ++i)
+            same = same && peeked[i] == pc_peekb(c.seg, static_cast<uint16_t>(c.off + i));
         EXPECT_TRUE(same);
         EXPECT_EQ(peeked[c.n], 0xEE) << "nothing beyond the block";
     }
@@ -141,8 +142,8 @@ TEST(MemoryBlock, OnlyABlockThatReachesThePictureIsPublished)
         uint16_t seg, off;
         bool shown;
     };
-    for (const Case& c : {Case{0xA000, 0x10, true}, Case{0xB800, 0x10, true}, Case{0x9000, 0x10, false},
-                          Case{0xC000, 0x10, false}}) {
+    for (const Case& c :
+         {Case{0xA000, 0x10, true}, Case{0xB800, 0x10, true}, Case{0x9000, 0x10, false}, Case{0xC000, 0x10, false}}) {
         SCOPED_TRACE(c.seg);
         PcState* pc = pc_create_for_test();
         Regs r;
