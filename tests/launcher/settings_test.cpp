@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
-#include "tests/support/scratch_dir.h"
 #include "launcher/programs.h"
 #include "launcher/settings.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using test_support::article_lines;
-using test_support::printed_block;
 using test_support::key_step;
 using test_support::LONG_ARTICLE;
+using test_support::printed_block;
 
 using test_support::read_file;
 

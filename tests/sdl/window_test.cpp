@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "pc/sdl/run_end.h"
+#include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/child_process.h"
 #include "tests/support/xvfb_session.h"
 
 namespace {
@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 constexpr int WAIT_S = 30;  // generous: the programs may be a debug or sanitizer build on a busy machine
 
-using test_support::capture_window;
 using test_support::Capture;
+using test_support::capture_window;
 using test_support::differing_pixels;
 using test_support::read_file;
 using test_support::wait_for;
