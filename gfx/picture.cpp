@@ -82,6 +82,22 @@ uint8_t next_code(CodeReader& reader)
     return reader.buffer[reader.position++];
 }
 
+// One pixel, or a run of one colour (C0h + count, then the colour); a count
+// of 0 is a run of none.
+struct PixelRun {
+    uint8_t value;
+    uint32_t times;
+};
+
+PixelRun next_run(CodeReader& reader)
+{
+    const uint8_t code = next_code(reader);
+    if ((code & 0xC0) != 0xC0) return {code, 1};
+    const uint32_t times = code & 0x3Fu;
+    if (times == 0) return {0, 0};
+    return {next_code(reader), times};
+}
+
 // Whether none of the 8 bytes is a count code (C0h and up: bits 7 and 6 set).
 bool eight_plain_pixels(const uint8_t* codes)
 {
@@ -115,15 +131,10 @@ void decode_into_buffer(std::FILE* file, const PcxHeader& header, uint8_t* buffe
     codes.file = file;
     uint32_t counter = 0;
     while (counter < n && counter < buffer_size) {
-        uint8_t value = next_code(codes);
-        uint32_t times = 1;
-        if ((value & 0xC0) == 0xC0) {
-            times = value & 0x3F;
-            if (times == 0) continue;  // a run of none: the next byte is a code again
-            value = next_code(codes);
-        }
-        for (uint32_t i = 0; i < times; ++i, ++counter) {
-            if (counter < n && counter < buffer_size) buffer[counter] = value;
+        const PixelRun run = next_run(codes);
+        if (run.times == 0) continue;  // a run of none: the next byte is a code again
+        for (uint32_t i = 0; i < run.times; ++i, ++counter) {
+            if (counter < n && counter < buffer_size) buffer[counter] = run.value;
         }
     }
 }
@@ -159,17 +170,13 @@ void decode_onto_screen(std::FILE* file, const PcxHeader& header, int16_t x, int
             line_done();
             continue;
         }
-        uint8_t value = next_code(codes);
-        uint32_t times = 1;
-        if ((value & 0xC0) == 0xC0) {
-            times = value & 0x3F;
-            if (times == 0) continue;  // a run of none: the next byte is a code again
-            value = next_code(codes);
-        }
+        const PixelRun run = next_run(codes);
+        if (run.times == 0) continue;  // a run of none: the next byte is a code again
+        uint32_t times = run.times;
         counter += times;
         while (times > 0) {
             const uint32_t part = times < width - col ? times : width - col;
-            fill_line(&line[col], value, part);
+            fill_line(&line[col], run.value, part);
             col += part;
             times -= part;
             line_done();

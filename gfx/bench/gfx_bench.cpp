@@ -97,9 +97,9 @@ struct MarkedLine {
 };
 
 // The way the programs fill the screen: a row of pixels at a time.
-void BM_put_row_full_screen(benchmark::State& state)
+// The screen row by row in a new colour each pass.
+void put_rows_full_screen(benchmark::State& state)
 {
-    open_screen();
     uint8_t row[WIDTH];
     uint8_t colour = 0;
     for (auto _ : state) {
@@ -107,6 +107,12 @@ void BM_put_row_full_screen(benchmark::State& state)
         for (int y = 0; y < HEIGHT; ++y) put_row(0, static_cast<int16_t>(y), row, WIDTH);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+}
+
+void BM_put_row_full_screen(benchmark::State& state)
+{
+    open_screen();
+    put_rows_full_screen(state);
 }
 BENCHMARK(BM_put_row_full_screen)->Unit(benchmark::kMillisecond);
 
@@ -152,13 +158,7 @@ void BM_put_row_full_screen_watched(benchmark::State& state)
 {
     open_screen();
     Watcher watcher;
-    uint8_t row[WIDTH];
-    uint8_t colour = 0;
-    for (auto _ : state) {
-        std::memset(row, colour++, sizeof row);
-        for (int y = 0; y < HEIGHT; ++y) put_row(0, static_cast<int16_t>(y), row, WIDTH);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+    put_rows_full_screen(state);
 }
 BENCHMARK(BM_put_row_full_screen_watched)->Unit(benchmark::kMillisecond);
 
