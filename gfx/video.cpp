@@ -142,24 +142,54 @@ uint16_t window_offset(int16_t x, int16_t y)
     return static_cast<uint16_t>(frame_window.offset + (offset & 0xFFFF));
 }
 
+// Walks `count` bytes of video memory from `offset` in pieces that stay in
+// one bank; for each the window is moved onto its bank and
+// `block(window offset, first, n)` called.
+template <typename Block>
+void each_bank_piece(int32_t offset, uint32_t count, uint32_t first, Block& block)
+{
+    uint32_t done = 0;
+    while (done < count) {
+        const int32_t at = offset + static_cast<int32_t>(done);
+        uint32_t n = count - done;
+        const uint32_t bank_room = 0x10000u - static_cast<uint32_t>(at & 0xFFFF);
+        if (n > bank_room) n = bank_room;
+        set_bank(static_cast<int16_t>(at >> 16));
+        block(static_cast<uint16_t>(frame_window.offset + (at & 0xFFFF)), first + done, n);
+        done += n;
+    }
+}
+
 // Walks `count` pixels of line y from x in pieces that stay in one bank and
-// do not pass x = 32767, where put_pixel's x wraps to -32768; for each the
-// window is moved onto its bank and `block(window offset, first, n)` called.
+// do not pass x = 32767, where put_pixel's x wraps to -32768.
 template <typename Block>
 void each_bank_run(int16_t x, int16_t y, uint32_t count, Block block)
 {
     uint32_t done = 0;
     while (done < count) {
         const int16_t cx = static_cast<int16_t>(x + static_cast<int32_t>(done));
-        const int32_t offset = static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line) + cx;
-        uint32_t n = count - done;
-        const uint32_t bank_room = 0x10000u - static_cast<uint32_t>(offset & 0xFFFF);
         const uint32_t x_room = static_cast<uint32_t>(32768 - cx);
-        if (n > bank_room) n = bank_room;
-        if (n > x_room) n = x_room;
-        set_bank(static_cast<int16_t>(offset >> 16));
-        block(static_cast<uint16_t>(frame_window.offset + (offset & 0xFFFF)), done, n);
+        const uint32_t n = count - done < x_room ? count - done : x_room;
+        each_bank_piece(static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line) + cx, n, done, block);
         done += n;
+    }
+}
+
+// `lines` rows of `width` pixels from (x, y) downwards, the pixels `width` apart
+// in the caller's buffer. Rows that fill whole lines of video memory follow
+// each other there and move as one block, split only where the bank changes:
+// the same window moves, in the same order, as row by row.
+template <typename Block>
+void each_rows_run(int16_t x, int16_t y, uint32_t width, uint32_t lines, Block block)
+{
+    const bool whole_lines = x == 0 && width == bytes_per_line && y >= 0 && y + static_cast<int32_t>(lines) <= 32768;
+    if (whole_lines) {
+        each_bank_piece(static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line), width * lines, 0, block);
+        return;
+    }
+    for (uint32_t r = 0; r < lines; ++r) {
+        each_bank_run(x, static_cast<int16_t>(y + static_cast<int32_t>(r)), width,
+                      [&](uint16_t off, uint32_t first, uint32_t n) { block(off, r * width + first, n); });
     }
 }
 
@@ -182,6 +212,27 @@ void fill_row(int16_t x, int16_t y, uint16_t colour, uint32_t count)
 void get_row(int16_t x, int16_t y, uint8_t* pixels, uint32_t count)
 {
     each_bank_run(x, y, count, [&](uint16_t off, uint32_t first, uint32_t n) {
+        pc_peek_block(frame_window.segment, off, pixels + first, n);
+    });
+}
+
+void put_rows(int16_t x, int16_t y, const uint8_t* pixels, uint32_t width, uint32_t lines)
+{
+    each_rows_run(x, y, width, lines, [&](uint16_t off, uint32_t first, uint32_t n) {
+        pc_poke_block(frame_window.segment, off, pixels + first, n);
+    });
+}
+
+void fill_rows(int16_t x, int16_t y, uint16_t colour, uint32_t width, uint32_t lines)
+{
+    each_rows_run(x, y, width, lines, [&](uint16_t off, uint32_t, uint32_t n) {
+        pc_fill_block(frame_window.segment, off, static_cast<uint8_t>(colour), n);
+    });
+}
+
+void get_rows(int16_t x, int16_t y, uint8_t* pixels, uint32_t width, uint32_t lines)
+{
+    each_rows_run(x, y, width, lines, [&](uint16_t off, uint32_t first, uint32_t n) {
         pc_peek_block(frame_window.segment, off, pixels + first, n);
     });
 }

@@ -32,5 +32,10 @@ void put_pixel(int16_t x, int16_t y, uint16_t colour);
 void put_row(int16_t x, int16_t y, const uint8_t* pixels, uint32_t count);
 void fill_row(int16_t x, int16_t y, uint16_t colour, uint32_t count);
 void get_row(int16_t x, int16_t y, uint8_t* pixels, uint32_t count);
+// `lines` such rows from line y down, `width` pixels each and `width` apart in
+// `pixels`, exactly as that many calls of the row functions would move them.
+void put_rows(int16_t x, int16_t y, const uint8_t* pixels, uint32_t width, uint32_t lines);
+void fill_rows(int16_t x, int16_t y, uint16_t colour, uint32_t width, uint32_t lines);
+void get_rows(int16_t x, int16_t y, uint8_t* pixels, uint32_t width, uint32_t lines);
 void set_display_start(uint16_t x, uint16_t y);
 void set_bios_video_mode(uint16_t mode);

@@ -255,3 +255,70 @@ TEST_F(GfxVideoTest, RowsLandWhereTheirPixelsWouldWithTheSameWindowMoves)
         }
     }
 }
+
+TEST_F(GfxVideoTest, BlocksOfRowsLandAsTheirRowsWouldWithTheSameWindowMoves)
+{
+    struct Case {
+        const char* what;
+        uint16_t granularity_kb;
+        int16_t x, y;
+        uint32_t width, lines;
+    };
+    const Case cases[] = {
+        {"whole lines over the first bank boundary", 64, 0, 95, 640, 16},
+        {"whole lines over three banks", 64, 0, 0, 640, 300},
+        {"whole lines in 4 KB granules", 4, 0, 200, 640, 40},
+        {"part lines over a bank boundary", 64, 8, 96, 624, 16},
+        {"whole lines from above the screen", 64, 0, -3, 640, 8},
+        {"lines that pass y = 32767", 64, 0, 32765, 640, 5},
+    };
+    enum Way { ROWS, BLOCK };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t count = c.width * c.lines;
+        std::vector<uint8_t> pixels(count);
+        for (uint32_t i = 0; i < count; ++i) pixels[i] = static_cast<uint8_t>(i * 29 + 3);
+        PcConfig config;
+        config.window_granularity_kb = c.granularity_kb;
+        struct Result {
+            std::vector<uint8_t> video;
+            std::vector<uint16_t> window_moves;
+            std::vector<uint8_t> read_back;
+        };
+        const auto line_of = [&](uint32_t r) { return static_cast<int16_t>(c.y + static_cast<int32_t>(r)); };
+        const auto run = [&](Way way, bool fill) {
+            start_pc(config);
+            open_640x480();
+            std::memset(pc_->video_memory, 0x11, PC_VIDEO_MEMORY);
+            const uint32_t mark = call_mark();
+            Result result;
+            result.read_back.resize(count);
+            if (way == BLOCK) {
+                if (fill)
+                    fill_rows(c.x, c.y, 0x1F7, c.width, c.lines);
+                else
+                    put_rows(c.x, c.y, pixels.data(), c.width, c.lines);
+                get_rows(c.x, c.y, result.read_back.data(), c.width, c.lines);
+            } else {
+                for (uint32_t r = 0; r < c.lines; ++r) {
+                    if (fill)
+                        fill_row(c.x, line_of(r), 0x1F7, c.width);
+                    else
+                        put_row(c.x, line_of(r), pixels.data() + r * c.width, c.width);
+                }
+                for (uint32_t r = 0; r < c.lines; ++r)
+                    get_row(c.x, line_of(r), result.read_back.data() + r * c.width, c.width);
+            }
+            result.video.assign(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+            for (const PcCall& call : calls_since(mark, 0x4F05)) result.window_moves.push_back(call.dx);
+            return result;
+        };
+        for (const bool fill : {false, true}) {
+            const Result expected = run(ROWS, fill);
+            const Result got = run(BLOCK, fill);
+            EXPECT_TRUE(expected.video == got.video);
+            EXPECT_EQ(expected.window_moves, got.window_moves);
+            EXPECT_TRUE(expected.read_back == got.read_back);
+        }
+    }
+}
