@@ -1,14 +1,13 @@
 // The bitmap font of the font file and single characters.
 #include "gfx/font.h"
 
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "gfx/fatal_end.h"
+#include "gfx/glyph_rows.h"
 #include "gfx/video.h"
 #include "pc/pc.h"
 
@@ -47,49 +46,36 @@ void draw_char(uint16_t code, uint8_t /*height_selector*/, uint16_t colour, int1
     }
 }
 
-namespace {
-
-// For each bit pattern of a glyph row the 8 pixels it sets, FFh in each,
-// the leftmost (bit 7) at the lowest address: a row is merged 8 bytes at once.
-constexpr std::array<uint64_t, 256> make_glyph_masks()
-{
-    std::array<uint64_t, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits) {
-        for (int k = 0; k < 8; ++k) {
-            if ((bits & (0x80 >> k)) == 0) continue;
-            const int byte = std::endian::native == std::endian::little ? k : 7 - k;
-            masks[bits] |= 0xFFull << (8 * byte);
-        }
-    }
-    return masks;
-}
-
-constexpr std::array<uint64_t, 256> GLYPH_MASKS = make_glyph_masks();
-static_assert(sizeof font_data == 256 * 16);
-
-}  // namespace
-
 // The pixels under the line are read, the glyphs merged in (their clear
-// bits keep what was there) and the rows written back: two blocks a pixel
-// row instead of one call a pixel.
+// bits keep what was there) and the rows written back: two blocks a line
+// instead of one call a pixel.
 void draw_chars(const uint8_t* codes, const uint8_t* colours, int count, int16_t x, int16_t y)
 {
     if (count <= 0) return;
     if (count > TEXT_LINE_MAX_CHARS) count = TEXT_LINE_MAX_CHARS;
     const uint32_t width = 8u * static_cast<uint32_t>(count);
-    uint8_t band[16][8 * TEXT_LINE_MAX_CHARS];
-    for (int r = 0; r < 16; ++r) get_row(x, static_cast<int16_t>(y + r), band[r], width);
-    for (int c = 0; c < count; ++c) {
-        // 256 characters of 16 rows fill the font exactly.
-        const uint8_t* glyph = &font_data[codes[c] * 16];
-        const uint64_t ink = colours[c] * 0x0101'0101'0101'0101ull;
-        for (int r = 0; r < 16; ++r) {
-            const uint64_t mask = GLYPH_MASKS[glyph[r]];
-            uint64_t pixels;
-            std::memcpy(&pixels, &band[r][8 * c], sizeof pixels);
-            pixels = (pixels & ~mask) | (ink & mask);
-            std::memcpy(&band[r][8 * c], &pixels, sizeof pixels);
-        }
+    uint8_t band[16 * 8 * TEXT_LINE_MAX_CHARS];
+    get_rows(x, y, band, width, 16);
+    merge_glyph_rows(band, width, codes, colours, count, KEEP_BACKGROUND);
+    put_rows(x, y, band, width, 16);
+}
+
+// Nothing under the line is read: the band is made whole in memory and
+// written once, which is what clearing the lines and then drawing the text
+// leaves on the screen.
+void draw_chars_on(const uint8_t* codes, const uint8_t* colours, int count, int16_t x, int16_t y, uint32_t width,
+                   uint8_t background)
+{
+    if (count < 0) count = 0;
+    if (count > TEXT_LINE_MAX_CHARS) count = TEXT_LINE_MAX_CHARS;
+    if (width > 8u * TEXT_LINE_MAX_CHARS) width = 8u * TEXT_LINE_MAX_CHARS;
+    // Characters beyond the band's right edge are cut off there.
+    if (8u * static_cast<uint32_t>(count) > width) count = static_cast<int>(width / 8);
+    uint8_t band[16 * 8 * TEXT_LINE_MAX_CHARS];
+    const uint32_t text_width = 8u * static_cast<uint32_t>(count);
+    merge_glyph_rows(band, width, codes, colours, count, background);
+    if (text_width < width) {
+        for (int r = 0; r < 16; ++r) std::memset(&band[r * width + text_width], background, width - text_width);
     }
-    for (int r = 0; r < 16; ++r) put_row(x, static_cast<int16_t>(y + r), band[r], width);
+    put_rows(x, y, band, width, 16);
 }

@@ -12,3 +12,9 @@ void draw_char(uint16_t code, uint8_t height_selector, uint16_t colour, int16_t 
 // the whole line at a time (at most 80 characters).
 constexpr int TEXT_LINE_MAX_CHARS = 80;
 void draw_chars(const uint8_t* codes, const uint8_t* colours, int count, int16_t x, int16_t y);
+// The same characters over `width` pixels of `background` (at most 640):
+// what clearing those 16 lines to `background` and then drawing the
+// characters leaves, written once. Characters past `width` are cut off
+// at a whole character.
+void draw_chars_on(const uint8_t* codes, const uint8_t* colours, int count, int16_t x, int16_t y, uint32_t width,
+                   uint8_t background);

@@ -19,3 +19,7 @@ MarkupWalk start_markup_walk(const char* text, uint8_t start_colour);
 // walk.colour; -1 at the end of the line (its zero byte, or a marker that is
 // its last byte).
 int next_shown_byte(MarkupWalk& walk);
+
+// All the bytes of a line that are shown, at most `max_cells`, each with its
+// colour; returns how many.
+int shown_cells(const char* text, uint8_t start_colour, uint8_t* codes, uint8_t* colours, int max_cells);

@@ -28,6 +28,22 @@ void draw_page()
     }
 }
 
+// The list area of a new page in one pass: each title's 16 lines written
+// once on black, then the rows without a title and the lines under the
+// last row cleared. That is what clearing the whole area and drawing the
+// page leaves, with no line written twice.
+void draw_page_on_black()
+{
+    const uint32_t first = menu_state.first_entry;
+    uint16_t row = 0;
+    for (; row < ENTRIES_PER_PAGE && entry_exists(first + row); ++row) {
+        draw_marked_line_on(menu_state.contents.titles[first + row], TITLE_START_COLOUR,
+                            static_cast<int16_t>(LIST_TOP_LINE + LIST_ROW_HEIGHT * row), SCREEN_WIDTH, 0);
+    }
+    const uint16_t cleared_from = static_cast<uint16_t>(LIST_TOP_LINE + LIST_ROW_HEIGHT * row);
+    fill_rows(0, static_cast<int16_t>(cleared_from), 0, SCREEN_WIDTH, LIST_BOTTOM_LINE - cleared_from + 1u);
+}
+
 void turn_page(int16_t direction, uint8_t trigger)
 {
     MenuState& s = menu_state;
@@ -35,11 +51,8 @@ void turn_page(int16_t direction, uint8_t trigger)
         mouse_poll();
         pointer_update(s.pointer_image, s.pointer_background);
     }
-    for (uint16_t y = LIST_TOP_LINE; y <= LIST_BOTTOM_LINE; ++y) {
-        clear_line(y);
-    }
     s.first_entry = static_cast<uint16_t>(s.first_entry + direction);
-    draw_page();
+    draw_page_on_black();
     if (trigger == TURNED_BY_NEXT_KEY || trigger == TURNED_BY_PREVIOUS_KEY) {
         if (mouse_y >= LIST_TOP_LINE && mouse_y <= LOWEST_SAVED_POINTER_LINE) {
             // The next restore of the pointer then puts back the new page.

@@ -15,5 +15,7 @@ constexpr uint8_t TURNED_BY_PREVIOUS_KEY = 73;
 
 void draw_contents_entry(const char* title, uint16_t row);
 void draw_page();
+// The new page over the whole list area, as clearing it and draw_page would.
+void draw_page_on_black();
 // direction +24 or -24; trigger TURNED_BY_MOUSE or the key's scan code.
 void turn_page(int16_t direction, uint8_t trigger);

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int16_t SCREEN_WIDTH = 640;
 // Colours 0 to 63 lose their blue in the opening effect, one a frame.
 constexpr uint16_t EFFECT_STEPS = 64;
 

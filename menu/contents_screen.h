@@ -10,6 +10,7 @@ constexpr uint16_t LIST_TOP_LINE = 271;
 constexpr uint16_t LIST_BOTTOM_LINE = 655;
 constexpr uint16_t SCREEN_BOTTOM_LINE = 479;
 constexpr uint16_t BUTTON_BAR_LINE = 654;
+constexpr uint16_t SCREEN_WIDTH = 640;
 
 // Pictures, black palette, fade-in, the wait for a key or button, and the
 // 64-step opening effect that scrolls the list area into view.

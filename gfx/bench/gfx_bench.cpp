@@ -233,8 +233,9 @@ void BM_memset_text_page_bytes(benchmark::State& state)
 }
 BENCHMARK(BM_memset_text_page_bytes)->Unit(benchmark::kMillisecond);
 
-// A page turn as the menu draws it: the list area cleared line by line,
-// 24 entries, and the pointer put back, saved and drawn at its place.
+// A page turn as the menu draws it: 24 entries, each written once over its
+// 16 lines of black, the line under them cleared, and the pointer put back,
+// saved and drawn at its place.
 void BM_menu_page_turn(benchmark::State& state)
 {
     open_screen();
@@ -244,8 +245,9 @@ void BM_menu_page_turn(benchmark::State& state)
     for (int i = 0; i < 200; ++i) pointer_image[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : 15);
     save_block(pointer_background, 300, 400, 9, 199);
     for (auto _ : state) {
-        for (int y = LIST_TOP; y <= LIST_BOTTOM; ++y) fill_row(0, static_cast<int16_t>(y), 0, WIDTH);
-        for (int r = 0; r < LIST_ENTRIES; ++r) draw_marked_line(line.text, 33, static_cast<int16_t>(LIST_TOP + 16 * r));
+        for (int r = 0; r < LIST_ENTRIES; ++r)
+            draw_marked_line_on(line.text, 33, static_cast<int16_t>(LIST_TOP + 16 * r), WIDTH, 0);
+        fill_rows(0, LIST_TOP + 16 * LIST_ENTRIES, 0, WIDTH, LIST_BOTTOM - (LIST_TOP + 16 * LIST_ENTRIES) + 1);
         put_block(pointer_background, 300, 400, 9, 199, NO_TRANSPARENCY);
         save_block(pointer_background, 300, 400, 9, 199);
         put_block(pointer_image, 300, 400, 9, 199, 0);

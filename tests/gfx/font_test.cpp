@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "gfx/glyph_rows.h"
 #include "gfx_fixture.h"
 
 using ::testing::ExitedWithCode;
@@ -136,6 +137,60 @@ TEST_F(GfxFontTest, ALineOfCharactersDrawsWhatEachCharacterWouldAlone)
             for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
             for (int k = 0; k < count; ++k) draw_char(codes[k], 0, colours[k], static_cast<int16_t>(8 * k), y);
             EXPECT_TRUE(line == std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY));
+        }
+    }
+}
+
+TEST_F(GfxFontTest, ALineOnABackgroundIsWhatClearingAndDrawingLeaves)
+{
+    for (uint32_t i = 0; i < sizeof font_data; ++i) font_data[i] = static_cast<uint8_t>(i * 53 + (i >> 3));
+    uint8_t codes[TEXT_LINE_MAX_CHARS];
+    uint8_t colours[TEXT_LINE_MAX_CHARS];
+    for (int k = 0; k < TEXT_LINE_MAX_CHARS; ++k) {
+        codes[k] = static_cast<uint8_t>(k * 11 + 3);
+        colours[k] = static_cast<uint8_t>(k + 40);
+    }
+    struct Case {
+        int16_t y;
+        int count;
+        uint32_t width;
+        uint8_t background;
+    };
+    // Whole lines over the first bank boundary, a short line on a wide band,
+    // no characters at all, a band narrower than the screen.
+    const Case cases[] = {{96, 80, 640, 0}, {0, 13, 640, 7}, {300, 0, 640, 200}, {470, 37, 400, 0}, {20, 9, 72, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "y " << c.y << ", " << c.count << " characters on " << c.width);
+        for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+        draw_chars_on(codes, colours, c.count, 0, c.y, c.width, c.background);
+        const std::vector<uint8_t> once(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+        for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+        fill_rows(0, c.y, c.background, c.width, 16);
+        draw_chars(codes, colours, c.count, 0, c.y);
+        EXPECT_TRUE(once == std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY));
+    }
+}
+
+// The wide path, where the machine has it, against eight bytes at a time:
+// every glyph row of every character, on a kept and on a given background.
+TEST_F(GfxFontTest, GlyphRowsMergeAlikeOnEveryPath)
+{
+    for (uint32_t i = 0; i < sizeof font_data; ++i) font_data[i] = static_cast<uint8_t>(i * 197 + (i >> 5));
+    uint8_t codes[TEXT_LINE_MAX_CHARS];
+    uint8_t colours[TEXT_LINE_MAX_CHARS];
+    for (int k = 0; k < TEXT_LINE_MAX_CHARS; ++k) {
+        codes[k] = static_cast<uint8_t>(k * 29 + 1);
+        colours[k] = static_cast<uint8_t>(255 - 3 * k);
+    }
+    for (const int background : {KEEP_BACKGROUND, 0, 0x9C}) {
+        for (const int count : {1, 8, 17, TEXT_LINE_MAX_CHARS}) {
+            SCOPED_TRACE(testing::Message() << count << " characters on " << background);
+            const uint32_t stride = 8u * TEXT_LINE_MAX_CHARS + 8;
+            std::vector<uint8_t> wide(16 * stride), words(16 * stride);
+            for (uint32_t i = 0; i < wide.size(); ++i) wide[i] = words[i] = static_cast<uint8_t>(i * 7);
+            merge_glyph_rows(wide.data(), stride, codes, colours, count, background);
+            merge_glyph_rows_by_words(words.data(), stride, codes, colours, count, background);
+            EXPECT_TRUE(wide == words);
         }
     }
 }
