@@ -220,6 +220,36 @@ void save_block(uint8_t* buffer, int16_t x, int16_t y, uint16_t w, uint16_t coun
     }
 }
 
+namespace {
+
+// A row of a block whose shown pixels all lie in one bank: the pixels under
+// it are read, the shown ones put in and the row written back whole, which
+// moves the window exactly as the stretches between transparent pixels
+// would. Returns false, having drawn nothing, where that does not hold.
+bool put_row_over(const uint8_t* pixels, uint32_t n, int16_t x, int16_t y, int16_t transparent)
+{
+    uint32_t first = 0;
+    while (first < n && static_cast<int8_t>(pixels[first]) == transparent) ++first;
+    if (first == n) return true;
+    uint32_t last = n - 1;
+    while (static_cast<int8_t>(pixels[last]) == transparent) --last;
+    const int32_t left = x + static_cast<int32_t>(first);
+    const int32_t right = x + static_cast<int32_t>(last);
+    if (right > 32767 || last - first + 1 > MAX_PICTURE_SIDE) return false;
+    const int32_t line = static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line);
+    if (((line + left) >> 16) != ((line + right) >> 16)) return false;
+    uint8_t row[MAX_PICTURE_SIDE];
+    const uint32_t width = last - first + 1;
+    get_row(static_cast<int16_t>(left), y, row, width);
+    for (uint32_t k = 0; k < width; ++k) {
+        if (static_cast<int8_t>(pixels[first + k]) != transparent) row[k] = pixels[first + k];
+    }
+    put_row(static_cast<int16_t>(left), y, row, width);
+    return true;
+}
+
+}  // namespace
+
 void put_block(const uint8_t* buffer, int16_t x, int16_t y, uint16_t w, uint16_t count, int16_t transparent)
 {
     const uint32_t total = static_cast<uint32_t>(count) + 1;
@@ -228,8 +258,9 @@ void put_block(const uint8_t* buffer, int16_t x, int16_t y, uint16_t w, uint16_t
     for (uint32_t i = 0; i < total; i += line, ++cy) {
         const uint8_t* pixels = buffer + i;
         const uint32_t n = total - i < line ? total - i : line;
-        // Each stretch between transparent pixels is one row. Signed
-        // comparison: only colours 0 to 127 can be transparent, and 1000 is none.
+        // Signed comparison: only colours 0 to 127 can be transparent, and 1000 is none.
+        if (put_row_over(pixels, n, x, cy, transparent)) continue;
+        // Each stretch between transparent pixels is one row.
         uint32_t k = 0;
         while (k < n) {
             while (k < n && static_cast<int8_t>(pixels[k]) == transparent) ++k;

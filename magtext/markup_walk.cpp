@@ -22,7 +22,10 @@ MarkupWalk start_markup_walk(const char* text, uint8_t start_colour)
     return MarkupWalk{reinterpret_cast<const uint8_t*>(text), 0, start_colour, false};
 }
 
-int next_shown_byte(MarkupWalk& walk)
+namespace {
+
+// The walk itself, in this file's loops as well as behind next_shown_byte.
+inline int shown_byte(MarkupWalk& walk)
 {
     for (;;) {
         const uint8_t b = byte_at(walk, walk.p);
@@ -59,26 +62,19 @@ int next_shown_byte(MarkupWalk& walk)
     }
 }
 
+}  // namespace
+
+int next_shown_byte(MarkupWalk& walk)
+{
+    return shown_byte(walk);
+}
+
 int shown_cells(const char* text, uint8_t start_colour, uint8_t* codes, uint8_t* colours, int max_cells)
 {
     int count = 0;
     MarkupWalk walk = start_markup_walk(text, start_colour);
     while (count < max_cells) {
-        // Most bytes are plain characters: a stretch of them in one colour is
-        // taken here, without the full walk for each.
-        uint16_t p = walk.p;
-        const uint8_t colour = walk.colour;
-        while (count < max_cells && p < LINE_POSITIONS) {
-            const uint8_t plain = walk.text[p];
-            if (plain == 0 || is_marker(plain)) break;
-            codes[count] = plain;
-            colours[count] = colour;
-            ++count;
-            ++p;
-        }
-        walk.p = p;
-        if (count == max_cells) break;
-        const int b = next_shown_byte(walk);
+        const int b = shown_byte(walk);
         if (b < 0) break;
         codes[count] = static_cast<uint8_t>(b);
         colours[count] = walk.colour;

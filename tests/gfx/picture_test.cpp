@@ -164,6 +164,53 @@ TEST_F(GfxPictureTest, PutBlockLeavesOutTheTransparentColourOnly)
     }
 }
 
+// Against single pixels, each shown pixel put where it belongs: the same
+// screen and the same window moves, also where a row of the block crosses a
+// bank boundary between its shown pixels or has none shown at all.
+TEST_F(GfxPictureTest, PutBlockMovesTheWindowAsSinglePixelsWould)
+{
+    struct Case {
+        const char* what;
+        int16_t x, y;
+        uint16_t w, count;
+    };
+    const Case cases[] = {
+        {"rows 101 to 104, line 102 crossing into bank 1 at x 256", 250, 101, 9, 39},
+        {"a wide block over the boundary", 0, 100, 639, 2559},
+        {"in one bank", 300, 400, 9, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t total = static_cast<uint32_t>(c.count) + 1;
+        const uint32_t line = static_cast<uint32_t>(c.w) + 1;
+        std::vector<uint8_t> block(total);
+        for (uint32_t i = 0; i < total; ++i) {
+            const bool row_shown = (i / line) % 3 != 2;  // every third row wholly transparent
+            block[i] = row_shown && i % 4 != 1 ? static_cast<uint8_t>(1 + i % 200) : 0;
+        }
+        const auto run = [&](bool by_pixels) {
+            start_pc(PcConfig{});
+            open_640x480();
+            std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+            const uint32_t mark = call_mark();
+            if (by_pixels) {
+                for (uint32_t i = 0; i < total; ++i)
+                    if (block[i] != 0)
+                        put_pixel(static_cast<int16_t>(c.x + i % line), static_cast<int16_t>(c.y + i / line), block[i]);
+            } else {
+                put_block(block.data(), c.x, c.y, c.w, c.count, 0);
+            }
+            std::vector<uint16_t> moves;
+            for (const PcCall& call : calls_since(mark, 0x4F05)) moves.push_back(call.dx);
+            return std::pair{std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY), moves};
+        };
+        const auto expected = run(true);
+        const auto got = run(false);
+        EXPECT_TRUE(expected.first == got.first);
+        EXPECT_EQ(expected.second, got.second);
+    }
+}
+
 using GfxPictureDeathTest = GfxPictureTest;
 
 TEST_F(GfxPictureDeathTest, AMissingFileEndsInTextModeWithTheLoadersMessage)
