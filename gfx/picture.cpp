@@ -1,6 +1,7 @@
 // PCX pictures of the picture container, and blocks of pixels.
 #include "gfx/picture.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,68 +19,100 @@ struct PcxHeader {
     uint16_t x_min, y_min, x_max, y_max;
 };
 
+constexpr std::size_t HEADER_BYTES = 128;
+constexpr std::size_t PALETTE_BYTES = 768;
+
 // The largest side a picture may have: a whole screen of the largest mode the
 // VESA BIOS lists is 1024 x 768. Bounds claiming more (up to 65536 x 65536)
 // would keep the loader drawing for minutes.
 constexpr uint32_t MAX_PICTURE_SIDE = 1024;
 
-// Past the end of the file every byte reads as FFh.
-uint8_t next_byte(std::FILE* file)
+// The bytes of a picture file are read into one buffer, most pictures in one
+// read: a 640 x 480 picture of many colours codes to a few hundred KB.
+constexpr std::size_t FILE_PIECE = 512 * 1024;
+// A sprite is read a smaller piece at a time: it is a small picture at the
+// start of a container that holds much more.
+constexpr std::size_t SPRITE_PIECE = 16 * 1024;
+uint8_t file_bytes[FILE_PIECE];
+
+// The picture's bytes, header and pixel codes, from a file a piece at a time
+// or all in memory. Past the end every byte reads as FFh.
+struct CodeReader {
+    std::FILE* file = nullptr;
+    const uint8_t* bytes = nullptr;
+    std::size_t position = 0;
+    std::size_t length = 0;
+    // Where in the file bytes[0] lies; -1 when not known.
+    long file_offset = -1;
+    bool ended = false;
+};
+
+// The next piece of the file, at most `piece` bytes.
+void read_piece(CodeReader& reader, std::size_t piece)
 {
-    const int c = std::fgetc(file);
-    return c == EOF ? 0xFF : static_cast<uint8_t>(c);
+    if (reader.file == nullptr || reader.ended) {
+        reader.ended = true;
+        reader.position = reader.length = 0;
+        return;
+    }
+    if (reader.file_offset >= 0) reader.file_offset += static_cast<long>(reader.length);
+    reader.length = std::fread(file_bytes, 1, piece < FILE_PIECE ? piece : FILE_PIECE, reader.file);
+    reader.position = 0;
+    reader.ended = reader.length == 0;
 }
 
-uint16_t next_word(std::FILE* file)
+uint8_t next_code(CodeReader& reader)
 {
-    const uint8_t low = next_byte(file);
-    const uint8_t high = next_byte(file);
-    return static_cast<uint16_t>(low | (high << 8));
+    if (reader.position == reader.length) {
+        read_piece(reader, FILE_PIECE);
+        if (reader.ended) return 0xFF;
+    }
+    return reader.bytes[reader.position++];
 }
 
-// Opens the picture at `start_offset` and reads its header. Bounds that wrap,
-// or that claim more than a screen, would make a picture of up to billions of
-// pixels: refused like a missing file.
-std::FILE* open_picture(const char* file_name, uint32_t start_offset, PcxHeader& header, const char* message)
+uint32_t picture_pixels(const PcxHeader& header)
+{
+    return (static_cast<uint32_t>(header.x_max - header.x_min) + 1)
+           * (static_cast<uint32_t>(header.y_max - header.y_min) + 1);
+}
+
+// The header's bounds. Bounds that wrap, or that claim more than a screen,
+// would make a picture of up to billions of pixels: refused.
+bool read_header(CodeReader& reader, PcxHeader& header)
+{
+    uint8_t bytes[HEADER_BYTES];
+    for (uint8_t& b : bytes) b = next_code(reader);
+    const auto word = [&](int at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    header = {word(4), word(6), word(8), word(10)};
+    return header.x_max >= header.x_min && header.y_max >= header.y_min
+           && static_cast<uint32_t>(header.x_max - header.x_min) + 1 <= MAX_PICTURE_SIDE
+           && static_cast<uint32_t>(header.y_max - header.y_min) + 1 <= MAX_PICTURE_SIDE;
+}
+
+// Opens the picture at `start_offset` and reads its header, with the first
+// `piece` bytes from there. A picture the header refuses ends the program
+// like a missing file.
+std::FILE* open_picture(const char* file_name, uint32_t start_offset, std::size_t piece, CodeReader& reader,
+                        PcxHeader& header, const char* message)
 {
     // Only a plain file: a directory would read as garbage, a FIFO would hang.
     std::FILE* file = pc_open_data_file(file_name, UINT64_MAX);
     if (file == nullptr) {
         end_in_text_mode(message);
     }
+    // Every read is a large one into file_bytes: a buffer of the file's own
+    // would only copy each byte once more.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::fseek(file, static_cast<long>(start_offset), SEEK_SET);
-    for (int i = 0; i < 4; ++i) next_byte(file);
-    header.x_min = next_word(file);
-    header.y_min = next_word(file);
-    header.x_max = next_word(file);
-    header.y_max = next_word(file);
-    for (int i = 0; i < 116; ++i) next_byte(file);
-    if (header.x_max < header.x_min || header.y_max < header.y_min
-        || static_cast<uint32_t>(header.x_max - header.x_min) + 1 > MAX_PICTURE_SIDE
-        || static_cast<uint32_t>(header.y_max - header.y_min) + 1 > MAX_PICTURE_SIDE) {
+    reader.file = file;
+    reader.bytes = file_bytes;
+    reader.file_offset = std::ftell(file);
+    read_piece(reader, piece);
+    if (!read_header(reader, header)) {
         std::fclose(file);
         end_in_text_mode(message);
     }
     return file;
-}
-
-// The picture's pixel codes, read from the file a buffer at a time; past
-// the end of the file every byte reads as FFh, as next_byte's do.
-struct CodeReader {
-    std::FILE* file = nullptr;
-    std::size_t position = 0;
-    std::size_t length = 0;
-    uint8_t buffer[16384];
-};
-
-uint8_t next_code(CodeReader& reader)
-{
-    if (reader.position == reader.length) {
-        reader.length = std::fread(reader.buffer, 1, sizeof reader.buffer, reader.file);
-        reader.position = 0;
-        if (reader.length == 0) return 0xFF;
-    }
-    return reader.buffer[reader.position++];
 }
 
 // One pixel, or a run of one colour (C0h + count, then the colour); a count
@@ -98,91 +131,150 @@ PixelRun next_run(CodeReader& reader)
     return {next_code(reader), times};
 }
 
-// Whether none of the 8 bytes is a count code (C0h and up: bits 7 and 6 set).
-bool eight_plain_pixels(const uint8_t* codes)
+static_assert(std::endian::native == std::endian::little, "the code scan reads the first byte as the lowest");
+
+// The count codes among 8 codes (C0h and up: bits 7 and 6 set), as the top
+// bit of each such byte.
+uint64_t count_codes(uint64_t codes)
 {
-    uint64_t v;
-    std::memcpy(&v, codes, sizeof v);
-    return (v & (v << 1) & 0x8080'8080'8080'8080ull) == 0;
+    return codes & (codes << 1) & 0x8080'8080'8080'8080ull;
 }
 
-// A run of one colour into the line, 8 bytes a store: most runs are short,
-// a call of memset would cost more than the stores.
-void fill_line(uint8_t* to, uint8_t value, uint32_t count)
+// One run into `out` from `done` on, as far as `room` goes.
+void store_run(uint8_t* out, uint32_t done, uint32_t room, PixelRun run)
 {
-    const uint64_t eight = value * 0x0101'0101'0101'0101ull;
+    if (done >= room) return;
+    const uint32_t stored = room - done < run.times ? room - done : run.times;
+    const uint64_t eight = run.value * 0x0101'0101'0101'0101ull;
     uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
-    for (; i < count; ++i) to[i] = value;
+    if (stored + 7 <= room - done) {
+        // 8 bytes a store, the last one partly past the run.
+        for (; i < stored; i += 8) std::memcpy(out + done + i, &eight, sizeof eight);
+        return;
+    }
+    for (; i + 8 <= stored; i += 8) std::memcpy(out + done + i, &eight, sizeof eight);
+    for (; i < stored; ++i) out[done + i] = run.value;
 }
 
-uint32_t picture_pixels(const PcxHeader& header)
+// Decodes pixels into `out` from `done` on until `goal` is reached and
+// returns how many there are then. Single pixels stop at `goal`; a run is
+// decoded whole and so may end past it, but only as far as `room` is it
+// stored. Below `room` bytes past the last pixel may be written too: the
+// pixels after them write over them, and beyond the pixels none are kept.
+uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
 {
-    return (static_cast<uint32_t>(header.x_max - header.x_min) + 1)
-           * (static_cast<uint32_t>(header.y_max - header.y_min) + 1);
+    while (done < goal) {
+        // While the codes are in the buffer they are taken from a pointer of
+        // its own: every store into `out` could change `codes` for all the
+        // compiler knows, it would read them back after each.
+        const uint8_t* code = codes.bytes + codes.position;
+        const uint8_t* const end = codes.bytes + codes.length;
+        while (done < goal) {
+            if (end - code >= 8 && goal - done >= 8) {
+                // Single pixels 8 codes a time, up to the first count code:
+                // all 8 are stored, those from the count code on are
+                // written over.
+                uint64_t eight;
+                std::memcpy(&eight, code, sizeof eight);
+                std::memcpy(out + done, &eight, sizeof eight);
+                const uint64_t counts = count_codes(eight);
+                if (counts == 0) {
+                    code += 8;
+                    done += 8;
+                    continue;
+                }
+                const uint32_t plain = static_cast<uint32_t>(std::countr_zero(counts)) / 8;
+                code += plain;
+                done += plain;
+                if (done >= goal) break;
+            }
+            if (end - code < 2) break;  // a code that may need the next piece of the file
+            if ((code[0] & 0xC0) != 0xC0) {
+                out[done++] = *code++;
+                continue;
+            }
+            const PixelRun run = {code[1], code[0] & 0x3Fu};
+            code += run.times == 0 ? 1 : 2;  // a run of none: the next byte is a code again
+            store_run(out, done, room, run);
+            done += run.times;
+        }
+        codes.position = static_cast<std::size_t>(code - codes.bytes);
+        if (done >= goal) break;
+        const PixelRun run = next_run(codes);
+        store_run(out, done, room, run);
+        done += run.times;
+    }
+    return done;
 }
 
 // Into memory only the picture's own pixels, and only as far as the buffer
 // goes: decoding stops once the buffer is full, nothing more can be kept.
-void decode_into_buffer(std::FILE* file, const PcxHeader& header, uint8_t* buffer, std::size_t buffer_size)
+void decode_into_buffer(CodeReader& codes, const PcxHeader& header, uint8_t* buffer, std::size_t buffer_size)
 {
     const uint32_t n = picture_pixels(header);
-    CodeReader codes;
-    codes.file = file;
-    uint32_t counter = 0;
-    while (counter < n && counter < buffer_size) {
-        const PixelRun run = next_run(codes);
-        if (run.times == 0) continue;  // a run of none: the next byte is a code again
-        for (uint32_t i = 0; i < run.times; ++i, ++counter) {
-            if (counter < n && counter < buffer_size) buffer[counter] = run.value;
-        }
-    }
+    const uint32_t goal = buffer_size < n ? static_cast<uint32_t>(buffer_size) : n;
+    decode_pixels(codes, buffer, 0, goal, goal);
 }
 
-// Onto the screen each line of the picture goes as one row of pixels once it
-// is decoded whole. A run is written whole, only between codes is the end
-// tested: a last run that goes on past the picture's end lands on the line
-// below it (and the lines after), pixel for pixel as single pixels did.
-void decode_onto_screen(std::FILE* file, const PcxHeader& header, int16_t x, int16_t y)
+// The decoded lines on their way to the screen: as many whole lines as fit
+// in 64 KB, and room behind them for a run that goes on past the last (and
+// its last store of 8).
+constexpr uint32_t LINES_BYTES = 64 * 1024;
+constexpr uint32_t LONGEST_RUN = 63;
+uint8_t decoded_lines[LINES_BYTES + LONGEST_RUN + 8];
+
+// Onto the screen the lines go many at a time, each exactly as one row of
+// pixels would put it, once they are decoded whole. A run is written whole,
+// only between codes is the end tested: a last run that goes on past the
+// picture's end lands on the line below it (and the lines after), pixel for
+// pixel as single pixels did.
+void decode_onto_screen(CodeReader& codes, const PcxHeader& header, int16_t x, int16_t y)
 {
     const uint32_t width = static_cast<uint32_t>(header.x_max - header.x_min) + 1;
     const uint32_t n = picture_pixels(header);
-    CodeReader codes;
-    codes.file = file;
-    uint8_t line[MAX_PICTURE_SIDE];
+    const uint32_t lines_at_once = LINES_BYTES / width;
+    const uint32_t lines_pixels = lines_at_once * width;
     uint32_t counter = 0;
-    uint32_t col = 0;
-    uint16_t row = 0;
-    const auto line_done = [&] {
-        if (col < width) return;
-        put_row(x, static_cast<int16_t>(y + row), line, width);
-        col = 0;
-        ++row;
-    };
+    uint32_t filled = 0;
+    uint32_t row = 0;
     while (counter < n) {
-        // Stretches of single pixels, 8 codes at a time while they are plain.
-        if (codes.length - codes.position >= 8 && width - col >= 8 && n - counter >= 8
-            && eight_plain_pixels(&codes.buffer[codes.position])) {
-            std::memcpy(&line[col], &codes.buffer[codes.position], 8);
-            codes.position += 8;
-            col += 8;
-            counter += 8;
-            line_done();
-            continue;
-        }
-        const PixelRun run = next_run(codes);
-        if (run.times == 0) continue;  // a run of none: the next byte is a code again
-        uint32_t times = run.times;
-        counter += times;
-        while (times > 0) {
-            const uint32_t part = times < width - col ? times : width - col;
-            fill_line(&line[col], run.value, part);
-            col += part;
-            times -= part;
-            line_done();
+        const uint32_t room = lines_pixels - filled;
+        const uint32_t goal = filled + (n - counter < room ? n - counter : room);
+        const uint32_t before = filled;
+        filled = decode_pixels(codes, decoded_lines, filled, goal, sizeof decoded_lines);
+        counter += filled - before;
+        if (filled >= lines_pixels) {
+            put_rows(x, static_cast<int16_t>(y + row), decoded_lines, width, lines_at_once);
+            row += lines_at_once;
+            filled -= lines_pixels;
+            std::memmove(decoded_lines, decoded_lines + lines_pixels, filled);
         }
     }
-    if (col > 0) put_row(x, static_cast<int16_t>(y + row), line, col);
+    const uint32_t whole = filled / width;
+    if (whole > 0) put_rows(x, static_cast<int16_t>(y + row), decoded_lines, width, whole);
+    if (filled % width > 0)
+        put_row(x, static_cast<int16_t>(y + row + whole), decoded_lines + whole * width, filled % width);
+}
+
+// The palette of `palette_option` 2: the 768 bytes before `end_offset`, each
+// colour 0 to 255 taken down to the DAC's 0 to 63. Where the file's bytes
+// were read already they are taken from there.
+void read_palette(CodeReader& codes, uint32_t end_offset)
+{
+    uint8_t bytes[PALETTE_BYTES];
+    const long at = static_cast<long>(static_cast<uint32_t>(end_offset - PALETTE_BYTES));
+    std::size_t got = 0;
+    if (codes.file_offset >= 0 && at >= codes.file_offset
+        && static_cast<std::size_t>(at - codes.file_offset) + PALETTE_BYTES <= codes.length) {
+        std::memcpy(bytes, codes.bytes + (at - codes.file_offset), PALETTE_BYTES);
+        got = PALETTE_BYTES;
+    } else {
+        std::fseek(codes.file, at, SEEK_SET);
+        got = std::fread(bytes, 1, PALETTE_BYTES, codes.file);
+    }
+    for (std::size_t i = 0; i < PALETTE_BYTES; ++i) {
+        palette_buffer[i] = static_cast<uint8_t>((i < got ? bytes[i] : 0xFF) >> 2);
+    }
 }
 
 }  // namespace
@@ -190,23 +282,35 @@ void decode_onto_screen(std::FILE* file, const PcxHeader& header, int16_t x, int
 void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t y, uint32_t start_offset,
               uint32_t end_offset)
 {
+    // The picture ends at end_offset where that is known: its bytes up to
+    // there are all it needs, palette included.
+    const std::size_t piece = end_offset > start_offset ? end_offset - start_offset : FILE_PIECE;
+    CodeReader codes;
     PcxHeader header;
-    std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Datei kann nicht geladen werden!\n");
-    decode_onto_screen(file, header, x, y);
-    if (palette_option == 2) {
-        std::fseek(file, static_cast<long>(static_cast<uint32_t>(end_offset - 768)), SEEK_SET);
-        for (int i = 0; i < 768; ++i) {
-            palette_buffer[i] = static_cast<uint8_t>(next_byte(file) >> 2);
-        }
-    }
+    std::FILE* file =
+        open_picture(file_name, start_offset, piece, codes, header, "GFX-Datei kann nicht geladen werden!\n");
+    decode_onto_screen(codes, header, x, y);
+    if (palette_option == 2) read_palette(codes, end_offset);
     std::fclose(file);
+}
+
+void show_pcx(const uint8_t* bytes, std::size_t size, int16_t x, int16_t y)
+{
+    CodeReader codes;
+    codes.bytes = bytes;
+    codes.length = bytes == nullptr ? 0 : size;
+    PcxHeader header;
+    if (!read_header(codes, header)) end_in_text_mode("GFX-Datei kann nicht geladen werden!\n");
+    decode_onto_screen(codes, header, x, y);
 }
 
 void decode_gfx(const char* file_name, uint8_t* buffer, std::size_t buffer_size, uint32_t start_offset)
 {
+    CodeReader codes;
     PcxHeader header;
-    std::FILE* file = open_picture(file_name, start_offset, header, "GFX-Sprite-Datei kann nicht geladen werden!");
-    decode_into_buffer(file, header, buffer, buffer == nullptr ? 0 : buffer_size);
+    std::FILE* file = open_picture(file_name, start_offset, SPRITE_PIECE, codes, header,
+                                   "GFX-Sprite-Datei kann nicht geladen werden!");
+    decode_into_buffer(codes, header, buffer, buffer == nullptr ? 0 : buffer_size);
     std::fclose(file);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "magtext/markup.h"
@@ -209,6 +210,48 @@ void BM_show_gfx_640x480(benchmark::State& state)
     std::filesystem::remove(picture);
 }
 BENCHMARK(BM_show_gfx_640x480)->Unit(benchmark::kMillisecond);
+
+// The parts of a picture's cost. Reading the file alone, as plainly as it
+// goes (open, one read of all its bytes, close): no loader can be faster.
+void BM_read_picture_file(benchmark::State& state)
+{
+    const std::string picture = write_picture();
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(picture));
+    std::vector<uint8_t> bytes(size);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(picture.c_str(), "rb");
+        if (file == nullptr) {
+            state.SkipWithError("the picture cannot be opened");
+            break;
+        }
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, size, file));
+        std::fclose(file);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+    std::filesystem::remove(picture);
+}
+BENCHMARK(BM_read_picture_file)->Unit(benchmark::kMillisecond);
+
+// And decoding and drawing the same picture from its bytes in memory.
+void BM_show_pcx_640x480_in_memory(benchmark::State& state)
+{
+    open_screen();
+    const std::string picture = write_picture();
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(std::filesystem::file_size(picture)));
+    std::FILE* file = std::fopen(picture.c_str(), "rb");
+    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        state.SkipWithError("the picture cannot be read");
+    } else {
+        for (auto _ : state) {
+            show_pcx(bytes.data(), bytes.size(), 0, 0);
+        }
+    }
+    if (file != nullptr) std::fclose(file);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SCREEN_BYTES));
+    std::filesystem::remove(picture);
+}
+BENCHMARK(BM_show_pcx_640x480_in_memory)->Unit(benchmark::kMillisecond);
 
 void BM_memset_show_gfx_bytes(benchmark::State& state)
 {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "gfx_fixture.h"
@@ -285,4 +286,123 @@ TEST_F(GfxPictureDeathTest, TheFailureSwitchesToTextMode)
     const std::string missing = missing_file();
     EXPECT_EXIT((std::atexit(report_video_mode), show_gfx(missing.c_str(), 0, 0, 0, 0, 0)), ExitedWithCode(1),
                 "\\[mode 3\\]");
+}
+
+namespace {
+
+// Pixel codes of a picture as a painter's program might write them, from a
+// fixed seed: single pixels, runs of every length (a run of none too), and
+// colours of C0h and up coded as runs of one.
+std::vector<uint8_t> mixed_codes(uint32_t pixels, uint32_t seed)
+{
+    std::vector<uint8_t> codes;
+    uint32_t made = 0;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    while (made < pixels) {
+        const uint32_t kind = next() % 8;
+        if (kind < 4) {
+            for (uint32_t i = next() % 40; i > 0 && made < pixels; --i, ++made)
+                codes.push_back(static_cast<uint8_t>(next() % 0xC0));
+        } else if (kind < 7) {
+            const uint32_t times = 1 + next() % 63;
+            codes.push_back(static_cast<uint8_t>(0xC0 | times));
+            codes.push_back(static_cast<uint8_t>(next()));
+            made += times;
+        } else {
+            codes.push_back(0xC0);
+        }
+    }
+    return codes;
+}
+
+// The pixels as a plain reading of the codes gives them, one byte at a time,
+// FFh past the end of the file; the last run whole.
+std::vector<uint8_t> reference_pixels(const std::vector<uint8_t>& file, std::size_t start, uint32_t pixels)
+{
+    std::size_t at = start + 128;
+    const auto next = [&] { return at < file.size() ? file[at++] : (++at, uint8_t{0xFF}); };
+    std::vector<uint8_t> decoded;
+    while (decoded.size() < pixels) {
+        const uint8_t code = next();
+        if ((code & 0xC0) != 0xC0) {
+            decoded.push_back(code);
+        } else if ((code & 0x3F) != 0) {
+            decoded.insert(decoded.end(), code & 0x3Fu, next());
+        }
+    }
+    return decoded;
+}
+
+}  // namespace
+
+// Lines decoded many at a time, codes read in large pieces and a picture
+// from memory: each gives what single pixels of a plain decoding give, in
+// video memory and in the window moves, wherever the lines, the pieces of
+// the file and the block of lines break the codes.
+TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
+{
+    struct Case {
+        const char* what;
+        uint16_t width, height;
+        int16_t x, y;
+        std::vector<uint8_t> codes;
+        uint32_t end_offset;  // 0: none known; else where the first piece of the file ends
+    };
+    std::vector<uint8_t> long_codes(1000 * 700);
+    for (std::size_t i = 0; i < long_codes.size(); ++i) long_codes[i] = static_cast<uint8_t>(i % 0xBF);
+    std::vector<uint8_t> short_codes = mixed_codes(300, 9);
+    short_codes.resize(short_codes.size() / 2);
+    const Case cases[] = {
+        {"640 wide over banks and blocks of lines", 640, 300, 0, 0, mixed_codes(640 * 300, 1), 0},
+        {"odd width, not at x = 0", 317, 250, 3, 5, mixed_codes(317 * 250, 2), 0},
+        {"a line of one pixel, the last run going on below", 1, 40, 600, 10, {0xC5, 1, 0xC0, 0xFF, 2}, 0},
+        {"the file ends early", 30, 10, 7, 470, short_codes, 0},
+        {"a count code last in the first piece", 4, 3, 0, 0, {1, 2, 3, 0xC7, 9, 4, 5}, 128 + 4},
+        {"a run of none last in the first piece", 4, 2, 0, 0, {1, 2, 0xC0, 0xC2, 9, 4, 5, 6}, 128 + 3},
+        {"single pixels up to the end of the first piece", 9, 2, 0, 0, mixed_codes(18, 3), 128 + 8},
+        {"more codes than one piece of the file", 1000, 700, 0, 0, long_codes, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> picture = make_pcx(0, 0, c.width - 1, c.height - 1, c.codes);
+        std::vector<uint8_t> container(100, 0x55);
+        container.insert(container.end(), picture.begin(), picture.end());
+        const std::string file = write_file("p.pcx", container);
+        const std::vector<uint8_t> pixels = reference_pixels(container, 100, uint32_t{c.width} * c.height);
+
+        std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+        current_bank = -1;
+        uint32_t mark = call_mark();
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+            put_pixel(static_cast<int16_t>(c.x + k % c.width), static_cast<int16_t>(c.y + k / c.width), pixels[k]);
+        }
+        const std::vector<PcCall> expected_moves = calls_since(mark, 0x4F05);
+        const std::vector<uint8_t> expected(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+
+        std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+        current_bank = -1;
+        mark = call_mark();
+        show_gfx(file.c_str(), 0, c.x, c.y, 100, c.end_offset == 0 ? 0 : 100 + c.end_offset);
+        const std::vector<PcCall> moves = calls_since(mark, 0x4F05);
+        ASSERT_EQ(moves.size(), expected_moves.size());
+        for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i].dx, expected_moves[i].dx) << i;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pc_->video_memory));
+
+        std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+        show_pcx(picture.data(), picture.size(), c.x, c.y);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pc_->video_memory));
+
+        // Into a buffer the picture's own pixels only, as far as it goes.
+        for (const std::size_t room : {std::size_t{uint32_t{c.width} * c.height}, std::size_t{5}}) {
+            std::vector<uint8_t> buffer(room + 70, 0xAA);
+            decode_gfx(file.c_str(), buffer.data(), room, 100);
+            const std::size_t kept = room < uint32_t{c.width} * c.height ? room : uint32_t{c.width} * c.height;
+            EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + static_cast<long>(kept), buffer.begin()));
+            EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<long>(kept), buffer.end(),
+                                    [](uint8_t b) { return b == 0xAA; }));
+        }
+    }
 }
