@@ -170,20 +170,25 @@ uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t 
         const uint8_t* code = codes.bytes + codes.position;
         const uint8_t* const end = codes.bytes + codes.length;
         while (done < goal) {
-            if (end - code >= 8 && goal - done >= 8) {
-                // Single pixels 8 codes a time, up to the first count code:
-                // all 8 are stored, those from the count code on are
+            if (end - code >= 16 && goal - done >= 16) {
+                // Single pixels 16 codes a time, up to the first count code:
+                // all 16 are stored, those from the count code on are
                 // written over.
-                uint64_t eight;
-                std::memcpy(&eight, code, sizeof eight);
-                std::memcpy(out + done, &eight, sizeof eight);
-                const uint64_t counts = count_codes(eight);
-                if (counts == 0) {
-                    code += 8;
-                    done += 8;
+                uint64_t first, second;
+                std::memcpy(&first, code, sizeof first);
+                std::memcpy(&second, code + 8, sizeof second);
+                std::memcpy(out + done, &first, sizeof first);
+                std::memcpy(out + done + 8, &second, sizeof second);
+                const uint64_t counts_first = count_codes(first);
+                const uint64_t counts_second = count_codes(second);
+                if ((counts_first | counts_second) == 0) {
+                    code += 16;
+                    done += 16;
                     continue;
                 }
-                const uint32_t plain = static_cast<uint32_t>(std::countr_zero(counts)) / 8;
+                const uint32_t plain = counts_first != 0
+                                           ? static_cast<uint32_t>(std::countr_zero(counts_first)) / 8
+                                           : 8 + static_cast<uint32_t>(std::countr_zero(counts_second)) / 8;
                 code += plain;
                 done += plain;
                 if (done >= goal) break;
@@ -195,7 +200,13 @@ uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t 
             }
             const PixelRun run = {code[1], code[0] & 0x3Fu};
             code += run.times == 0 ? 1 : 2;  // a run of none: the next byte is a code again
-            store_run(out, done, room, run);
+            if (done < room && room - done >= 64) {
+                // The longest run in 8 stores, whatever its length.
+                const uint64_t eight = run.value * 0x0101'0101'0101'0101ull;
+                for (int i = 0; i < 64; i += 8) std::memcpy(out + done + i, &eight, sizeof eight);
+            } else {
+                store_run(out, done, room, run);
+            }
             done += run.times;
         }
         codes.position = static_cast<std::size_t>(code - codes.bytes);
@@ -217,11 +228,10 @@ void decode_into_buffer(CodeReader& codes, const PcxHeader& header, uint8_t* buf
 }
 
 // The decoded lines on their way to the screen: as many whole lines as fit
-// in 64 KB, and room behind them for a run that goes on past the last (and
-// its last store of 8).
+// in 64 KB, and room behind them for a run that goes on past the last (a
+// run is stored 64 bytes at once).
 constexpr uint32_t LINES_BYTES = 64 * 1024;
-constexpr uint32_t LONGEST_RUN = 63;
-uint8_t decoded_lines[LINES_BYTES + LONGEST_RUN + 8];
+uint8_t decoded_lines[LINES_BYTES + 64 + 8];
 
 // Onto the screen the lines go many at a time, each exactly as one row of
 // pixels would put it, once they are decoded whole. A run is written whole,
