@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "gfx/wide_bytes.h"
+
 void gfx_reset_state()
 {
     std::memset(vbe_controller_info, 0, sizeof vbe_controller_info);
@@ -26,4 +28,6 @@ void gfx_reset_state()
 
     kbd_head_offset = 0;
     kbd_tail_offset = 0;
+
+    refuse_wide_bytes(false);
 }

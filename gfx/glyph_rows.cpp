@@ -6,10 +6,7 @@
 
 #include "gfx/font.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define VEMI_GLYPH_ROWS_AVX512 1
-#endif
+#include "gfx/wide_bytes.h"
 
 namespace {
 
@@ -51,17 +48,15 @@ void merge_words(uint8_t* band, uint32_t stride, const uint8_t* codes, const uin
     }
 }
 
-#ifdef VEMI_GLYPH_ROWS_AVX512
-
-#define AVX512_BYTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#ifdef VEMI_WIDE_BYTES
 
 // The glyphs of four characters one after the other: 16 rows of the first, then of the next.
-AVX512_BYTES __m128i glyph(uint8_t code)
+WIDE_BYTES __m128i glyph(uint8_t code)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&font_data[code * 16]));
 }
 
-AVX512_BYTES __m512i four_glyphs(const uint8_t* codes)
+WIDE_BYTES __m512i four_glyphs(const uint8_t* codes)
 {
     __m512i four = _mm512_zextsi128_si512(glyph(codes[0]));
     four = _mm512_inserti32x4(four, glyph(codes[1]), 1);
@@ -74,8 +69,8 @@ AVX512_BYTES __m512i four_glyphs(const uint8_t* codes)
 // a bit test per pixel chooses between ink and paper. Returns how many
 // characters it merged (a multiple of 8); the rest is left to merge_words.
 template <bool keep>
-AVX512_BYTES int merge_eights(uint8_t* band, uint32_t stride, const uint8_t* codes, const uint8_t* colours, int count,
-                              uint8_t background)
+WIDE_BYTES int merge_eights(uint8_t* band, uint32_t stride, const uint8_t* codes, const uint8_t* colours, int count,
+                            uint8_t background)
 {
     alignas(64) uint8_t pick_row0[64];
     alignas(64) uint8_t pixel_bits[64];
@@ -109,12 +104,6 @@ AVX512_BYTES int merge_eights(uint8_t* band, uint32_t stride, const uint8_t* cod
     return c;
 }
 
-bool have_avx512_bytes()
-{
-    static const bool have = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    return have;
-}
-
 #endif
 
 }  // namespace
@@ -123,18 +112,12 @@ void merge_glyph_rows(uint8_t* band, uint32_t stride, const uint8_t* codes, cons
                       int background)
 {
     int done = 0;
-#ifdef VEMI_GLYPH_ROWS_AVX512
-    if (have_avx512_bytes()) {
+#ifdef VEMI_WIDE_BYTES
+    if (have_wide_bytes()) {
         done = background == KEEP_BACKGROUND
                    ? merge_eights<true>(band, stride, codes, colours, count, 0)
                    : merge_eights<false>(band, stride, codes, colours, count, static_cast<uint8_t>(background));
     }
 #endif
     merge_words(band, stride, codes, colours, done, count, background);
-}
-
-void merge_glyph_rows_by_words(uint8_t* band, uint32_t stride, const uint8_t* codes, const uint8_t* colours, int count,
-                               int background)
-{
-    merge_words(band, stride, codes, colours, 0, count, background);
 }

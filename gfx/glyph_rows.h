@@ -13,8 +13,3 @@ constexpr int KEEP_BACKGROUND = -1;
 // (only then is the band read).
 void merge_glyph_rows(uint8_t* band, uint32_t stride, const uint8_t* codes, const uint8_t* colours, int count,
                       int background);
-
-// The same, eight bytes at a time on any machine: what the wider path of
-// merge_glyph_rows must match.
-void merge_glyph_rows_by_words(uint8_t* band, uint32_t stride, const uint8_t* codes, const uint8_t* colours, int count,
-                               int background);

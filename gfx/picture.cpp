@@ -10,6 +10,7 @@
 #include "gfx/fatal_end.h"
 #include "gfx/palette.h"
 #include "gfx/video.h"
+#include "gfx/wide_bytes.h"
 #include "pc/pc.h"
 
 namespace {
@@ -156,12 +157,39 @@ void store_run(uint8_t* out, uint32_t done, uint32_t room, PixelRun run)
     for (; i < stored; ++i) out[done + i] = run.value;
 }
 
+// Codes taken 16 at a time in two words: stores the 16 and returns how many
+// of them are single pixels before the first count code.
+struct WordScan {
+    static constexpr uint32_t SPAN = 16;
+    static uint32_t plain_codes(const uint8_t* code, uint8_t* out)
+    {
+        uint64_t first, second;
+        std::memcpy(&first, code, sizeof first);
+        std::memcpy(&second, code + 8, sizeof second);
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + 8, &second, sizeof second);
+        const uint64_t counts_first = count_codes(first);
+        const uint64_t counts_second = count_codes(second);
+        if (counts_first != 0) return static_cast<uint32_t>(std::countr_zero(counts_first)) / 8;
+        if (counts_second != 0) return 8 + static_cast<uint32_t>(std::countr_zero(counts_second)) / 8;
+        return SPAN;
+    }
+    // The longest run, 63 pixels, in 8 stores whatever its length.
+    static void fill_64(uint8_t* out, uint8_t value)
+    {
+        const uint64_t eight = value * 0x0101'0101'0101'0101ull;
+        for (int i = 0; i < 64; i += 8) std::memcpy(out + i, &eight, sizeof eight);
+    }
+};
+
 // Decodes pixels into `out` from `done` on until `goal` is reached and
 // returns how many there are then. Single pixels stop at `goal`; a run is
 // decoded whole and so may end past it, but only as far as `room` is it
 // stored. Below `room` bytes past the last pixel may be written too: the
 // pixels after them write over them, and beyond the pixels none are kept.
-uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
+template <typename Scan>
+inline __attribute__((always_inline)) uint32_t decode_pixels_by(CodeReader& codes, uint8_t* out, uint32_t done,
+                                                                uint32_t goal, uint32_t room)
 {
     while (done < goal) {
         // While the codes are in the buffer they are taken from a pointer of
@@ -170,27 +198,13 @@ uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t 
         const uint8_t* code = codes.bytes + codes.position;
         const uint8_t* const end = codes.bytes + codes.length;
         while (done < goal) {
-            if (end - code >= 16 && goal - done >= 16) {
-                // Single pixels 16 codes a time, up to the first count code:
-                // all 16 are stored, those from the count code on are
+            if (static_cast<std::size_t>(end - code) >= Scan::SPAN && goal - done >= Scan::SPAN) {
+                // All SPAN codes are stored; those from a count code on are
                 // written over.
-                uint64_t first, second;
-                std::memcpy(&first, code, sizeof first);
-                std::memcpy(&second, code + 8, sizeof second);
-                std::memcpy(out + done, &first, sizeof first);
-                std::memcpy(out + done + 8, &second, sizeof second);
-                const uint64_t counts_first = count_codes(first);
-                const uint64_t counts_second = count_codes(second);
-                if ((counts_first | counts_second) == 0) {
-                    code += 16;
-                    done += 16;
-                    continue;
-                }
-                const uint32_t plain = counts_first != 0
-                                           ? static_cast<uint32_t>(std::countr_zero(counts_first)) / 8
-                                           : 8 + static_cast<uint32_t>(std::countr_zero(counts_second)) / 8;
+                const uint32_t plain = Scan::plain_codes(code, out + done);
                 code += plain;
                 done += plain;
+                if (plain == Scan::SPAN) continue;
                 if (done >= goal) break;
             }
             if (end - code < 2) break;  // a code that may need the next piece of the file
@@ -201,9 +215,7 @@ uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t 
             const PixelRun run = {code[1], code[0] & 0x3Fu};
             code += run.times == 0 ? 1 : 2;  // a run of none: the next byte is a code again
             if (done < room && room - done >= 64) {
-                // The longest run in 8 stores, whatever its length.
-                const uint64_t eight = run.value * 0x0101'0101'0101'0101ull;
-                for (int i = 0; i < 64; i += 8) std::memcpy(out + done + i, &eight, sizeof eight);
+                Scan::fill_64(out + done, run.value);
             } else {
                 store_run(out, done, room, run);
             }
@@ -216,6 +228,80 @@ uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t 
         done += run.times;
     }
     return done;
+}
+
+uint32_t decode_pixels_by_words(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
+{
+    return decode_pixels_by<WordScan>(codes, out, done, goal, room);
+}
+
+#ifdef VEMI_WIDE_BYTES
+// As decode_pixels_by, 64 codes at a time: one compare finds their count
+// codes, and the stretches and runs between them are walked in that mask,
+// so that where a stretch ends never waits for the codes to be loaded.
+// Stretches and runs are stored 64 bytes at once. Near the end of the
+// codes, of the goal or of the room the rest is left to the plain loop.
+WIDE_BYTES uint32_t decode_pixels_wide(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
+{
+    const uint8_t* code = codes.bytes + codes.position;
+    const uint8_t* const end = codes.bytes + codes.length;
+    const __m512i lowest_count_code = _mm512_set1_epi8(static_cast<char>(0xC0));
+    // A window reads its 64 codes and the byte after them (a run's colour).
+    while (end - code >= 65 && done < goal) {
+        const uint64_t counts = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(code), lowest_count_code);
+        uint32_t p = 0;
+        bool stop = false;
+        while (p < 64) {
+            if (done + 64 > room) {
+                stop = true;
+                break;
+            }
+            const uint64_t ahead = counts >> p;
+            const uint32_t stretch_end = ahead == 0 ? 64 : p + static_cast<uint32_t>(std::countr_zero(ahead));
+            if (stretch_end > p) {
+                _mm512_storeu_si512(out + done, _mm512_loadu_si512(code + p));
+                if (stretch_end - p >= goal - done) [[unlikely]] {
+                    // Single pixels stop at the goal.
+                    p += goal - done;
+                    done = goal;
+                    stop = true;
+                    break;
+                }
+                done += stretch_end - p;
+                p = stretch_end;
+                if (p == 64) break;
+                if (done + 64 > room) {
+                    stop = true;
+                    break;
+                }
+            }
+            const uint32_t times = code[p] & 0x3Fu;
+            if (times == 0) {
+                ++p;  // a run of none: the next byte is a code again
+                continue;
+            }
+            _mm512_storeu_si512(out + done, _mm512_set1_epi8(static_cast<char>(code[p + 1])));
+            done += times;
+            p += 2;
+            if (done >= goal) {
+                stop = true;
+                break;
+            }
+        }
+        code += p;
+        if (stop) break;
+    }
+    codes.position = static_cast<std::size_t>(code - codes.bytes);
+    return decode_pixels_by<WordScan>(codes, out, done, goal, room);
+}
+#endif
+
+uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
+{
+#ifdef VEMI_WIDE_BYTES
+    if (have_wide_bytes()) return decode_pixels_wide(codes, out, done, goal, room);
+#endif
+    return decode_pixels_by_words(codes, out, done, goal, room);
 }
 
 // Into memory only the picture's own pixels, and only as far as the buffer
@@ -354,6 +440,12 @@ bool put_row_over(const uint8_t* pixels, uint32_t n, int16_t x, int16_t y, int16
     if (((line + left) >> 16) != ((line + right) >> 16)) return false;
     uint8_t row[MAX_PICTURE_SIDE];
     const uint32_t width = last - first + 1;
+    uint32_t shown = 0;
+    for (uint32_t k = first; k <= last; ++k) shown += static_cast<int8_t>(pixels[k]) != transparent;
+    if (shown == width) {
+        put_row(static_cast<int16_t>(left), y, pixels + first, width);
+        return true;
+    }
     get_row(static_cast<int16_t>(left), y, row, width);
     for (uint32_t k = 0; k < width; ++k) {
         if (static_cast<int8_t>(pixels[first + k]) != transparent) row[k] = pixels[first + k];

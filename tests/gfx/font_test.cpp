@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "gfx/glyph_rows.h"
+#include "gfx/wide_bytes.h"
 #include "gfx_fixture.h"
 
 using ::testing::ExitedWithCode;
@@ -171,8 +172,8 @@ TEST_F(GfxFontTest, ALineOnABackgroundIsWhatClearingAndDrawingLeaves)
     }
 }
 
-// The wide path, where the machine has it, against eight bytes at a time:
-// every glyph row of every character, on a kept and on a given background.
+// The wide path, where the machine has it, against the plain one: every
+// glyph row of every character, on a kept and on a given background.
 TEST_F(GfxFontTest, GlyphRowsMergeAlikeOnEveryPath)
 {
     for (uint32_t i = 0; i < sizeof font_data; ++i) font_data[i] = static_cast<uint8_t>(i * 197 + (i >> 5));
@@ -189,7 +190,9 @@ TEST_F(GfxFontTest, GlyphRowsMergeAlikeOnEveryPath)
             std::vector<uint8_t> wide(16 * stride), words(16 * stride);
             for (uint32_t i = 0; i < wide.size(); ++i) wide[i] = words[i] = static_cast<uint8_t>(i * 7);
             merge_glyph_rows(wide.data(), stride, codes, colours, count, background);
-            merge_glyph_rows_by_words(words.data(), stride, codes, colours, count, background);
+            refuse_wide_bytes(true);
+            merge_glyph_rows(words.data(), stride, codes, colours, count, background);
+            refuse_wide_bytes(false);
             EXPECT_TRUE(wide == words);
         }
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/wide_bytes.h"
 #include "gfx_fixture.h"
 
 using ::testing::ExitedWithCode;
@@ -353,11 +354,15 @@ TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
     };
     std::vector<uint8_t> long_codes(1000 * 700);
     for (std::size_t i = 0; i < long_codes.size(); ++i) long_codes[i] = static_cast<uint8_t>(i % 0xBF);
+    // As in a file with its palette behind the picture: the codes go on.
+    std::vector<uint8_t> codes_and_more = mixed_codes(640 * 200, 4);
+    for (int i = 0; i < 769; ++i) codes_and_more.push_back(static_cast<uint8_t>(i % 0xC0));
     std::vector<uint8_t> short_codes = mixed_codes(300, 9);
     short_codes.resize(short_codes.size() / 2);
     const Case cases[] = {
         {"640 wide over banks and blocks of lines", 640, 300, 0, 0, mixed_codes(640 * 300, 1), 0},
         {"odd width, not at x = 0", 317, 250, 3, 5, mixed_codes(317 * 250, 2), 0},
+        {"single pixels past the picture's last one", 640, 200, 0, 0, codes_and_more, 0},
         {"a line of one pixel, the last run going on below", 1, 40, 600, 10, {0xC5, 1, 0xC0, 0xFF, 2}, 0},
         {"the file ends early", 30, 10, 7, 470, short_codes, 0},
         {"a count code last in the first piece", 4, 3, 0, 0, {1, 2, 3, 0xC7, 9, 4, 5}, 128 + 4},
@@ -365,44 +370,46 @@ TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
         {"single pixels up to the end of the first piece", 9, 2, 0, 0, mixed_codes(18, 3), 128 + 8},
         {"more codes than one piece of the file", 1000, 700, 0, 0, long_codes, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<uint8_t> picture = make_pcx(0, 0, c.width - 1, c.height - 1, c.codes);
-        std::vector<uint8_t> container(100, 0x55);
-        container.insert(container.end(), picture.begin(), picture.end());
-        const std::string file = write_file("p.pcx", container);
-        const std::vector<uint8_t> pixels = reference_pixels(container, 100, uint32_t{c.width} * c.height);
+    for (const bool plain : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (plain ? ", the plain path" : ""));
+            refuse_wide_bytes(plain);
+            const std::vector<uint8_t> picture = make_pcx(0, 0, c.width - 1, c.height - 1, c.codes);
+            std::vector<uint8_t> container(100, 0x55);
+            container.insert(container.end(), picture.begin(), picture.end());
+            const std::string file = write_file("p.pcx", container);
+            const std::vector<uint8_t> pixels = reference_pixels(container, 100, uint32_t{c.width} * c.height);
 
-        std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
-        current_bank = -1;
-        uint32_t mark = call_mark();
-        for (std::size_t k = 0; k < pixels.size(); ++k) {
-            put_pixel(static_cast<int16_t>(c.x + k % c.width), static_cast<int16_t>(c.y + k / c.width), pixels[k]);
+            std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+            current_bank = -1;
+            uint32_t mark = call_mark();
+            for (std::size_t k = 0; k < pixels.size(); ++k) {
+                put_pixel(static_cast<int16_t>(c.x + k % c.width), static_cast<int16_t>(c.y + k / c.width), pixels[k]);
+            }
+            const std::vector<PcCall> expected_moves = calls_since(mark, 0x4F05);
+            const std::vector<uint8_t> expected(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+
+            std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+            current_bank = -1;
+            mark = call_mark();
+            show_gfx(file.c_str(), 0, c.x, c.y, 100, c.end_offset == 0 ? 0 : 100 + c.end_offset);
+            const std::vector<PcCall> moves = calls_since(mark, 0x4F05);
+            ASSERT_EQ(moves.size(), expected_moves.size());
+            for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i].dx, expected_moves[i].dx) << i;
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pc_->video_memory));
+
+            std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
+            show_pcx(picture.data(), picture.size(), c.x, c.y);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pc_->video_memory));
+
+            // Into a buffer the picture's own pixels only, as far as it goes.
+            for (const std::size_t room : {std::size_t{uint32_t{c.width} * c.height}, std::size_t{5}}) {
+                std::vector<uint8_t> buffer(room + 70, 0xAA);
+                decode_gfx(file.c_str(), buffer.data(), room, 100);
+                const std::size_t kept = room < uint32_t{c.width} * c.height ? room : uint32_t{c.width} * c.height;
+                EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + static_cast<long>(kept), buffer.begin()));
+                EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<long>(kept), buffer.end(),
+                                        [](uint8_t b) { return b == 0xAA; }));
+            }
         }
-        const std::vector<PcCall> expected_moves = calls_since(mark, 0x4F05);
-        const std::vector<uint8_t> expected(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
-
-        std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
-        current_bank = -1;
-        mark = call_mark();
-        show_gfx(file.c_str(), 0, c.x, c.y, 100, c.end_offset == 0 ? 0 : 100 + c.end_offset);
-        const std::vector<PcCall> moves = calls_since(mark, 0x4F05);
-        ASSERT_EQ(moves.size(), expected_moves.size());
-        for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i].dx, expected_moves[i].dx) << i;
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pc_->video_memory));
-
-        std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
-        show_pcx(picture.data(), picture.size(), c.x, c.y);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pc_->video_memory));
-
-        // Into a buffer the picture's own pixels only, as far as it goes.
-        for (const std::size_t room : {std::size_t{uint32_t{c.width} * c.height}, std::size_t{5}}) {
-            std::vector<uint8_t> buffer(room + 70, 0xAA);
-            decode_gfx(file.c_str(), buffer.data(), room, 100);
-            const std::size_t kept = room < uint32_t{c.width} * c.height ? room : uint32_t{c.width} * c.height;
-            EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + static_cast<long>(kept), buffer.begin()));
-            EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<long>(kept), buffer.end(),
-                                    [](uint8_t b) { return b == 0xAA; }));
-        }
-    }
 }

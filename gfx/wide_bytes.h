@@ -1,0 +1,17 @@
+// The processor's 64-byte vector instructions on bytes (AVX-512 with byte
+// permutes), used by the drawing paths that have a version for them; every
+// such path has a plain one beside it for other processors and builds.
+#pragma once
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VEMI_WIDE_BYTES 1
+#define WIDE_BYTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Whether this processor has them (asked once) and they are not refused.
+bool have_wide_bytes();
+#endif
+
+// With true the plain paths are taken even where the wide ones could run:
+// for tests, which compare the two.
+void refuse_wide_bytes(bool refuse);
