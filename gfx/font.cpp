@@ -71,11 +71,26 @@ void draw_chars_on(const uint8_t* codes, const uint8_t* colours, int count, int1
     if (width > 8u * TEXT_LINE_MAX_CHARS) width = 8u * TEXT_LINE_MAX_CHARS;
     // Characters beyond the band's right edge are cut off there.
     if (8u * static_cast<uint32_t>(count) > width) count = static_cast<int>(width / 8);
-    uint8_t band[16 * 8 * TEXT_LINE_MAX_CHARS];
     const uint32_t text_width = 8u * static_cast<uint32_t>(count);
-    merge_glyph_rows(band, width, codes, colours, count, background);
-    if (text_width < width) {
-        for (int r = 0; r < 16; ++r) std::memset(&band[r * width + text_width], background, width - text_width);
+    const auto compose = [&](uint8_t* rows) {
+        merge_glyph_rows(rows, width, codes, colours, count, background);
+        if (text_width < width) {
+            for (int r = 0; r < 16; ++r) std::memset(&rows[r * width + text_width], background, width - text_width);
+        }
+    };
+    // Whole lines that lie in one bank are made in video memory itself, the
+    // window moved onto the bank as put_rows would move it.
+    const int32_t top = static_cast<int32_t>(y) * static_cast<int32_t>(bytes_per_line);
+    const int32_t bottom = top + 16 * static_cast<int32_t>(width) - 1;
+    if (x == 0 && width == bytes_per_line && y >= 0 && (top >> 16) == (bottom >> 16)) {
+        set_bank(static_cast<int16_t>(top >> 16));
+        const uint16_t off = static_cast<uint16_t>(frame_window.offset + (top & 0xFFFF));
+        if (uint8_t* screen = pc_video_block(frame_window.segment, off, 16 * width)) {
+            compose(screen);
+            return;
+        }
     }
+    uint8_t band[16 * 8 * TEXT_LINE_MAX_CHARS];
+    compose(band);
     put_rows(x, y, band, width, 16);
 }

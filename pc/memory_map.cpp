@@ -259,3 +259,15 @@ void pc_peek_block(uint16_t seg, uint16_t off, uint8_t* dst, std::size_t n)
     each_segment_run(seg, off, n,
                      [&](uint32_t a, uint32_t count, std::size_t done) { read_run(pc, a, count, dst + done); });
 }
+
+uint8_t* pc_video_block(uint16_t seg, uint16_t off, std::size_t n)
+{
+    PcState& pc = pc_attached();
+    const uint32_t a = linear(seg, off);
+    if (n == 0 || off + n > 0x10000 || a < WINDOW || a + n > WINDOW + 0x10000) return nullptr;
+    uint32_t count = static_cast<uint32_t>(n);
+    uint8_t* bytes = window_run(pc, a - WINDOW, count);
+    if (bytes == nullptr || count != n) return nullptr;
+    video_changed();
+    return bytes;
+}

@@ -67,6 +67,12 @@ void pc_poked(uint16_t seg, uint16_t off, uint32_t value);  // one 32-bit store
 void pc_poke_block(uint16_t seg, uint16_t off, const uint8_t* src, std::size_t n);
 void pc_fill_block(uint16_t seg, uint16_t off, uint8_t value, std::size_t n);
 void pc_peek_block(uint16_t seg, uint16_t off, uint8_t* dst, std::size_t n);
+// The n bytes of video memory behind seg:off in the video window, to be
+// written in place as through a far pointer, when they are all there in one
+// piece (inside the segment and the window, before the end of video
+// memory); else nullptr, and nothing is noted. The picture is noted changed:
+// the caller writes the bytes before it next calls the PC.
+uint8_t* pc_video_block(uint16_t seg, uint16_t off, std::size_t n);
 
 // DOS: start the program file `program` of the current directory with the
 // argument list argv (argv[0] first, ended by nullptr), without a shell, wait

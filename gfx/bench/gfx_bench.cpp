@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/wide_bytes.h"
 #include "magtext/markup.h"
 #include "pc/testing.h"
 
@@ -29,12 +30,24 @@ constexpr std::size_t LIST_BYTES = WIDTH * (LIST_BOTTOM - LIST_TOP + 1);
 uint8_t memset_target[LIST_BYTES > SCREEN_BYTES ? LIST_BYTES : SCREEN_BYTES];
 
 PcState* g_pc = nullptr;
+// The benches named _plain_path take the paths of processors without the
+// wide byte instructions.
+bool g_plain_path = false;
 
 void open_screen()
 {
     g_pc = pc_create_for_test();
     gfx_reset_state();
+    refuse_wide_bytes(g_plain_path);
     open_vesa_mode(WIDTH, HEIGHT);
+}
+
+template <void (*bench)(benchmark::State&)>
+void on_the_plain_path(benchmark::State& state)
+{
+    g_plain_path = true;
+    bench(state);
+    g_plain_path = false;
 }
 
 // A 640 x 480 picture as a painter's program would code it: runs of one
@@ -210,6 +223,9 @@ void BM_show_gfx_640x480(benchmark::State& state)
     std::filesystem::remove(picture);
 }
 BENCHMARK(BM_show_gfx_640x480)->Unit(benchmark::kMillisecond);
+BENCHMARK(on_the_plain_path<BM_show_gfx_640x480>)
+    ->Name("BM_show_gfx_640x480_plain_path")
+    ->Unit(benchmark::kMillisecond);
 
 // The parts of a picture's cost. Reading the file alone, as plainly as it
 // goes (open, one read of all its bytes, close): no loader can be faster.
@@ -252,6 +268,9 @@ void BM_show_pcx_640x480_in_memory(benchmark::State& state)
     std::filesystem::remove(picture);
 }
 BENCHMARK(BM_show_pcx_640x480_in_memory)->Unit(benchmark::kMillisecond);
+BENCHMARK(on_the_plain_path<BM_show_pcx_640x480_in_memory>)
+    ->Name("BM_show_pcx_640x480_in_memory_plain_path")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_memset_show_gfx_bytes(benchmark::State& state)
 {
@@ -298,6 +317,7 @@ void BM_menu_page_turn(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * LIST_BYTES));
 }
 BENCHMARK(BM_menu_page_turn)->Unit(benchmark::kMillisecond);
+BENCHMARK(on_the_plain_path<BM_menu_page_turn>)->Name("BM_menu_page_turn_plain_path")->Unit(benchmark::kMillisecond);
 
 void BM_memset_list_area_bytes(benchmark::State& state)
 {

@@ -157,4 +157,55 @@ TEST(MemoryBlock, OnlyABlockThatReachesThePictureIsPublished)
     }
 }
 
+TEST(MemoryBlock, VideoBlockIsTheWindowsBytesWhereTheyAreInOnePiece)
+{
+    PcConfig config;
+    config.window_granularity_kb = 4;
+    PcState* pc = pc_create_for_test(config);
+    Regs r;
+    r.ax = 0x13;
+    pc_int10(r);
+    r.ax = 0x4F05;
+    r.bx = 0;
+    r.dx = 3;  // window A at 12 KB
+    pc_int10(r);
+    struct Case {
+        const char* what;
+        uint16_t seg, off;
+        std::size_t n;
+        long at;  // offset in video memory, -1: none
+    };
+    const Case cases[] = {
+        {"in the window", 0xA000, 0x100, 640, 0x3100},
+        {"the same address another way", 0xA010, 0x000, 640, 0x3100},
+        {"up to the window's end", 0xA000, 0xFF00, 0x100, 0x12F00},
+        {"past the segment's end, where it would wrap", 0xA000, 0xFF00, 0x101, -1},
+        {"past the window's end", 0xA100, 0xF100, 0x100, -1},
+        {"below the window", 0x9FFF, 0x0000, 0x20, -1},
+        {"the text screen", 0xB800, 0x0000, 0x20, -1},
+        {"none at all", 0xA000, 0x100, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc_inb(0x3DA);
+        const uint32_t before = pc->video_generation.load();
+        uint8_t* block = pc_video_block(c.seg, c.off, c.n);
+        pc_inb(0x3DA);
+        if (c.at < 0) {
+            EXPECT_EQ(block, nullptr);
+            EXPECT_EQ(pc->video_generation.load(), before);
+        } else {
+            EXPECT_EQ(block, pc->video_memory + c.at);
+            EXPECT_NE(pc->video_generation.load(), before);
+        }
+    }
+    // A window past the end of video memory has none.
+    r.ax = 0x4F05;
+    r.bx = 0;
+    r.dx = static_cast<uint16_t>(PC_VIDEO_MEMORY / 4096 - 8);
+    pc_int10(r);
+    EXPECT_NE(pc_video_block(0xA000, 0, 8 * 4096), nullptr);
+    EXPECT_EQ(pc_video_block(0xA000, 0, 8 * 4096 + 1), nullptr);
+}
+
 }  // namespace
