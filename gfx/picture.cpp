@@ -104,10 +104,10 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, std::size_
     // Every read is a large one into file_bytes: a buffer of the file's own
     // would only copy each byte once more.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    std::fseek(file, static_cast<long>(start_offset), SEEK_SET);
+    const bool at_start = std::fseek(file, static_cast<long>(start_offset), SEEK_SET) == 0;
     reader.file = file;
     reader.bytes = file_bytes;
-    reader.file_offset = std::ftell(file);
+    reader.file_offset = at_start ? static_cast<long>(start_offset) : std::ftell(file);
     read_piece(reader, piece);
     if (!read_header(reader, header)) {
         std::fclose(file);
@@ -241,53 +241,59 @@ uint32_t decode_pixels_by_words(CodeReader& codes, uint8_t* out, uint32_t done, 
 // so that where a stretch ends never waits for the codes to be loaded.
 // Stretches and runs are stored 64 bytes at once. Near the end of the
 // codes, of the goal or of the room the rest is left to the plain loop.
+
+// The most pixels 64 codes give (32 runs of 63), and a last store of 64.
+constexpr uint32_t WINDOW_MOST = 32 * 63 + 64;
+
+// One window of codes from position p; `checked` where its pixels could
+// reach the goal or the room. Returns true where the walk must stop there.
+template <bool checked>
+WIDE_BYTES inline __attribute__((always_inline)) bool walk_window(const uint8_t* code, uint64_t counts, uint8_t* out,
+                                                                  uint32_t& done, uint32_t goal, uint32_t room,
+                                                                  uint32_t& p)
+{
+    while (p < 64) {
+        if (checked && done + 64 > room) return true;
+        const uint64_t ahead = counts >> p;
+        const uint32_t stretch_end = ahead == 0 ? 64 : p + static_cast<uint32_t>(std::countr_zero(ahead));
+        if (stretch_end > p) {
+            _mm512_storeu_si512(out + done, _mm512_loadu_si512(code + p));
+            if (checked && stretch_end - p >= goal - done) {
+                // Single pixels stop at the goal.
+                p += goal - done;
+                done = goal;
+                return true;
+            }
+            done += stretch_end - p;
+            p = stretch_end;
+            if (p == 64) return false;
+            if (checked && done + 64 > room) return true;
+        }
+        const uint32_t times = code[p] & 0x3Fu;
+        if (times == 0) {
+            ++p;  // a run of none: the next byte is a code again
+            continue;
+        }
+        _mm512_storeu_si512(out + done, _mm512_set1_epi8(static_cast<char>(code[p + 1])));
+        done += times;
+        p += 2;
+        if (checked && done >= goal) return true;
+    }
+    return false;
+}
+
 WIDE_BYTES uint32_t decode_pixels_wide(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
 {
     const uint8_t* code = codes.bytes + codes.position;
     const uint8_t* const end = codes.bytes + codes.length;
     const __m512i lowest_count_code = _mm512_set1_epi8(static_cast<char>(0xC0));
+    const uint32_t limit = goal < room ? goal : room;
     // A window reads its 64 codes and the byte after them (a run's colour).
     while (end - code >= 65 && done < goal) {
         const uint64_t counts = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(code), lowest_count_code);
         uint32_t p = 0;
-        bool stop = false;
-        while (p < 64) {
-            if (done + 64 > room) {
-                stop = true;
-                break;
-            }
-            const uint64_t ahead = counts >> p;
-            const uint32_t stretch_end = ahead == 0 ? 64 : p + static_cast<uint32_t>(std::countr_zero(ahead));
-            if (stretch_end > p) {
-                _mm512_storeu_si512(out + done, _mm512_loadu_si512(code + p));
-                if (stretch_end - p >= goal - done) [[unlikely]] {
-                    // Single pixels stop at the goal.
-                    p += goal - done;
-                    done = goal;
-                    stop = true;
-                    break;
-                }
-                done += stretch_end - p;
-                p = stretch_end;
-                if (p == 64) break;
-                if (done + 64 > room) {
-                    stop = true;
-                    break;
-                }
-            }
-            const uint32_t times = code[p] & 0x3Fu;
-            if (times == 0) {
-                ++p;  // a run of none: the next byte is a code again
-                continue;
-            }
-            _mm512_storeu_si512(out + done, _mm512_set1_epi8(static_cast<char>(code[p + 1])));
-            done += times;
-            p += 2;
-            if (done >= goal) {
-                stop = true;
-                break;
-            }
-        }
+        const bool stop = done + WINDOW_MOST <= limit ? walk_window<false>(code, counts, out, done, goal, room, p)
+                                                      : walk_window<true>(code, counts, out, done, goal, room, p);
         code += p;
         if (stop) break;
     }

@@ -35,10 +35,8 @@ std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes)
     } else if (static_cast<uint64_t>(info.st_size) > max_bytes) {
         error = EFBIG;
     }
-    if (error == 0) {
-        int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
-    }
+    // O_NONBLOCK stays: a regular file reads the same with it, and only a
+    // regular file is taken.
     std::FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
         if (error == 0) error = errno;
