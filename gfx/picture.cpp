@@ -325,6 +325,52 @@ void decode_into_buffer(CodeReader& codes, const PcxHeader& header, uint8_t* buf
 constexpr uint32_t LINES_BYTES = 64 * 1024;
 uint8_t decoded_lines[LINES_BYTES + 64 + 8];
 
+// A picture of whole lines of video memory (at x = 0, as wide as a line)
+// is one run of video memory: it is decoded a bank at a time straight into
+// the bytes behind the window, moving the window as rows of its pixels
+// would. A run that goes on past a bank's end goes on in the next bank; the
+// last run may go on past the picture's end, as it does on the screen.
+// Where video memory ends the pixels go through pc_poke_block, which drops them.
+void decode_onto_whole_lines(CodeReader& codes, uint32_t n, int16_t y)
+{
+    const uint32_t base = static_cast<uint32_t>(y) * bytes_per_line;
+    uint32_t done = 0;    // pixels decoded, from the picture's first
+    uint32_t stored = 0;  // of them on the screen
+    uint8_t carried = 0;  // the colour of a run that went on past a bank's end
+    while (stored < done || done < n) {
+        const uint32_t at = base + stored;
+        const uint32_t piece = 0x10000u - (at & 0xFFFFu);
+        set_bank(static_cast<int16_t>(at >> 16));
+        const uint16_t off = static_cast<uint16_t>(frame_window.offset + (at & 0xFFFFu));
+        uint8_t* screen = pc_video_block(frame_window.segment, off, piece);
+        uint8_t* out = screen != nullptr ? screen : decoded_lines;
+        uint32_t local = done - stored;
+        std::memset(out, carried, local < piece ? local : piece);
+        // The decoder's stores reach up to 64 bytes past the last pixel; where
+        // the picture ends in this bank the screen there is kept.
+        uint8_t behind_end[64];
+        uint32_t end_at = 0;
+        uint32_t behind = 0;
+        if (done < n) {
+            const uint32_t goal = n - stored < piece ? n - stored : piece;
+            if (goal < piece) {
+                end_at = goal;
+                behind = piece - goal < sizeof behind_end ? piece - goal : sizeof behind_end;
+                std::memcpy(behind_end, out + end_at, behind);
+            }
+            local = decode_pixels(codes, out, local, goal, piece);
+            if (local < end_at + behind)
+                std::memcpy(out + local, behind_end + (local - end_at), end_at + behind - local);
+        }
+        const uint32_t kept = local < piece ? local : piece;
+        // A run cut at the bank's end filled it up to its last byte.
+        if (local > piece) carried = out[piece - 1];
+        if (screen == nullptr) pc_poke_block(frame_window.segment, off, decoded_lines, kept);
+        done = stored + local;
+        stored += kept;
+    }
+}
+
 // Onto the screen the lines go many at a time, each exactly as one row of
 // pixels would put it, once they are decoded whole. A run is written whole,
 // only between codes is the end tested: a last run that goes on past the
@@ -334,6 +380,11 @@ void decode_onto_screen(CodeReader& codes, const PcxHeader& header, int16_t x, i
 {
     const uint32_t width = static_cast<uint32_t>(header.x_max - header.x_min) + 1;
     const uint32_t n = picture_pixels(header);
+    const uint32_t height = n / width;
+    if (x == 0 && width == bytes_per_line && y >= 0 && static_cast<uint32_t>(y) + height + 1 < 32768) {
+        decode_onto_whole_lines(codes, n, y);
+        return;
+    }
     const uint32_t lines_at_once = LINES_BYTES / width;
     const uint32_t lines_pixels = lines_at_once * width;
     uint32_t counter = 0;

@@ -363,6 +363,7 @@ TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
         {"640 wide over banks and blocks of lines", 640, 300, 0, 0, mixed_codes(640 * 300, 1), 0},
         {"odd width, not at x = 0", 317, 250, 3, 5, mixed_codes(317 * 250, 2), 0},
         {"single pixels past the picture's last one", 640, 200, 0, 0, codes_and_more, 0},
+        {"whole lines past the end of video memory", 640, 40, 0, 3260, mixed_codes(640 * 40, 5), 0},
         {"a line of one pixel, the last run going on below", 1, 40, 600, 10, {0xC5, 1, 0xC0, 0xFF, 2}, 0},
         {"the file ends early", 30, 10, 7, 470, short_codes, 0},
         {"a count code last in the first piece", 4, 3, 0, 0, {1, 2, 3, 0xC7, 9, 4, 5}, 128 + 4},
