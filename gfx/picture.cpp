@@ -421,8 +421,9 @@ void read_palette(CodeReader& codes, uint32_t end_offset)
         && static_cast<std::size_t>(at - codes.file_offset) + PALETTE_BYTES <= codes.length) {
         std::memcpy(bytes, codes.bytes + (at - codes.file_offset), PALETTE_BYTES);
         got = PALETTE_BYTES;
-    } else {
-        std::fseek(codes.file, at, SEEK_SET);
+    } else if (std::fseek(codes.file, at, SEEK_SET) == 0) {
+        // A place the seek cannot reach (where a long has 32 bits, past
+        // 2 GB) lies past the end of any picture file: FFh, as there.
         got = std::fread(bytes, 1, PALETTE_BYTES, codes.file);
     }
     for (std::size_t i = 0; i < PALETTE_BYTES; ++i) {
