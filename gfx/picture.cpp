@@ -13,6 +13,9 @@
 #include "gfx/wide_bytes.h"
 #include "pc/pc.h"
 
+uint8_t picture_file_bytes[PICTURE_FILE_PIECE];
+uint8_t picture_lines[PICTURE_LINES_BYTES + 64 + 8];
+
 namespace {
 
 // The bounds of a picture, from its 128-byte header.
@@ -28,13 +31,9 @@ constexpr std::size_t PALETTE_BYTES = 768;
 // would keep the loader drawing for minutes.
 constexpr uint32_t MAX_PICTURE_SIDE = 1024;
 
-// The bytes of a picture file are read into one buffer, most pictures in one
-// read: a 640 x 480 picture of many colours codes to a few hundred KB.
-constexpr std::size_t FILE_PIECE = 512 * 1024;
 // A sprite is read a smaller piece at a time: it is a small picture at the
 // start of a container that holds much more.
 constexpr std::size_t SPRITE_PIECE = 16 * 1024;
-uint8_t file_bytes[FILE_PIECE];
 
 // The picture's bytes, header and pixel codes, from a file a piece at a time
 // or all in memory. Past the end every byte reads as FFh.
@@ -57,7 +56,8 @@ void read_piece(CodeReader& reader, std::size_t piece)
         return;
     }
     if (reader.file_offset >= 0) reader.file_offset += static_cast<long>(reader.length);
-    reader.length = std::fread(file_bytes, 1, piece < FILE_PIECE ? piece : FILE_PIECE, reader.file);
+    reader.length =
+        std::fread(picture_file_bytes, 1, piece < PICTURE_FILE_PIECE ? piece : PICTURE_FILE_PIECE, reader.file);
     reader.position = 0;
     reader.ended = reader.length == 0;
 }
@@ -65,7 +65,7 @@ void read_piece(CodeReader& reader, std::size_t piece)
 uint8_t next_code(CodeReader& reader)
 {
     if (reader.position == reader.length) {
-        read_piece(reader, FILE_PIECE);
+        read_piece(reader, PICTURE_FILE_PIECE);
         if (reader.ended) return 0xFF;
     }
     return reader.bytes[reader.position++];
@@ -101,12 +101,12 @@ std::FILE* open_picture(const char* file_name, uint32_t start_offset, std::size_
     if (file == nullptr) {
         end_in_text_mode(message);
     }
-    // Every read is a large one into file_bytes: a buffer of the file's own
+    // Every read is a large one into picture_file_bytes: a buffer of the file's own
     // would only copy each byte once more.
     std::setvbuf(file, nullptr, _IONBF, 0);
     const bool at_start = std::fseek(file, static_cast<long>(start_offset), SEEK_SET) == 0;
     reader.file = file;
-    reader.bytes = file_bytes;
+    reader.bytes = picture_file_bytes;
     reader.file_offset = at_start ? static_cast<long>(start_offset) : std::ftell(file);
     read_piece(reader, piece);
     if (!read_header(reader, header)) {
@@ -319,12 +319,6 @@ void decode_into_buffer(CodeReader& codes, const PcxHeader& header, uint8_t* buf
     decode_pixels(codes, buffer, 0, goal, goal);
 }
 
-// The decoded lines on their way to the screen: as many whole lines as fit
-// in 64 KB, and room behind them for a run that goes on past the last (a
-// run is stored 64 bytes at once).
-constexpr uint32_t LINES_BYTES = 64 * 1024;
-uint8_t decoded_lines[LINES_BYTES + 64 + 8];
-
 // A picture of whole lines of video memory (at x = 0, as wide as a line)
 // is one run of video memory: it is decoded a bank at a time straight into
 // the bytes behind the window, moving the window as rows of its pixels
@@ -343,7 +337,7 @@ void decode_onto_whole_lines(CodeReader& codes, uint32_t n, int16_t y)
         set_bank(static_cast<int16_t>(at >> 16));
         const uint16_t off = static_cast<uint16_t>(frame_window.offset + (at & 0xFFFFu));
         uint8_t* screen = pc_video_block(frame_window.segment, off, piece);
-        uint8_t* out = screen != nullptr ? screen : decoded_lines;
+        uint8_t* out = screen != nullptr ? screen : picture_lines;
         uint32_t local = done - stored;
         std::memset(out, carried, local < piece ? local : piece);
         // The decoder's stores reach up to 64 bytes past the last pixel; where
@@ -365,7 +359,7 @@ void decode_onto_whole_lines(CodeReader& codes, uint32_t n, int16_t y)
         const uint32_t kept = local < piece ? local : piece;
         // A run cut at the bank's end filled it up to its last byte.
         if (local > piece) carried = out[piece - 1];
-        if (screen == nullptr) pc_poke_block(frame_window.segment, off, decoded_lines, kept);
+        if (screen == nullptr) pc_poke_block(frame_window.segment, off, picture_lines, kept);
         done = stored + local;
         stored += kept;
     }
@@ -385,7 +379,7 @@ void decode_onto_screen(CodeReader& codes, const PcxHeader& header, int16_t x, i
         decode_onto_whole_lines(codes, n, y);
         return;
     }
-    const uint32_t lines_at_once = LINES_BYTES / width;
+    const uint32_t lines_at_once = PICTURE_LINES_BYTES / width;
     const uint32_t lines_pixels = lines_at_once * width;
     uint32_t counter = 0;
     uint32_t filled = 0;
@@ -394,19 +388,19 @@ void decode_onto_screen(CodeReader& codes, const PcxHeader& header, int16_t x, i
         const uint32_t room = lines_pixels - filled;
         const uint32_t goal = filled + (n - counter < room ? n - counter : room);
         const uint32_t before = filled;
-        filled = decode_pixels(codes, decoded_lines, filled, goal, sizeof decoded_lines);
+        filled = decode_pixels(codes, picture_lines, filled, goal, sizeof picture_lines);
         counter += filled - before;
         if (filled >= lines_pixels) {
-            put_rows(x, static_cast<int16_t>(y + row), decoded_lines, width, lines_at_once);
+            put_rows(x, static_cast<int16_t>(y + row), picture_lines, width, lines_at_once);
             row += lines_at_once;
             filled -= lines_pixels;
-            std::memmove(decoded_lines, decoded_lines + lines_pixels, filled);
+            std::memmove(picture_lines, picture_lines + lines_pixels, filled);
         }
     }
     const uint32_t whole = filled / width;
-    if (whole > 0) put_rows(x, static_cast<int16_t>(y + row), decoded_lines, width, whole);
+    if (whole > 0) put_rows(x, static_cast<int16_t>(y + row), picture_lines, width, whole);
     if (filled % width > 0)
-        put_row(x, static_cast<int16_t>(y + row + whole), decoded_lines + whole * width, filled % width);
+        put_row(x, static_cast<int16_t>(y + row + whole), picture_lines + whole * width, filled % width);
 }
 
 // The palette of `palette_option` 2: the 768 bytes before `end_offset`, each
@@ -438,7 +432,7 @@ void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t 
 {
     // The picture ends at end_offset where that is known: its bytes up to
     // there are all it needs, palette included.
-    const std::size_t piece = end_offset > start_offset ? end_offset - start_offset : FILE_PIECE;
+    const std::size_t piece = end_offset > start_offset ? end_offset - start_offset : PICTURE_FILE_PIECE;
     CodeReader codes;
     PcxHeader header;
     std::FILE* file =

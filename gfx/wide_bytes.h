@@ -8,10 +8,11 @@
 #define VEMI_WIDE_BYTES 1
 #define WIDE_BYTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-// Whether this processor has them (asked once) and they are not refused.
+// Whether this processor has them and they are not refused.
 bool have_wide_bytes();
 #endif
 
 // With true the plain paths are taken even where the wide ones could run:
 // for tests, which compare the two.
+extern bool wide_bytes_refused;
 void refuse_wide_bytes(bool refuse);
