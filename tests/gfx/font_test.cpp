@@ -132,12 +132,12 @@ TEST_F(GfxFontTest, ALineOfCharactersDrawsWhatEachCharacterWouldAlone)
     for (int16_t y : {int16_t{0}, int16_t{96}, int16_t{470}}) {
         for (int count : {1, 37, TEXT_LINE_MAX_CHARS}) {
             SCOPED_TRACE(testing::Message() << "y " << y << ", " << count << " characters");
-            for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+            paint_screen();
             draw_chars(codes, colours, count, 0, y);
-            const std::vector<uint8_t> line(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
-            for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+            const std::vector<uint8_t> line = video_now();
+            paint_screen();
             for (int k = 0; k < count; ++k) draw_char(codes[k], 0, colours[k], static_cast<int16_t>(8 * k), y);
-            EXPECT_TRUE(line == std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY));
+            EXPECT_TRUE(line == video_now());
         }
     }
 }
@@ -162,13 +162,13 @@ TEST_F(GfxFontTest, ALineOnABackgroundIsWhatClearingAndDrawingLeaves)
     const Case cases[] = {{96, 80, 640, 0}, {0, 13, 640, 7}, {300, 0, 640, 200}, {470, 37, 400, 0}, {20, 9, 72, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << ", " << c.count << " characters on " << c.width);
-        for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+        paint_screen();
         draw_chars_on(codes, colours, c.count, 0, c.y, c.width, c.background);
-        const std::vector<uint8_t> once(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
-        for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+        const std::vector<uint8_t> once = video_now();
+        paint_screen();
         fill_rows(0, c.y, c.background, c.width, 16);
         draw_chars(codes, colours, c.count, 0, c.y);
-        EXPECT_TRUE(once == std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY));
+        EXPECT_TRUE(once == video_now());
     }
 }
 

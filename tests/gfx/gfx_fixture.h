@@ -46,6 +46,23 @@ protected:
         return found;
     }
     uint32_t call_mark() const { return pc_->call_count.load(); }
+    // Where the window was moved to (DX of each 4F05h call) since `since`.
+    std::vector<uint16_t> window_moves_since(uint32_t since) const
+    {
+        std::vector<uint16_t> moves;
+        for (const PcCall& call : calls_since(since, 0x4F05)) moves.push_back(call.dx);
+        return moves;
+    }
+
+    // The screen of 640 x 480 in a pattern that no drawing leaves by chance.
+    void paint_screen()
+    {
+        for (uint32_t i = 0; i < 640 * 480; ++i) pc_->video_memory[i] = static_cast<uint8_t>(i % 251);
+    }
+    std::vector<uint8_t> video_now() const
+    {
+        return std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
+    }
 
     // A file of the given bytes in this test's own directory.
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)

@@ -202,9 +202,7 @@ TEST_F(GfxPictureTest, PutBlockMovesTheWindowAsSinglePixelsWould)
             } else {
                 put_block(block.data(), c.x, c.y, c.w, c.count, 0);
             }
-            std::vector<uint16_t> moves;
-            for (const PcCall& call : calls_since(mark, 0x4F05)) moves.push_back(call.dx);
-            return std::pair{std::vector<uint8_t>(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY), moves};
+            return std::pair{video_now(), window_moves_since(mark)};
         };
         const auto expected = run(true);
         const auto got = run(false);

@@ -242,8 +242,8 @@ TEST_F(GfxVideoTest, RowsLandWhereTheirPixelsWouldWithTheSameWindowMoves)
             else
                 for (uint32_t i = 0; i < c.count; ++i)
                     result.read_back[i] = static_cast<uint8_t>(get_pixel(x_of(i), c.y));
-            result.video.assign(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
-            for (const PcCall& call : calls_since(mark, 0x4F05)) result.window_moves.push_back(call.dx);
+            result.video = video_now();
+            result.window_moves = window_moves_since(mark);
             return result;
         };
         for (const auto& [by_pixels, by_rows] : {std::pair{PIXELS, ROW}, std::pair{PIXEL_FILL, ROW_FILL}}) {
@@ -309,8 +309,8 @@ TEST_F(GfxVideoTest, BlocksOfRowsLandAsTheirRowsWouldWithTheSameWindowMoves)
                 for (uint32_t r = 0; r < c.lines; ++r)
                     get_row(c.x, line_of(r), result.read_back.data() + r * c.width, c.width);
             }
-            result.video.assign(pc_->video_memory, pc_->video_memory + PC_VIDEO_MEMORY);
-            for (const PcCall& call : calls_since(mark, 0x4F05)) result.window_moves.push_back(call.dx);
+            result.video = video_now();
+            result.window_moves = window_moves_since(mark);
             return result;
         };
         for (const bool fill : {false, true}) {
