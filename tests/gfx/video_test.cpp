@@ -17,9 +17,42 @@ PcConfig with_modes(std::initializer_list<uint16_t> modes)
     return config;
 }
 
+// What one way of drawing left: the screen, the window moves it made, and
+// what reading its pixels back gave.
+struct Drawn {
+    std::vector<uint8_t> video;
+    std::vector<uint16_t> window_moves;
+    std::vector<uint8_t> read_back;
+};
+
 }  // namespace
 
-using GfxVideoTest = GfxTest;
+class GfxVideoTest : public GfxTest {
+protected:
+    // A 640x480 screen all 11h on a PC of the given window granularity; the
+    // call mark to take the window moves from.
+    uint32_t fresh_screen(uint16_t granularity_kb)
+    {
+        PcConfig config;
+        config.window_granularity_kb = granularity_kb;
+        start_pc(config);
+        open_640x480();
+        std::memset(pc_->video_memory, 0x11, PC_VIDEO_MEMORY);
+        return call_mark();
+    }
+
+    Drawn drawn_since(uint32_t mark, std::vector<uint8_t> read_back) const
+    {
+        return {video_now(), window_moves_since(mark), std::move(read_back)};
+    }
+
+    static void expect_alike(const Drawn& expected, const Drawn& got)
+    {
+        EXPECT_TRUE(expected.video == got.video);
+        EXPECT_EQ(expected.window_moves, got.window_moves);
+        EXPECT_TRUE(expected.read_back == got.read_back);
+    }
+};
 
 TEST_F(GfxVideoTest, OpensTheListed640x480ModeAndRemembersTheTextMode)
 {
@@ -217,42 +250,22 @@ TEST_F(GfxVideoTest, RowsLandWhereTheirPixelsWouldWithTheSameWindowMoves)
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> row(c.count);
         for (uint32_t i = 0; i < c.count; ++i) row[i] = static_cast<uint8_t>(i * 31 + 5);
-        PcConfig config;
-        config.window_granularity_kb = c.granularity_kb;
-
-        struct Result {
-            std::vector<uint8_t> video;
-            std::vector<uint16_t> window_moves;
-            std::vector<uint8_t> read_back;
-        };
         const auto x_of = [&](uint32_t i) { return static_cast<int16_t>(c.x + static_cast<int32_t>(i)); };
         const auto run = [&](Way way) {
-            start_pc(config);
-            open_640x480();
-            std::memset(pc_->video_memory, 0x11, PC_VIDEO_MEMORY);
-            const uint32_t mark = call_mark();
-            Result result;
-            result.read_back.resize(c.count);
+            const uint32_t mark = fresh_screen(c.granularity_kb);
+            std::vector<uint8_t> read_back(c.count);
             if (way == ROW) put_row(c.x, c.y, row.data(), c.count);
             if (way == ROW_FILL) fill_row(c.x, c.y, 0x1F7, c.count);
             for (uint32_t i = 0; i < c.count && (way == PIXELS || way == PIXEL_FILL); ++i)
                 put_pixel(x_of(i), c.y, way == PIXELS ? row[i] : 0x1F7);
             if (way == ROW || way == ROW_FILL)
-                get_row(c.x, c.y, result.read_back.data(), c.count);
+                get_row(c.x, c.y, read_back.data(), c.count);
             else
-                for (uint32_t i = 0; i < c.count; ++i)
-                    result.read_back[i] = static_cast<uint8_t>(get_pixel(x_of(i), c.y));
-            result.video = video_now();
-            result.window_moves = window_moves_since(mark);
-            return result;
+                for (uint32_t i = 0; i < c.count; ++i) read_back[i] = static_cast<uint8_t>(get_pixel(x_of(i), c.y));
+            return drawn_since(mark, std::move(read_back));
         };
-        for (const auto& [by_pixels, by_rows] : {std::pair{PIXELS, ROW}, std::pair{PIXEL_FILL, ROW_FILL}}) {
-            const Result expected = run(by_pixels);
-            const Result got = run(by_rows);
-            EXPECT_TRUE(expected.video == got.video);
-            EXPECT_EQ(expected.window_moves, got.window_moves);
-            EXPECT_TRUE(expected.read_back == got.read_back);
-        }
+        for (const auto& [by_pixels, by_rows] : {std::pair{PIXELS, ROW}, std::pair{PIXEL_FILL, ROW_FILL}})
+            expect_alike(run(by_pixels), run(by_rows));
     }
 }
 
@@ -278,27 +291,16 @@ TEST_F(GfxVideoTest, BlocksOfRowsLandAsTheirRowsWouldWithTheSameWindowMoves)
         const uint32_t count = c.width * c.lines;
         std::vector<uint8_t> pixels(count);
         for (uint32_t i = 0; i < count; ++i) pixels[i] = static_cast<uint8_t>(i * 29 + 3);
-        PcConfig config;
-        config.window_granularity_kb = c.granularity_kb;
-        struct Result {
-            std::vector<uint8_t> video;
-            std::vector<uint16_t> window_moves;
-            std::vector<uint8_t> read_back;
-        };
         const auto line_of = [&](uint32_t r) { return static_cast<int16_t>(c.y + static_cast<int32_t>(r)); };
         const auto run = [&](Way way, bool fill) {
-            start_pc(config);
-            open_640x480();
-            std::memset(pc_->video_memory, 0x11, PC_VIDEO_MEMORY);
-            const uint32_t mark = call_mark();
-            Result result;
-            result.read_back.resize(count);
+            const uint32_t mark = fresh_screen(c.granularity_kb);
+            std::vector<uint8_t> read_back(count);
             if (way == BLOCK) {
                 if (fill)
                     fill_rows(c.x, c.y, 0x1F7, c.width, c.lines);
                 else
                     put_rows(c.x, c.y, pixels.data(), c.width, c.lines);
-                get_rows(c.x, c.y, result.read_back.data(), c.width, c.lines);
+                get_rows(c.x, c.y, read_back.data(), c.width, c.lines);
             } else {
                 for (uint32_t r = 0; r < c.lines; ++r) {
                     if (fill)
@@ -307,18 +309,10 @@ TEST_F(GfxVideoTest, BlocksOfRowsLandAsTheirRowsWouldWithTheSameWindowMoves)
                         put_row(c.x, line_of(r), pixels.data() + r * c.width, c.width);
                 }
                 for (uint32_t r = 0; r < c.lines; ++r)
-                    get_row(c.x, line_of(r), result.read_back.data() + r * c.width, c.width);
+                    get_row(c.x, line_of(r), read_back.data() + r * c.width, c.width);
             }
-            result.video = video_now();
-            result.window_moves = window_moves_since(mark);
-            return result;
+            return drawn_since(mark, std::move(read_back));
         };
-        for (const bool fill : {false, true}) {
-            const Result expected = run(ROWS, fill);
-            const Result got = run(BLOCK, fill);
-            EXPECT_TRUE(expected.video == got.video);
-            EXPECT_EQ(expected.window_moves, got.window_moves);
-            EXPECT_TRUE(expected.read_back == got.read_back);
-        }
+        for (const bool fill : {false, true}) expect_alike(run(ROWS, fill), run(BLOCK, fill));
     }
 }
