@@ -24,6 +24,24 @@ CupsResult failure(const std::string& queue, const std::string& cause)
     return r;
 }
 
+// libcups gives lengths in hundredths of a millimetre.
+double points_of(int hundredths_mm)
+{
+    return hundredths_mm / 100.0 * POINTS_PER_MM;
+}
+
+// The queue's default media, when it names one of some size.
+bool default_sheet(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Sheet* sheet)
+{
+    cups_size_t size{};
+    if (cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) == 0 || size.width <= 0
+        || size.length <= 0)
+        return false;
+    *sheet = {points_of(size.width),  points_of(size.length), points_of(size.left),
+              points_of(size.bottom), points_of(size.right),  points_of(size.top)};
+    return true;
+}
+
 CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
 {
     const std::string queue = dest->name;
@@ -32,12 +50,28 @@ CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
     const bool takes_pdf = cupsCheckDestSupported(http, dest, info, "document-format", CUPS_FORMAT_PDF) != 0;
     const bool takes_text = cupsCheckDestSupported(http, dest, info, "document-format", CUPS_FORMAT_TEXT) != 0;
     const bool as_text = !takes_pdf && takes_text;
-    const std::string& data = as_text ? document.text : document.pdf;
+    CupsResult result = failure(queue, "");
+    std::string pdf;
+    if (!as_text) {
+        Sheet sheet{};
+        const bool named = default_sheet(http, dest, info, &sheet);
+        result.message = document.make_pdf(named ? &sheet : nullptr, &pdf);
+        if (!result.message.empty()) {
+            result.no_pdf = true;
+            cupsFreeDestInfo(info);
+            return result;
+        }
+    }
+    const std::string& data = as_text ? document.text : pdf;
     const char* format = as_text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_PDF;
 
-    CupsResult result = failure(queue, "");
     int job = 0;
-    if (cupsCreateDestJob(http, dest, info, &job, document.title.c_str(), 0, nullptr) != IPP_STATUS_OK) {
+    cups_option_t* options = nullptr;
+    const int option_count = cupsAddOption("print-scaling", "none", 0, &options);
+    const ipp_status_t created =
+        cupsCreateDestJob(http, dest, info, &job, document.title.c_str(), option_count, options);
+    cupsFreeOptions(option_count, options);
+    if (created != IPP_STATUS_OK) {
         result.message = "the job was refused: " + last_error();
     } else if (cupsStartDestDocument(http, dest, info, job, document.title.c_str(), format, 0, nullptr, 1)
                != HTTP_STATUS_CONTINUE) {
@@ -57,13 +91,18 @@ CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
     return result;
 }
 
+http_t* connect_to_server()
+{
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS,
+                        nullptr);
+}
+
 }  // namespace
 
 CupsResult send_to_cups(const std::string& queue, const CupsDocument& document)
 {
     const char* server = cupsServer();
-    http_t* http =
-        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr);
+    http_t* http = connect_to_server();
     if (http == nullptr)
         return failure(queue, std::string("no print server answers at ") + server + ": " + last_error());
     cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);

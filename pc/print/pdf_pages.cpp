@@ -126,8 +126,16 @@ void draw_line(cairo_t* cr, PangoLayout* layout, const PrintLine& line, double x
 
 std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const Paper& paper, const std::string& title)
 {
+    return write_pdf_pages(fd, pages, layout_on_own_sheet(paper), title);
+}
+
+std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const PageLayout& where,
+                            const std::string& title)
+{
+    const Paper& paper = *where.paper;
     Sink sink{fd};
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_to_fd, &sink, paper.width_pt, paper.height_pt);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(write_to_fd, &sink, where.sheet_width_pt, where.sheet_height_pt);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vemi8");
     cairo_t* cr = cairo_create(surface);
@@ -146,6 +154,10 @@ std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const
     for (const PrintedPage& page : pages) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
+        cairo_save(cr);
+        cairo_translate(cr, where.x_pt, where.y_pt);
+        cairo_scale(cr, where.scale, where.scale);
+        pango_cairo_update_layout(cr, layout);
         if (paper.tractor_strips) draw_tractor_strips(cr, paper);
         cairo_set_source_rgb(cr, INK_RED, INK_GREEN, INK_BLUE);
         for (std::size_t n = 0; n < page.lines.size(); ++n) {
@@ -153,6 +165,7 @@ std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const
             draw_line(cr, layout, page.lines[n], paper.left_pt,
                       paper.top_pt + static_cast<double>(n) * POINTS_PER_LINE);
         }
+        cairo_restore(cr);
         cairo_show_page(cr);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) break;
     }

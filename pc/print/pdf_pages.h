@@ -2,6 +2,8 @@
 // text in a monospaced font fitted to 10 characters per inch, so that
 // selecting, searching and pdftotext give the print back; ink struck over
 // other ink is drawn as outlines. Fanfold paper shows its tractor strips.
+// The page is the paper's own sheet, or another sheet with the paper's look
+// placed on it (paper.h).
 #pragma once
 
 #include <string>
@@ -13,4 +15,6 @@
 // Writes the PDF to the open descriptor `fd`. Returns "" or what went wrong
 // (the system's reason for a failed write, e.g. "No space left on device").
 std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const Paper& paper,
+                            const std::string& title);
+std::string write_pdf_pages(int fd, const std::vector<PrintedPage>& pages, const PageLayout& layout,
                             const std::string& title);

@@ -2,7 +2,8 @@
 // PDF and talks to the print server, so that the programs themselves load
 // nothing of cairo, pango or CUPS. It is run once per job:
 //   vemi-print pdf PAPER TITLE          the PDF onto descriptor 3
-//   vemi-print cups QUEUE PAPER TITLE   to the print server ("" its default queue)
+//   vemi-print cups QUEUE PAPER TITLE   to the print server ("" its default queue;
+//                                       PAPER "": the fanfold look on the queue's paper)
 // The job's bytes, as the printer took them, come on standard input; the
 // answer is one line on standard output, its fields parted by tabs:
 //   written                  the PDF is written

@@ -192,11 +192,37 @@ void child_out_of_time(int)
     _exit(1);
 }
 
+// A print the server would not take, kept where the PDF printer puts its
+// files. *path: the PDF; else *why: why it could not be kept either.
+bool keep_as_pdf(const std::string& bytes, const Paper& paper, const std::string& title, std::string* path,
+                 std::string* why)
+{
+    Job job;
+    job.bytes = bytes;
+    job.started = wall_seconds();
+    const std::string folder = documents_folder();
+    job.fd = create_job_file(folder, job.started, ".pdf", &job.path);
+    if (job.fd < 0) {
+        *why = "cannot write into the folder '" + folder + "': " + std::strerror(errno);
+        return false;
+    }
+    std::string failure, lost;
+    write_job_file(job, PrinterKind::pdf, {}, paper, title, &failure, &lost);
+    if (failure.empty() && lost.empty()) {
+        *path = job.path;
+        return true;
+    }
+    unlink(job.path.c_str());
+    *why = !lost.empty() ? lost : "cannot write the PDF file '" + job.path + "': " + failure;
+    return false;
+}
+
 // The print server may be slow or hang; a child process of its own talks to
 // it, so that neither this program nor its end waits for the server. The
 // child says the outcome itself (this program may be gone by then) and
-// hands back one byte: 1 sent, 0 failed. The child runs the print program,
-// which makes the PDF and talks to the server, and waits for its answer.
+// hands back one byte: 1 sent (or kept as PDF), 0 lost. The child runs the
+// print program, which makes the PDF and talks to the server, and waits for
+// its answer; a job the server refuses is kept as a PDF file.
 void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper, const PrinterChoice& choice,
                         const std::string& title, const std::string& pages_said)
 {
@@ -206,14 +232,26 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
         set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
         return;
     }
+    // No `paper` setting: the server's queue gives the sheet.
+    const std::string server_paper = paper_setting().empty() ? "" : paper.name;
     const pid_t child = fork();
     if (child == 0) {
         close(result_pipe[0]);
         signal(SIGALRM, child_out_of_time);
         alarm(CHILD_LIMIT_S);
         bool sent_ok = false;
-        const PrintAnswer answer = run_print_program({"cups", choice.target, paper.name, title}, bytes, -1, 0);
-        notice_from_child(cups_outcome(answer, pages_said, &sent_ok));
+        const PrintAnswer answer = run_print_program({"cups", choice.target, server_paper, title}, bytes, -1, 0);
+        std::string said = cups_outcome(answer, pages_said, &sent_ok);
+        if (!sent_ok && answer.answered && answer.fields[0] == "failed" && answer.fields.size() == 2) {
+            std::string kept, why;
+            if (keep_as_pdf(bytes, paper, title, &kept, &why)) {
+                said = "vemi: the printer refused the print, kept as PDF: " + kept + " (" + answer.fields[1] + ")";
+                sent_ok = true;
+            } else {
+                said += "; it could not be kept as PDF either: " + why;
+            }
+        }
+        notice_from_child(said);
         const char sent = sent_ok ? 1 : 0;
         ssize_t ignored = write(result_pipe[1], &sent, 1);
         (void)ignored;

@@ -40,7 +40,7 @@ int answer(const std::vector<std::string>& fields)
     return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& paper, const std::string& title,
+std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const PageLayout& layout, const std::string& title,
                           std::string* failure)
 {
     int fd = memfd_create("vemi-print-pdf", MFD_CLOEXEC);
@@ -48,7 +48,7 @@ std::string pdf_in_memory(const std::vector<PrintedPage>& pages, const Paper& pa
         *failure = std::strerror(errno);
         return "";
     }
-    *failure = write_pdf_pages(fd, pages, paper, title);
+    *failure = write_pdf_pages(fd, pages, layout, title);
     std::string pdf;
     if (failure->empty()) {
         off_t size = lseek(fd, 0, SEEK_END);
@@ -63,8 +63,23 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: vemi-print pdf PAPER TITLE      (the job on standard input, the PDF onto descriptor 3)\n"
-                 "       vemi-print cups QUEUE PAPER TITLE\n");
+                 "       vemi-print cups QUEUE PAPER TITLE  (PAPER \"\": the queue's)\n");
     return 2;
+}
+
+// Where a job for the print server lands: on the `paper` setting's own sheet
+// when one is given, else the fanfold look on the queue's paper (or, when
+// the queue names none that can hold a print, on the locale's).
+PageLayout server_layout(const Sheet* queue_sheet, const Paper* chosen)
+{
+    if (chosen != nullptr) return layout_on_own_sheet(*chosen);
+    const Paper& look = *find_paper("fanfold");
+    if (queue_sheet != nullptr) {
+        const PageLayout on_queue = layout_on_sheet(look, *queue_sheet);
+        if (on_queue.scale > 0) return on_queue;
+    }
+    const Paper& local = locale_paper();
+    return layout_on_sheet(look, {local.width_pt, local.height_pt, 0, 0, 0, 0});
 }
 
 }  // namespace
@@ -75,24 +90,32 @@ int main(int argc, char** argv)
     const bool pdf = kind == "pdf" && argc == 4;
     const bool cups = kind == "cups" && argc == 5;
     if (!pdf && !cups) return usage();
-    const Paper* paper = find_paper(argv[cups ? 3 : 2]);
-    if (paper == nullptr) {
-        std::fprintf(stderr, "vemi-print: unknown paper '%s'\n", argv[cups ? 3 : 2]);
+    const std::string paper_name = argv[cups ? 3 : 2];
+    const Paper* paper = find_paper(paper_name);
+    if (paper == nullptr && !(cups && paper_name.empty())) {
+        std::fprintf(stderr, "vemi-print: unknown paper '%s'\n", paper_name.c_str());
         return 2;
     }
     const std::string title = argv[cups ? 4 : 3];
-    const std::vector<PrintedPage> pages = lay_out_pages(read_job(), paper->lines_per_page);
+    const std::string job = read_job();
 
     if (pdf) {
+        const std::vector<PrintedPage> pages = lay_out_pages(job, paper->lines_per_page);
         const std::string failure = write_pdf_pages(DOCUMENT_FD, pages, *paper, title);
         return failure.empty() ? answer({"written"}) : answer({"failed", failure});
     }
+    // The look's lines to a page are the same on every sheet.
+    const std::vector<PrintedPage> pages =
+        lay_out_pages(job, (paper != nullptr ? paper : find_paper("fanfold"))->lines_per_page);
     CupsDocument document;
     document.title = title;
     document.text = text_of_pages(pages);
-    std::string failure;
-    document.pdf = pdf_in_memory(pages, *paper, title, &failure);
-    if (!failure.empty()) return answer({"no-pdf", failure});
+    document.make_pdf = [&](const Sheet* queue_sheet, std::string* made) {
+        std::string failure;
+        *made = pdf_in_memory(pages, server_layout(queue_sheet, paper), title, &failure);
+        return failure;
+    };
     const CupsResult result = send_to_cups(argv[2], document);
-    return result.sent ? answer({"sent", result.queue, result.message}) : answer({"failed", result.message});
+    if (result.sent) return answer({"sent", result.queue, result.message});
+    return answer({result.no_pdf ? "no-pdf" : "failed", result.message});
 }

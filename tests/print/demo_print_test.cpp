@@ -260,7 +260,7 @@ TEST_F(DemoIssue, AQueueOfAPrintServerReceivesAndCompletesEachJob)
         // stays, the columns may narrow.
         EXPECT_EQ(pdf_page_count(device), static_cast<int>(blocks[n].pages.size()));
         EXPECT_EQ(pdf_title(device), std::string("vemi8: ") + LONG_ARTICLE);
-        const auto text = pdf_text_lines(device, false);
+        const auto text = pdf_text_lines(device, 0);
         std::vector<std::string> got, expected;
         for (const auto& page : text) got.insert(got.end(), page.begin(), page.end());
         for (const auto& page : blocks[n].pages) expected.insert(expected.end(), page.begin(), page.end());

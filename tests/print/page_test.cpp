@@ -109,6 +109,55 @@ TEST(Page, LinesToAPageFollowThePaper)
     unsetenv("VEMI_PAPER");
 }
 
+// Without a `paper` setting and a queue that names its paper, the sheet is
+// the locale's, as paper tools choose it.
+TEST(Paper, TheLocaleChoosesTheSheet)
+{
+    struct {
+        const char* papersize;
+        const char* lc_all;
+        const char* lc_paper;
+        const char* lang;
+        const char* sheet;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", "a4"},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", "letter"},
+        {nullptr, nullptr, nullptr, "fr_CA.UTF-8", "letter"},
+        {nullptr, nullptr, nullptr, "en_GB", "a4"},
+        {nullptr, nullptr, "en_US.UTF-8", "de_DE.UTF-8", "letter"},
+        {nullptr, "de_AT.UTF-8@euro", "en_US.UTF-8", "en_US.UTF-8", "a4"},
+        {"letter", nullptr, nullptr, "de_DE.UTF-8", "letter"},
+        {"A4", nullptr, nullptr, "en_US.UTF-8", "a4"},
+        {"tabloid", nullptr, nullptr, "en_CA", "letter"},
+    };
+    const char* names[] = {"PAPERSIZE", "LC_ALL", "LC_PAPER", "LANG"};
+    std::string saved[4];
+    bool was_set[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* v = std::getenv(names[i]);
+        was_set[i] = v != nullptr;
+        saved[i] = v != nullptr ? v : "";
+    }
+    for (const auto& c : cases) {
+        const char* values[] = {c.papersize, c.lc_all, c.lc_paper, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i] != nullptr)
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_STREQ(locale_paper().name, c.sheet) << (c.papersize ? c.papersize : "-") << " "
+                                                   << (c.lc_all ? c.lc_all : "-") << " "
+                                                   << (c.lc_paper ? c.lc_paper : "-") << " " << c.lang;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (was_set[i])
+            setenv(names[i], saved[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+}
+
 TEST(PrinterSetting, SettingsNameThePrinter)
 {
     struct {

@@ -57,11 +57,10 @@ std::string pdf_title(const std::string& pdf)
     return info_field(pdf, "Title");
 }
 
-std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, bool print_columns)
+std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, double column_pt)
 {
-    // The print's columns are 1/10 inch wide: 7.2 points.
     std::vector<std::string> argv = {"pdftotext", "-layout"};
-    if (print_columns) argv.insert(argv.end(), {"-fixed", "7.2"});
+    if (column_pt > 0) argv.insert(argv.end(), {"-fixed", std::to_string(column_pt)});
     argv.insert(argv.end(), {"-enc", "UTF-8", pdf, "-"});
     const std::string text = command_output(argv);
     std::vector<std::vector<std::string>> pages;
@@ -81,6 +80,41 @@ std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, boo
     for (auto& page : pages)
         for (std::string& line : page) line.erase(0, margin);
     return pages;
+}
+
+namespace {
+
+// The value of `name="..."` in one tag of pdftotext's -bbox page.
+double attribute(const std::string& tag, const char* name)
+{
+    const std::string key = std::string(name) + "=\"";
+    const std::size_t at = tag.find(key);
+    return at == std::string::npos ? -1 : std::stod(tag.substr(at + key.size()));
+}
+
+}  // namespace
+
+std::vector<PdfWord> pdf_words(const std::string& pdf)
+{
+    const std::string html = command_output({"pdftotext", "-bbox", "-enc", "UTF-8", pdf, "-"});
+    std::vector<PdfWord> words;
+    int page = 0;
+    double width = 0, height = 0;
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        const std::size_t end = html.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string tag = html.substr(at, end - at + 1);
+        if (tag.rfind("<page ", 0) == 0) {
+            ++page;
+            width = attribute(tag, "width");
+            height = attribute(tag, "height");
+        } else if (tag.rfind("<word ", 0) == 0) {
+            const std::size_t close = html.find("</word>", end);
+            words.push_back({page, html.substr(end + 1, close - end - 1), attribute(tag, "xMin"),
+                             attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax"), width, height});
+        }
+    }
+    return words;
 }
 
 std::vector<bool> inked_lines(const std::string& pdf, int page, double top_pt, int lines, double x0_pt, double x1_pt)

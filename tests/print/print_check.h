@@ -17,10 +17,20 @@ std::string pdf_title(const std::string& pdf);
 
 // pdftotext -layout, page by page: each page's lines without the sheet's
 // left margin and their trailing blanks, empty lines dropped (the tool does
-// not keep vertical space). With `print_columns` the columns are the print's
-// 10 characters per inch, so the blanks within the lines are exact; without,
-// the tool guesses them (a page scaled to other paper).
-std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, bool print_columns = true);
+// not keep vertical space). With `column_pt` the columns are that wide (the
+// print's 10 characters per inch, or less where the page is scaled down), so
+// the blanks within the lines are exact; with 0, the tool guesses them.
+std::vector<std::vector<std::string>> pdf_text_lines(const std::string& pdf, double column_pt = 7.2);
+
+// Every word pdftotext -bbox finds on the PDF's pages, with its box in
+// points from the page's top left, and each page's size.
+struct PdfWord {
+    int page;  // from 1
+    std::string text;
+    double x_min, y_min, x_max, y_max;
+    double page_width, page_height;
+};
+std::vector<PdfWord> pdf_words(const std::string& pdf);
 
 // The page rendered by pdftoppm at `dpi` in grey; whether each row of
 // 1/6 inch (a printed line) holds dark ink between the points x0 and x1.
