@@ -30,12 +30,18 @@ double points_of(int hundredths_mm)
     return hundredths_mm / 100.0 * POINTS_PER_MM;
 }
 
-// The queue's default media, when it names one of some size.
+// The queue's default media, when it names one of some size: the media the
+// user chose for it (lpoptions), else the queue's own default. (libcups'
+// cupsGetDestMediaDefault would answer letter for a queue that names none.)
 bool default_sheet(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Sheet* sheet)
 {
+    const char* media = cupsGetOption("media", dest->num_options, dest->options);
+    if (media == nullptr)
+        if (ipp_attribute_t* queue_default = cupsFindDestDefault(http, dest, info, "media"))
+            media = ippGetString(queue_default, 0, nullptr);
     cups_size_t size{};
-    if (cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) == 0 || size.width <= 0
-        || size.length <= 0)
+    if (media == nullptr || cupsGetDestMediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size) == 0
+        || size.width <= 0 || size.length <= 0)
         return false;
     *sheet = {points_of(size.width),  points_of(size.length), points_of(size.left),
               points_of(size.bottom), points_of(size.right),  points_of(size.top)};

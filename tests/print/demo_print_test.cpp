@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/print/paper.h"
 #include "print_check.h"
 #include "private_cups.h"
 #include "tests/support/child_process.h"
@@ -273,6 +275,76 @@ TEST_F(DemoIssue, AQueueOfAPrintServerReceivesAndCompletesEachJob)
         << said;
 }
 
+// The reader's default settings (no `paper`) and a queue on A4 or letter:
+// the fanfold look comes out whole on the queue's paper, every line with its
+// first and last column, all text inside the printer's margins and 6 mm in,
+// and the server neither scales nor crops the page.
+TEST_F(DemoIssue, OnTheQueuesPaperEveryLineComesOutWholeInsideItsMargins)
+{
+    PrivateCups cups((dir_ / "cups").string());
+    ASSERT_EQ(cups.failure(), "");
+    struct {
+        const char* page_size;
+        Sheet sheet;  // the PPD's paper and its unprintable margins
+    } cases[] = {
+        {"A4", {210 * POINTS_PER_MM, 297 * POINTS_PER_MM, 18, 36, 18, 36}},
+        {"Letter", {612, 792, 18, 36, 18, 36}},
+    };
+    const Block block = first_block(66);
+    for (const auto& c : cases) {
+        const std::string queue = std::string("Vemi_") + c.page_size;
+        const std::string device = (dir_ / (queue + ".pdf")).string();
+        ASSERT_TRUE(cups.add_held_pdf_queue(queue, device, c.page_size)) << cups.failure();
+        ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:" + queue}), 0)
+            << output();
+        ASSERT_TRUE(cups.wait_for_jobs(queue, 1)) << output() << cups.error_log();
+        const HeldJob job = cups.jobs(queue).front();
+        ASSERT_TRUE(cups.release(queue, job.id));
+        ASSERT_TRUE(cups.wait_for_state(queue, job.id, IPP_JSTATE_COMPLETED)) << cups.error_log();
+
+        EXPECT_EQ(pdf_page_count(device), static_cast<int>(block.pages.size())) << queue;
+        // Scaled down, the columns no longer fall on whole points: the
+        // blanks between words are left to the tool, the words are not.
+        const auto text = pdf_text_lines(device, 0);
+        ASSERT_EQ(text.size(), block.pages.size()) << queue;
+        for (std::size_t p = 0; p < text.size(); ++p)
+            EXPECT_TRUE(squeezed(text[p]) == squeezed(block.pages[p]))
+                << queue << " page " << p + 1 << ", " << first_difference(squeezed(text[p]), squeezed(block.pages[p]));
+
+        const std::vector<PdfWord> words = pdf_words(device);
+        ASSERT_FALSE(words.empty()) << queue;
+        for (const PdfWord& w : words) {
+            ASSERT_NEAR(w.page_width, c.sheet.width_pt, 1) << queue;
+            ASSERT_NEAR(w.page_height, c.sheet.height_pt, 1) << queue;
+            const double left = w.x_min, top = w.y_min, right = w.page_width - w.x_max,
+                         bottom = w.page_height - w.y_max;
+            EXPECT_GE(std::min({left, top, right, bottom}), MIN_MARGIN_PT)
+                << queue << " page " << w.page << ": '" << w.text << "' at " << w.x_min << "," << w.y_min;
+            EXPECT_TRUE(left >= c.sheet.left_pt && right >= c.sheet.right_pt && top >= c.sheet.top_pt
+                        && bottom >= c.sheet.bottom_pt)
+                << queue << " page " << w.page << ": '" << w.text << "' outside the printable area";
+        }
+    }
+    // The server's PDF filter says what it did with each page: asked not to
+    // scale, and given pages of its paper's size, it leaves them as they are.
+    const std::string log = cups.error_log(true);
+    for (const char* said : {"too large", "Scale to fit", "Scale to fill", "scaling pages"})
+        EXPECT_EQ(log.find(said), std::string::npos) << "'" << said << "' in the server's log";
+    EXPECT_NE(log.find("Print scaling mode: Do not scale"), std::string::npos) << log;
+    int pages_seen = 0;
+    for (std::size_t at = log.find("After Cropping: "); at != std::string::npos;
+         at = log.find("After Cropping: ", at + 1)) {
+        double page_w = 0, page_h = 0, paper_w = 0, paper_h = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "After Cropping: %lf %lf %lf %lf", &page_w, &page_h, &paper_w,
+                              &paper_h),
+                  4);
+        EXPECT_NEAR(page_w, paper_w, 1) << "a page cropped to its paper";
+        EXPECT_NEAR(page_h, paper_h, 1) << "a page cropped to its paper";
+        ++pages_seen;
+    }
+    EXPECT_EQ(pages_seen, 2 * static_cast<int>(block.pages.size()));
+}
+
 }  // namespace
 
 namespace {
@@ -316,26 +388,52 @@ bool eventually_said(const fs::path& output, const std::string& text)
 
 }  // namespace
 
-// Each fault is named; the printer reads busy for a while, the reader's
-// bounded wait gives up, the reader goes on and ends as usual.
-TEST_F(DemoIssue, AMissingQueueOrNoPrintServerIsNamedAndTheReaderGoesOn)
+// A print the server cannot take (no such queue, no server, a server
+// stopped) is kept as a PDF in the documents folder, and the notice says
+// both; a folder that cannot be written is named. The reader goes on and
+// ends as usual.
+TEST_F(DemoIssue, APrintTheServerCannotTakeIsKeptAsAPdfAndTheReaderGoesOn)
 {
     PrivateCups cups((dir_ / "cups").string());
     ASSERT_EQ(cups.failure(), "");
+    PrivateCups stopped((dir_ / "stopped").string());
+    ASSERT_EQ(stopped.failure(), "");
+    ASSERT_TRUE(stopped.add_held_pdf_queue("Vemi_PDF", (dir_ / "never.pdf").string())) << stopped.failure();
+    stopped.stop();
+    cupsSetServer(cups.socket().c_str());
+    const fs::path documents = dir_ / "Dokumente";
+    const std::string kept = "vemi: the printer refused the print, kept as PDF: " + documents.string() + "/vemi8-";
     struct {
         std::vector<std::string> environment;
         std::string said;
+        bool kept;
     } cases[] = {
         {{"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:Keller_Laser"},
-         "vemi: the print was lost: the print server has no printer 'Keller_Laser'"},
+         "(the print server has no printer 'Keller_Laser')", true},
         {{"CUPS_SERVER=" + (dir_ / "no-server.sock").string(), "VEMI_PRINTER=cups"},
-         "vemi: the print was lost: no print server answers at " + (dir_ / "no-server.sock").string()},
-        {{"VEMI_PRINTER=pdf:/proc/vemi8"}, "vemi: the print was lost: cannot write into the folder '/proc/vemi8'"},
+         "(no print server answers at " + (dir_ / "no-server.sock").string(), true},
+        {{"CUPS_SERVER=" + stopped.socket(), "VEMI_PRINTER=cups:Vemi_PDF"},
+         "(no print server answers at " + stopped.socket(), true},
+        {{"VEMI_PRINTER=pdf:/proc/vemi8"}, "vemi: the print was lost: cannot write into the folder '/proc/vemi8'",
+         false},
     };
+    const Block block = first_block(66);
     for (const auto& c : cases) {
         const std::string setting = c.environment.back();
-        ASSERT_EQ(run(script_printing_once(), c.environment), 0) << setting << "\n" << output();
+        fs::remove_all(documents);
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("XDG_DOCUMENTS_DIR=" + documents.string());
+        ASSERT_EQ(run(script_printing_once(), environment), 0) << setting << "\n" << output();
         EXPECT_TRUE(eventually_said(dir_ / "output.txt", c.said)) << setting << "\n" << output();
+        const std::vector<std::string> pdfs = files_in(documents, ".pdf");
+        if (!c.kept) {
+            EXPECT_EQ(pdfs, std::vector<std::string>{}) << setting;
+            continue;
+        }
+        ASSERT_EQ(pdfs.size(), 1u) << setting << "\n" << output();
+        EXPECT_NE(output().find(kept), std::string::npos) << setting << "\n" << output();
+        EXPECT_NE(output().find(pdfs[0] + " " + c.said), std::string::npos) << setting << "\n" << output();
+        expect_pdf_of(pdfs[0], block);
     }
 }
 

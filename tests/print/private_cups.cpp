@@ -124,6 +124,11 @@ PrivateCups::PrivateCups(const std::string& dir) : dir_(dir), socket_(dir + "/cu
 
 PrivateCups::~PrivateCups()
 {
+    stop();
+}
+
+void PrivateCups::stop()
+{
     cupsSetServer(nullptr);
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -136,9 +141,11 @@ PrivateCups::~PrivateCups()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    pid_ = -1;
 }
 
-bool PrivateCups::add_held_pdf_queue(const std::string& name, const std::string& device_file)
+bool PrivateCups::add_held_pdf_queue(const std::string& name, const std::string& device_file,
+                                     const std::string& page_size)
 {
     const std::string ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
     if (access(ppd.c_str(), R_OK) != 0) {
@@ -146,7 +153,7 @@ bool PrivateCups::add_held_pdf_queue(const std::string& name, const std::string&
         return false;
     }
     if (run_tool(socket_, {"/usr/sbin/lpadmin", "-p", name, "-E", "-v", "file://" + device_file, "-P", ppd, "-o",
-                           "job-hold-until-default=indefinite"})
+                           "job-hold-until-default=indefinite", "-o", "PageSize=" + page_size})
         != 0) {
         failure_ = "lpadmin could not add the queue " + name + ": " + error_log();
         return false;
@@ -190,10 +197,11 @@ bool PrivateCups::wait_for_state(const std::string& queue, int job, int state)
     }
 }
 
-std::string PrivateCups::error_log() const
+std::string PrivateCups::error_log(bool everything) const
 {
     std::ifstream in(dir_ + "/log/error_log");
     std::string all(std::istreambuf_iterator<char>(in), {});
+    if (everything) return all;
     // The server's warnings and errors say what went wrong.
     std::string said;
     std::size_t start = 0;

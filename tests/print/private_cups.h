@@ -26,9 +26,13 @@ public:
     // For CUPS_SERVER.
     const std::string& socket() const { return socket_; }
 
-    // A queue of a PDF printer whose device is the file `device_file`; it
-    // holds every job until release() so each job's output can be read.
-    bool add_held_pdf_queue(const std::string& name, const std::string& device_file);
+    // A queue of a PDF printer whose device is the file `device_file`, on
+    // `page_size` paper (the printer's PPD name: "Letter", "A4"); it holds
+    // every job until release() so each job's output can be read.
+    bool add_held_pdf_queue(const std::string& name, const std::string& device_file,
+                            const std::string& page_size = "Letter");
+    // Stops the server, as a machine's print server that is switched off.
+    void stop();
 
     std::vector<HeldJob> jobs(const std::string& queue);
     bool release(const std::string& queue, int job);
@@ -37,7 +41,8 @@ public:
     bool wait_for_jobs(const std::string& queue, std::size_t count);
     bool wait_for_state(const std::string& queue, int job, int state);
 
-    std::string error_log() const;
+    // The log's warnings and errors; with `all`, every line.
+    std::string error_log(bool all = false) const;
 
 private:
     std::string dir_, socket_, failure_;
