@@ -93,16 +93,21 @@ std::string documents_folder()
     return here;
 }
 
-int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
+std::string job_file_name(long long when, int n, const char* extension)
 {
-    if (!make_folder(folder)) return -1;
     const auto t = static_cast<std::time_t>(when);
     std::tm local{};
     localtime_r(&t, &local);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "vemi8-%Y-%m-%d_%H-%M-%S", &local);
+    return stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+}
+
+int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
+{
+    if (!make_folder(folder)) return -1;
     for (int n = 1; n < 10000; ++n) {
-        std::string name = folder + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+        std::string name = folder + "/" + job_file_name(when, n, extension);
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             *path = name;

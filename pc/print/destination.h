@@ -30,3 +30,8 @@ std::string documents_folder();
 // ...-2.pdf and so on. Returns the descriptor (and the path in *path) or -1
 // with errno set. A missing folder is made first.
 int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path);
+
+// The name of the `n`th file (from 1) made at the time `when` (local time):
+// vemi8-2026-12-24_03-30-15, then vemi8-2026-12-24_03-30-15-2 and so on,
+// followed by `extension`.
+std::string job_file_name(long long when, int n, const char* extension);

@@ -85,9 +85,16 @@ uint8_t typed_character(const EmscriptenKeyboardEvent& e)
     return utf8_to_cp437(e.key);
 }
 
+// Ctrl+P (Cmd+P) is the browser's print of the page: it never reaches the
+// PC, where P would start the reader's print.
+bool browsers_print_key(const EmscriptenKeyboardEvent& e)
+{
+    return (e.ctrlKey || e.metaKey) && std::strcmp(e.code, "KeyP") == 0;
+}
+
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
 {
-    if (g_ended) return EM_FALSE;
+    if (g_ended || browsers_print_key(*e)) return EM_FALSE;
     const uint8_t make = dom_code_make_code(e->code);
     if (make == 0) return EM_FALSE;  // the page's own (F11, F12) or no PC key
     if (type == EMSCRIPTEN_EVENT_KEYDOWN)

@@ -6,7 +6,9 @@
 // driven through the DevTools protocol on a pipe (--remote-debugging-pipe),
 // the page served by python3 -m http.server. A second visit asks the dialogue
 // again (?s), chooses music, waits until the player's music plays, and prints
-// an article, which the page must offer as a download.
+// an article twice: each print must open the browser's print on pages whose
+// text is the desktop's print of the same article, line for line, and be
+// offered as a download named by the time; Ctrl+P stays the browser's.
 //
 //     node tests/browser/page_test.mjs MAGAZINE_DIR PAGE_DIR
 //
@@ -31,7 +33,11 @@ const CASES = {
     "the first visit, every program of it started in the page's one process, shows each snapshot of the desktop run",
   MusicPlaysWithTheDevicesStereoSeparation:
     "the second visit's Soundblaster music plays, at the Soundblaster's stereo separation",
-  PrintIsOfferedAsATextDownload: "a print from the reader is offered as a text file to download",
+  PrintOpensTheBrowsersPrintWithTheDesktopsLines:
+    "a print from the reader opens the browser's print on fanfold pages holding the desktop print's lines as text",
+  PrintIsOfferedAsADownloadNamedByTheTime:
+    "each print is offered as a text file to download, named by the date and time, never the same name twice",
+  CtrlPIsLeftToTheBrowser: "Ctrl+P reaches the browser as it is, and not the reader",
 };
 const passedCases = new Set();
 function passed(name) {
@@ -158,6 +164,34 @@ async function recordSnapshots() {
   return { dir: run, settings: fs.readFileSync(path.join(run, "vemi8.cfg")) };
 }
 
+// The desktop's print of the article the second visit prints (the first of
+// the contents' first page), through its text printer: pages parted by form
+// feeds, each line without its trailing blanks.
+async function recordDesktopPrint(settings) {
+  const run = path.join(scratch, "desktop-print");
+  fs.cpSync(magazineDir, run, { recursive: true });
+  fs.writeFileSync(path.join(run, "vemi8.cfg"), settings);
+  const prints = path.join(scratch, "desktop-prints");
+  const script = "wait-mode 0x101 20000\nwait-stable 700 20000\nkey 57\nwait-stable 700 20000\n" +
+    "mouse 300 " + (ARTICLE_ROW_Y + 16) + "\nclick left\nwait-stable 700 20000\n" +
+    "mouse 230 443\nclick left\nwait-stable 700 20000\nquit\n";
+  fs.writeFileSync(path.join(run, "script.txt"), script);
+  const env = { ...process.env, VEMI_HOST: "headless", VEMI_SCRIPT: "script.txt", VEMI_PRINTER: "text:" + prints };
+  delete env.VEMI_PAPER;
+  const child = spawn("./start.exe", [], { cwd: run, env, stdio: ["ignore", "ignore", "inherit"] });
+  children.push(child);
+  const code = await new Promise((resolve) => child.on("exit", (status) => resolve(status)));
+  if (code !== 0) fail("the desktop's print run ended with status " + code);
+  const files = fs.existsSync(prints) ? fs.readdirSync(prints).filter((n) => n.endsWith(".txt")) : [];
+  if (files.length !== 1) fail("the desktop's print run printed " + files.length + " text files, not 1");
+  return fs.readFileSync(path.join(prints, files[0]), "utf8");
+}
+
+function textPages(text) {
+  return text.replace(/\n$/, "").split("\f").map((page) =>
+    page.split("\n").map((line) => line.replace(/\s+$/, "")).filter((line) => line !== ""));
+}
+
 // --- the page ---------------------------------------------------------------
 
 async function serve(dir) {
@@ -215,11 +249,13 @@ const KEYS = {
   Escape: { key: "Escape", vk: 27 },
   Digit1: { key: "1", text: "1", vk: 49 },
   Digit5: { key: "5", text: "5", vk: 53 },
+  KeyP: { key: "p", vk: 80 },
   KeyN: { key: "n", text: "n", vk: 78 },
 };
 
 async function main() {
   const desktop = await recordSnapshots();
+  const desktopPrint = await recordDesktopPrint(desktop.settings);
   const port = await serve(pageDir);
 
   const browser = spawn("chromium", [
@@ -361,19 +397,93 @@ async function main() {
   const article = await canvas();
   await mouseTo(230, 443, 640, 480);  // "Drucken" on the reader's button bar
   await until("the pointer on Drucken", async () => !(await canvas()).rgba.equals(article.rgba));
+  // The browser's print: window.print() fires beforeprint; the page's
+  // print, as a printer gets it, is what Page.printToPDF makes of it.
+  await evaluate("window.vemiBeforePrint = 0; window.vemiAfterPrint = 0;" +
+                 " addEventListener('beforeprint', () => ++window.vemiBeforePrint);" +
+                 " addEventListener('afterprint', () => ++window.vemiAfterPrint); true");
   // The reader takes the button once it is done with the click that opened
   // it: the click is given again until the print comes.
-  const download = () =>
-    evaluate("(document.getElementById('note').textContent.match(/vemi-druck-\\d+\\.txt/) || [null])[0]");
-  let printed = null;
-  for (let attempt = 0; attempt < 10 && !printed; ++attempt) {
-    await click();
-    const end = Date.now() + 6000;  // the printer's pause of 4 s ends a job without a form feed
-    while (!(printed = await download()) && Date.now() < end) await sleep(150);
-  }
-  if (!printed) fail("the print was never offered as a download");
-  console.log("the print is offered as the download " + printed);
-  passed("PrintIsOfferedAsATextDownload");
+  const NAME = /vemi8-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.txt/;
+  const download = () => evaluate("(document.getElementById('note').textContent.match(" + NAME + ") || [null])[0]");
+  const printOnce = async (before) => {
+    let printed = null;
+    for (let attempt = 0; attempt < 10 && !printed; ++attempt) {
+      await click();
+      const end = Date.now() + 6000;  // the printer's pause of 4 s ends a job without a form feed
+      while ((!(printed = await download()) || printed === before) && Date.now() < end) await sleep(150);
+      if (printed === before) printed = null;
+    }
+    if (!printed) fail("the print was never offered as a download");
+    return printed;
+  };
+  const first = await printOnce(null);
+  console.log("the print is offered as the download " + first);
+  await until("the browser's print dialog", () => evaluate("window.vemiBeforePrint >= 1 && Module.vemiPrinted >= 1"));
+  // Headless Chromium keeps its print dialog open (no afterprint, no
+  // printToPDF while it is): what it prints is read from the page in print
+  // media instead, where each sheet, line and its place can be measured.
+  await call("Emulation.setEmulatedMedia", { media: "print" });
+  const sheets = await evaluate(
+    "(() => { const px = (v) => v * 72 / 96; const view = document.getElementById('print');" +
+    " const screen = getComputedStyle(document.getElementById('screen')).display;" +
+    " return { view: getComputedStyle(view).display, screen," +
+    "  sheets: [...view.querySelectorAll('.sheet')].map((sheet) => { const s = sheet.getBoundingClientRect();" +
+    "   return { width: px(s.width), height: px(s.height), strips: sheet.querySelectorAll('.strip').length," +
+    "    lines: [...sheet.querySelectorAll('.line')].map((line) => { const r = line.getBoundingClientRect();" +
+    "     return { text: line.textContent, left: px(r.left - s.left), top: px(r.top - s.top), width: px(r.width) }; }) }; }) }; })()");
+  await call("Emulation.setEmulatedMedia", { media: "" });
+  if (sheets.view !== "block" || sheets.screen !== "none")
+    fail("in print, the page shows the print " + sheets.view + " and the picture " + sheets.screen);
+  const expected = textPages(desktopPrint);
+  if (sheets.sheets.length !== expected.length)
+    fail("the browser's print has " + sheets.sheets.length + " pages, the desktop's " + expected.length);
+  sheets.sheets.forEach((sheet, p) => {
+    if (Math.abs(sheet.width - 684) > 0.5 || Math.abs(sheet.height - 792) > 0.5 || sheet.strips !== 2)
+      fail("page " + (p + 1) + " of the browser's print is " + sheet.width + " x " + sheet.height + " pt with " +
+           sheet.strips + " tractor strips, not fanfold's 684 x 792 with 2");
+    const got = sheet.lines.map((line) => line.text.replace(/\s+$/, "")).filter((text) => text !== "");
+    for (let n = 0; n < Math.max(got.length, expected[p].length); ++n)
+      if (got[n] !== expected[p][n])
+        fail("the browser's print, page " + (p + 1) + " line " + (n + 1) + ": " + JSON.stringify(got[n]) +
+             ", the desktop's: " + JSON.stringify(expected[p][n]));
+    // Each line at its 1/6 inch, 7 columns in, a character 1/10 inch wide.
+    for (const line of sheet.lines) {
+      const row = line.top / 12;
+      if (Math.abs(line.left - 50.4) > 0.5 || Math.abs(row - Math.round(row)) > 0.05)
+        fail("the line " + JSON.stringify(line.text) + " is at " + line.left + ", " + line.top + " pt");
+      if (Math.abs(line.width - 7.2 * [...line.text].length) > 0.5 * [...line.text].length / 10 + 0.5)
+        fail("the line " + JSON.stringify(line.text) + " is " + line.width + " pt wide, not 7.2 pt a character");
+    }
+  });
+  console.log("the browser's print holds the desktop's " + expected.length + " pages, line for line");
+  passed("PrintOpensTheBrowsersPrintWithTheDesktopsLines");
+
+  const second = await printOnce(first);
+  if (second === first) fail("the second print has the first one's name " + first);
+  console.log("the second print is offered as " + second);
+  passed("PrintIsOfferedAsADownloadNamedByTheTime");
+
+  // Ctrl+P: neither taken from the browser (its default action stays) nor
+  // given to the reader, whose P would print a third time.
+  await evaluate("window.vemiCtrlP = null; addEventListener('keydown', (e) => { if (e.code === 'KeyP')" +
+                 " window.vemiCtrlP = e.defaultPrevented; }); true");
+  const printedBefore = await evaluate("Module.vemiPrinted");
+  const ctrl = { code: "ControlLeft", key: "Control", windowsVirtualKeyCode: 17, modifiers: 2 };
+  await call("Input.dispatchKeyEvent", { type: "rawKeyDown", ...ctrl });
+  const p = { code: "KeyP", key: "p", windowsVirtualKeyCode: 80, nativeVirtualKeyCode: 80, modifiers: 2 };
+  await call("Input.dispatchKeyEvent", { type: "rawKeyDown", ...p });
+  await call("Input.dispatchKeyEvent", { type: "keyUp", ...p });
+  await call("Input.dispatchKeyEvent", { type: "keyUp", ...ctrl, modifiers: 0 });
+  await until("Ctrl+P in the page", () => evaluate("window.vemiCtrlP !== null"));
+  if (await evaluate("window.vemiCtrlP")) fail("the page took Ctrl+P from the browser");
+  // The reader prints within a frame of a key; a PC that got the P would
+  // have printed by the time the menu answers Escape.
+  await key("Escape");
+  // The contents again, but for the pointer (10 x 20 pixels) where it was.
+  await until("the contents after the reader", async () => differing(await canvas(), contents) < 1000);
+  if ((await evaluate("Module.vemiPrinted")) !== printedBefore) fail("Ctrl+P reached the reader, which printed");
+  passed("CtrlPIsLeftToTheBrowser");
   for (const name of Object.keys(CASES)) if (!passedCases.has(name)) fail("the case " + name + " was never passed");
 
   const gone = new Promise((resolve) => browser.on("exit", resolve));

@@ -504,13 +504,25 @@ TEST_F(DemoIssue, APrintServerThatNeverAnswersHoldsUpNeitherTheReaderNorItsEnd)
     const fs::path socket = dir_ / "silent.sock";
     SilentServer server(socket.string());
     ASSERT_TRUE(server.listening());
-    ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + socket.string(), "VEMI_PRINTER=cups:Vemi"}), 0) << output();
+    const fs::path documents = dir_ / "Dokumente";
+    ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + socket.string(), "VEMI_PRINTER=cups:Vemi",
+                                           "XDG_DOCUMENTS_DIR=" + documents.string()}),
+              0)
+        << output();
     // The reader paged on and ended while the server still held the job.
     EXPECT_EQ(output().find("vemi: print"), std::string::npos) << output();
     EXPECT_EQ(output().find("vemi: the print was lost"), std::string::npos) << output();
+    EXPECT_EQ(output().find("vemi: the printer refused"), std::string::npos) << output();
     server.hang_up();
-    // The sending goes on behind the ended reader and says the outcome.
+    // The sending goes on behind the ended reader and says the outcome: the
+    // print is kept as a PDF.
     EXPECT_TRUE(eventually_said(dir_ / "output.txt",
-                                "vemi: the print was lost: the print server at " + socket.string() + " did not answer"))
+                                " (the print server at " + socket.string() + " did not answer"))
         << output();
+    const std::vector<std::string> pdfs = files_in(documents, ".pdf");
+    ASSERT_EQ(pdfs.size(), 1u) << output();
+    EXPECT_NE(output().find("vemi: the printer refused the print, kept as PDF: " + pdfs[0] + " (the print server at "),
+              std::string::npos)
+        << output();
+    expect_pdf_of(pdfs[0], first_block(66));
 }
