@@ -77,7 +77,9 @@ CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
     const ipp_status_t created =
         cupsCreateDestJob(http, dest, info, &job, document.title.c_str(), option_count, options);
     cupsFreeOptions(option_count, options);
-    if (created != IPP_STATUS_OK) {
+    // A server that ignores the option still made the job (a status of the
+    // successful range): it is sent, not left behind empty.
+    if (job <= 0 || created >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
         result.message = "the job was refused: " + last_error();
     } else if (cupsStartDestDocument(http, dest, info, job, document.title.c_str(), format, 0, nullptr, 1)
                != HTTP_STATUS_CONTINUE) {

@@ -68,11 +68,19 @@ int usage()
 }
 
 // Where a job for the print server lands: on the `paper` setting's own sheet
-// when one is given, else the fanfold look on the queue's paper (or, when
-// the queue names none that can hold a print, on the locale's).
+// when one is given (A4 and letter inside the queue's printable area where
+// it is larger than their margins), else the fanfold look on the queue's
+// paper (or, when the queue names none that can hold a print, on the
+// locale's).
 PageLayout server_layout(const Sheet* queue_sheet, const Paper* chosen)
 {
-    if (chosen != nullptr) return layout_on_own_sheet(*chosen);
+    if (chosen != nullptr && (chosen->tractor_strips || queue_sheet == nullptr)) return layout_on_own_sheet(*chosen);
+    if (chosen != nullptr) {
+        const Sheet own{chosen->width_pt,       chosen->height_pt,     queue_sheet->left_pt,
+                        queue_sheet->bottom_pt, queue_sheet->right_pt, queue_sheet->top_pt};
+        const PageLayout inside = layout_on_sheet(*chosen, own);
+        return inside.scale > 0 ? inside : layout_on_own_sheet(*chosen);
+    }
     const Paper& look = *find_paper("fanfold");
     if (queue_sheet != nullptr) {
         const PageLayout on_queue = layout_on_sheet(look, *queue_sheet);

@@ -278,25 +278,32 @@ TEST_F(DemoIssue, AQueueOfAPrintServerReceivesAndCompletesEachJob)
 // The reader's default settings (no `paper`) and a queue on A4 or letter:
 // the fanfold look comes out whole on the queue's paper, every line with its
 // first and last column, all text inside the printer's margins and 6 mm in,
-// and the server neither scales nor crops the page.
+// and the server neither scales nor crops the page. A `paper` setting wins:
+// its own sheet and lines to a page, inside the same margins.
 TEST_F(DemoIssue, OnTheQueuesPaperEveryLineComesOutWholeInsideItsMargins)
 {
     PrivateCups cups((dir_ / "cups").string());
     ASSERT_EQ(cups.failure(), "");
     struct {
         const char* page_size;
-        Sheet sheet;  // the PPD's paper and its unprintable margins
+        Sheet sheet;        // the PPD's paper and its unprintable margins
+        const char* paper;  // the `paper` setting, which wins over the queue's paper
+        std::size_t lines_per_page;
     } cases[] = {
-        {"A4", {210 * POINTS_PER_MM, 297 * POINTS_PER_MM, 18, 36, 18, 36}},
-        {"Letter", {612, 792, 18, 36, 18, 36}},
+        {"A4", {210 * POINTS_PER_MM, 297 * POINTS_PER_MM, 18, 36, 18, 36}, "", 66},
+        {"Letter", {612, 792, 18, 36, 18, 36}, "", 66},
+        {"A4", {210 * POINTS_PER_MM, 297 * POINTS_PER_MM, 18, 36, 18, 36}, "a4", 70},
     };
-    const Block block = first_block(66);
+    int pages_sent = 0;
     for (const auto& c : cases) {
-        const std::string queue = std::string("Vemi_") + c.page_size;
+        const Block block = first_block(c.lines_per_page);
+        pages_sent += static_cast<int>(block.pages.size());
+        const std::string queue = std::string("Vemi_") + c.page_size + c.paper;
         const std::string device = (dir_ / (queue + ".pdf")).string();
         ASSERT_TRUE(cups.add_held_pdf_queue(queue, device, c.page_size)) << cups.failure();
-        ASSERT_EQ(run(script_printing_once(), {"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:" + queue}), 0)
-            << output();
+        std::vector<std::string> environment = {"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:" + queue};
+        if (c.paper[0] != '\0') environment.push_back(std::string("VEMI_PAPER=") + c.paper);
+        ASSERT_EQ(run(script_printing_once(), environment), 0) << output();
         ASSERT_TRUE(cups.wait_for_jobs(queue, 1)) << output() << cups.error_log();
         const HeldJob job = cups.jobs(queue).front();
         ASSERT_TRUE(cups.release(queue, job.id));
@@ -342,7 +349,7 @@ TEST_F(DemoIssue, OnTheQueuesPaperEveryLineComesOutWholeInsideItsMargins)
         EXPECT_NEAR(page_h, paper_h, 1) << "a page cropped to its paper";
         ++pages_seen;
     }
-    EXPECT_EQ(pages_seen, 2 * static_cast<int>(block.pages.size()));
+    EXPECT_EQ(pages_seen, pages_sent);
 }
 
 }  // namespace
