@@ -337,6 +337,14 @@ TEST_F(DemoIssue, OnTheQueuesPaperEveryLineComesOutWholeInsideItsMargins)
     const std::string log = cups.error_log(true);
     for (const char* said : {"too large", "Scale to fit", "Scale to fill", "scaling pages"})
         EXPECT_EQ(log.find(said), std::string::npos) << "'" << said << "' in the server's log";
+    int jobs_asking = 0;
+    for (std::size_t at = log.find("] argv[5]=\""); at != std::string::npos; at = log.find("] argv[5]=\"", at + 1)) {
+        const std::string options = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(options.find("print-scaling=none"), std::string::npos) << "a job that lets the server scale: "
+                                                                         << options;
+        ++jobs_asking;
+    }
+    EXPECT_EQ(jobs_asking, static_cast<int>(std::size(cases)));
     EXPECT_NE(log.find("Print scaling mode: Do not scale"), std::string::npos) << log;
     int pages_seen = 0;
     for (std::size_t at = log.find("After Cropping: "); at != std::string::npos;
