@@ -101,8 +101,7 @@ CupsResult submit(http_t* http, cups_dest_t* dest, const CupsDocument& document)
 
 http_t* connect_to_server()
 {
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS,
-                        nullptr);
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr double A4_WIDTH_PT = 210 * POINTS_PER_MM, A4_HEIGHT_PT = 297 * POINTS_
 // scales it down.
 constexpr Paper PAPERS[] = {
     {"fanfold", 9.5 * 72, 11 * 72, 66, 7 * POINTS_PER_COLUMN, 0, true},
-    {"a4", A4_WIDTH_PT, A4_HEIGHT_PT, 70, (A4_WIDTH_PT - LINE_WIDTH_PT) / 2,
-     (A4_HEIGHT_PT - 70 * POINTS_PER_LINE) / 2, false},
+    {"a4", A4_WIDTH_PT, A4_HEIGHT_PT, 70, (A4_WIDTH_PT - LINE_WIDTH_PT) / 2, (A4_HEIGHT_PT - 70 * POINTS_PER_LINE) / 2,
+     false},
     {"letter", 8.5 * 72, 11 * 72, 66, (8.5 * 72 - LINE_WIDTH_PT) / 2, 0, false},
 };
 

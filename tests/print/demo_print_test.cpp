@@ -340,8 +340,8 @@ TEST_F(DemoIssue, OnTheQueuesPaperEveryLineComesOutWholeInsideItsMargins)
     int jobs_asking = 0;
     for (std::size_t at = log.find("] argv[5]=\""); at != std::string::npos; at = log.find("] argv[5]=\"", at + 1)) {
         const std::string options = log.substr(at, log.find('\n', at) - at);
-        EXPECT_NE(options.find("print-scaling=none"), std::string::npos) << "a job that lets the server scale: "
-                                                                         << options;
+        EXPECT_NE(options.find("print-scaling=none"), std::string::npos)
+            << "a job that lets the server scale: " << options;
         ++jobs_asking;
     }
     EXPECT_EQ(jobs_asking, static_cast<int>(std::size(cases)));
@@ -350,9 +350,8 @@ TEST_F(DemoIssue, OnTheQueuesPaperEveryLineComesOutWholeInsideItsMargins)
     for (std::size_t at = log.find("After Cropping: "); at != std::string::npos;
          at = log.find("After Cropping: ", at + 1)) {
         double page_w = 0, page_h = 0, paper_w = 0, paper_h = 0;
-        ASSERT_EQ(std::sscanf(log.c_str() + at, "After Cropping: %lf %lf %lf %lf", &page_w, &page_h, &paper_w,
-                              &paper_h),
-                  4);
+        ASSERT_EQ(
+            std::sscanf(log.c_str() + at, "After Cropping: %lf %lf %lf %lf", &page_w, &page_h, &paper_w, &paper_h), 4);
         EXPECT_NEAR(page_w, paper_w, 1) << "a page cropped to its paper";
         EXPECT_NEAR(page_h, paper_h, 1) << "a page cropped to its paper";
         ++pages_seen;
@@ -424,12 +423,16 @@ TEST_F(DemoIssue, APrintTheServerCannotTakeIsKeptAsAPdfAndTheReaderGoesOn)
         bool kept;
     } cases[] = {
         {{"CUPS_SERVER=" + cups.socket(), "VEMI_PRINTER=cups:Keller_Laser"},
-         "(the print server has no printer 'Keller_Laser')", true},
+         "(the print server has no printer 'Keller_Laser')",
+         true},
         {{"CUPS_SERVER=" + (dir_ / "no-server.sock").string(), "VEMI_PRINTER=cups"},
-         "(no print server answers at " + (dir_ / "no-server.sock").string(), true},
+         "(no print server answers at " + (dir_ / "no-server.sock").string(),
+         true},
         {{"CUPS_SERVER=" + stopped.socket(), "VEMI_PRINTER=cups:Vemi_PDF"},
-         "(no print server answers at " + stopped.socket(), true},
-        {{"VEMI_PRINTER=pdf:/proc/vemi8"}, "vemi: the print was lost: cannot write into the folder '/proc/vemi8'",
+         "(no print server answers at " + stopped.socket(),
+         true},
+        {{"VEMI_PRINTER=pdf:/proc/vemi8"},
+         "vemi: the print was lost: cannot write into the folder '/proc/vemi8'",
          false},
     };
     const Block block = first_block(66);
@@ -531,8 +534,7 @@ TEST_F(DemoIssue, APrintServerThatNeverAnswersHoldsUpNeitherTheReaderNorItsEnd)
     server.hang_up();
     // The sending goes on behind the ended reader and says the outcome: the
     // print is kept as a PDF.
-    EXPECT_TRUE(eventually_said(dir_ / "output.txt",
-                                " (the print server at " + socket.string() + " did not answer"))
+    EXPECT_TRUE(eventually_said(dir_ / "output.txt", " (the print server at " + socket.string() + " did not answer"))
         << output();
     const std::vector<std::string> pdfs = files_in(documents, ".pdf");
     ASSERT_EQ(pdfs.size(), 1u) << output();

@@ -109,6 +109,50 @@ TEST(Page, LinesToAPageFollowThePaper)
     unsetenv("VEMI_PAPER");
 }
 
+// Where the print lands on a sheet: at full size and centred where the
+// printable area holds it, scaled to the area's tighter side where not, and
+// nowhere on a sheet whose margins leave no room (the print then goes on the
+// locale's paper instead).
+TEST(Paper, TheLookIsPlacedInsideThePrintableArea)
+{
+    const Paper& fanfold = *find_paper("fanfold");
+    const double look_h = fanfold.height_pt + GLYPH_OVERHANG_PT;
+    struct {
+        const char* what;
+        Sheet sheet;
+        double scale, x, y;
+    } cases[] = {
+        {"tabloid holds it", {792, 1224, 0, 0, 0, 0}, 1, (792 - 684) / 2.0, (1224 - look_h) / 2},
+        {"a wide margin pushes it over",
+         {792, 1224, 0, 0, 50, 0},
+         1,
+         MIN_MARGIN_PT + (792 - MIN_MARGIN_PT - 50 - 684) / 2,
+         (1224 - look_h) / 2},
+        {"A4's width scales it",
+         {595.28, 841.89, 18, 36, 18, 36},
+         (595.28 - 36) / 684,
+         18,
+         36 + (841.89 - 72 - (595.28 - 36) / 684 * look_h) / 2},
+        {"a low sheet scales it by its height",
+         {1000, 400, 0, 0, 0, 0},
+         (400 - 2 * MIN_MARGIN_PT) / look_h,
+         (1000 - (400 - 2 * MIN_MARGIN_PT) / look_h * 684) / 2,
+         MIN_MARGIN_PT},
+        {"margins that leave no room", {100, 100, 60, 0, 60, 0}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const PageLayout layout = layout_on_sheet(fanfold, c.sheet);
+        EXPECT_NEAR(layout.scale, c.scale, 1e-9) << c.what;
+        EXPECT_NEAR(layout.x_pt, c.x, 1e-6) << c.what;
+        EXPECT_NEAR(layout.y_pt, c.y, 1e-6) << c.what;
+        EXPECT_EQ(layout.sheet_width_pt, c.sheet.width_pt) << c.what;
+    }
+    const PageLayout own = layout_on_own_sheet(fanfold);
+    EXPECT_EQ(own.scale, 1.0);
+    EXPECT_EQ(own.x_pt, 0.0) << "fanfold is printed from its own edge";
+    EXPECT_EQ(own.y_pt, 0.0);
+}
+
 // Without a `paper` setting and a queue that names its paper, the sheet is
 // the locale's, as paper tools choose it.
 TEST(Paper, TheLocaleChoosesTheSheet)
@@ -146,9 +190,9 @@ TEST(Paper, TheLocaleChoosesTheSheet)
             else
                 unsetenv(names[i]);
         }
-        EXPECT_STREQ(locale_paper().name, c.sheet) << (c.papersize ? c.papersize : "-") << " "
-                                                   << (c.lc_all ? c.lc_all : "-") << " "
-                                                   << (c.lc_paper ? c.lc_paper : "-") << " " << c.lang;
+        EXPECT_STREQ(locale_paper().name, c.sheet)
+            << (c.papersize ? c.papersize : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
+            << (c.lc_paper ? c.lc_paper : "-") << " " << c.lang;
     }
     for (int i = 0; i < 4; ++i) {
         if (was_set[i])
