@@ -5,7 +5,7 @@
 # pids it must end at the end in start_pid (a process group), program and
 # xvfb_pid.
 #   bench_name=idle_bench
-#   source "$(dirname "$0")/../../bench/bench_lib.sh"
+#   source "$(dirname "$0")/../../../bench/bench_lib.sh"
 
 bench_fail() {
     echo "$bench_name: $*" >&2

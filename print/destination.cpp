@@ -1,4 +1,4 @@
-#include "pc/print/destination.h"
+#include "print/destination.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/print/page.h"
+#include "print/page.h"
 
 #include "pc/cp437.h"
 

@@ -1,9 +1,9 @@
-#include "pc/print/paper.h"
+#include "print/paper.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/print/pdf_pages.h"
+#include "print/pdf_pages.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
+#include "print/page.h"
+#include "print/paper.h"
 
 // Writes the PDF to the open descriptor `fd`. Returns "" or what went wrong
 // (the system's reason for a failed write, e.g. "No space left on device").

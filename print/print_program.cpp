@@ -1,7 +1,7 @@
 // Running the print program for one job: fork and exec, no shell; the job
 // through a memfd (the print program may die before it has read it, which
 // a pipe would answer with SIGPIPE here), the answer through a pipe.
-#include "pc/print/print_program.h"
+#include "print/print_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "pc/print/spooler.h"
+#include "print/spooler.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,11 +18,11 @@
 #include <thread>
 
 #include "pc/internal.h"
-#include "pc/print/destination.h"
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/print_program.h"
-#include "pc/print/text_pages.h"
+#include "print/destination.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/print_program.h"
+#include "print/text_pages.h"
 
 namespace {
 

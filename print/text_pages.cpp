@@ -1,4 +1,4 @@
-#include "pc/print/text_pages.h"
+#include "print/text_pages.h"
 
 std::string text_of_pages(const std::vector<PrintedPage>& pages)
 {

@@ -5,6 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "pc/print/page.h"
+#include "print/page.h"
 
 std::string text_of_pages(const std::vector<PrintedPage>& pages);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/print/cups_queue.h"
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/pdf_pages.h"
-#include "pc/print/print_program.h"
-#include "pc/print/text_pages.h"
+#include "print/cups_queue.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/pdf_pages.h"
+#include "print/print_program.h"
+#include "print/text_pages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "pc/sdl/damage.h"
+#include "hosts/sdl/damage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pc/sdl/scaler.h"
+#include "hosts/sdl/scaler.h"
 
 constexpr int DAMAGE_TILE_W = 8;
 constexpr int DAMAGE_TILE_H = 4;

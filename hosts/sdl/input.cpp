@@ -1,9 +1,9 @@
-#include "pc/sdl/input.h"
+#include "hosts/sdl/input.h"
 
 #include "pc/host.h"
-#include "pc/sdl/keymap.h"
-#include "pc/sdl/layout.h"
-#include "pc/sdl/text_input.h"
+#include "hosts/sdl/keymap.h"
+#include "hosts/shared/layout.h"
+#include "hosts/shared/text_input.h"
 
 namespace {
 

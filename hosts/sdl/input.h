@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "pc/sdl/window.h"
+#include "hosts/sdl/window.h"
 #include "pc/state.h"
 
 enum class WindowKey { none, fullscreen, screenshot, grab, scaling };

@@ -1,4 +1,4 @@
-#include "pc/sdl/keymap.h"
+#include "hosts/sdl/keymap.h"
 
 namespace {
 

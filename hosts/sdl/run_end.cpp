@@ -1,4 +1,4 @@
-#include "pc/sdl/run_end.h"
+#include "hosts/sdl/run_end.h"
 
 #include <dirent.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "pc/sdl/scaler.h"
+#include "hosts/sdl/scaler.h"
 
 #include <algorithm>
 #include <cstring>

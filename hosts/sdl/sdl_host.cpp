@@ -23,13 +23,13 @@
 
 #include "pc/host.h"
 #include "pc/hosts.h"
-#include "pc/port_settings.h"
-#include "pc/sdl/frame_clock.h"
-#include "pc/sdl/input.h"
-#include "pc/sdl/run_end.h"
-#include "pc/sdl/screenshot.h"
-#include "pc/sdl/title.h"
-#include "pc/sdl/window.h"
+#include "settings/port_settings.h"
+#include "hosts/sdl/frame_clock.h"
+#include "hosts/sdl/input.h"
+#include "hosts/sdl/run_end.h"
+#include "hosts/shared/screenshot.h"
+#include "hosts/sdl/title.h"
+#include "hosts/sdl/window.h"
 
 namespace {
 

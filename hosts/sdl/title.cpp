@@ -1,4 +1,4 @@
-#include "pc/sdl/title.h"
+#include "hosts/sdl/title.h"
 
 std::string window_title(const TitleState& state)
 {

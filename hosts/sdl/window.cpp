@@ -1,13 +1,13 @@
-#include "pc/sdl/window.h"
+#include "hosts/sdl/window.h"
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include "pc/port_settings.h"
-#include "pc/sdl/damage.h"
-#include "pc/sdl/window_icon.h"
-#include "pc/sdl/window_manager.h"
+#include "settings/port_settings.h"
+#include "hosts/sdl/damage.h"
+#include "hosts/sdl/window_icon.h"
+#include "hosts/sdl/window_manager.h"
 
 namespace {
 

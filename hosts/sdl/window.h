@@ -1,12 +1,12 @@
 // The one window of a run and what it shows: the PC's visible picture in
-// 4:3 (or with square pixels), scaled on the CPU (pc/sdl/scaler.h) as the
-// scaling mode says (pc/sdl/layout.h), letterboxed in black. Only what
+// 4:3 (or with square pixels), scaled on the CPU (hosts/sdl/scaler.h) as the
+// scaling mode says (hosts/shared/layout.h), letterboxed in black. Only what
 // changed since the last frame is scaled and sent to the window, and a
 // frame is sent only when the picture or its palette differ from the one
 // shown, or the window needs repainting.
 //
 // Two ways to the screen, chosen when the window opens (port setting
-// `renderer`, pc/sdl/README.md): the window's own surface (`surface`, the
+// `renderer`, hosts/sdl/README.md): the window's own surface (`surface`, the
 // default: plain memory that the desktop copies, only the changed
 // rectangles; no GPU and no driver threads), or an SDL renderer with one
 // streaming texture of the scaled picture (`gpu`, also taken by `auto` on
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/headless/visible_picture.h"
-#include "pc/sdl/layout.h"
-#include "pc/sdl/scaler.h"
+#include "hosts/shared/visible_picture.h"
+#include "hosts/shared/layout.h"
+#include "hosts/sdl/scaler.h"
 
 struct HostWindow {
     SDL_Window* window = nullptr;
@@ -53,7 +53,7 @@ void close_window(HostWindow& w);
 bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint);
 
 // Fullscreen at the desktop's resolution, or back; without a window manager
-// the window covers the display itself (pc/sdl/window_manager.h).
+// the window covers the display itself (hosts/sdl/window_manager.h).
 void toggle_fullscreen(HostWindow& w);
 // Keeps the desktop pointer inside the window, or lets it go.
 void set_pointer_grab(HostWindow& w, bool on);

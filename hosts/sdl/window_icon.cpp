@@ -1,4 +1,4 @@
-#include "pc/sdl/window_icon.h"
+#include "hosts/sdl/window_icon.h"
 
 #include "pc/rom_font.h"
 

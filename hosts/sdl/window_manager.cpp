@@ -1,4 +1,4 @@
-#include "pc/sdl/window_manager.h"
+#include "hosts/sdl/window_manager.h"
 
 #ifdef VEMI_HAVE_X11
 #include <SDL_syswm.h>

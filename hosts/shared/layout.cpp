@@ -1,4 +1,4 @@
-#include "pc/sdl/layout.h"
+#include "hosts/shared/layout.h"
 
 namespace {
 

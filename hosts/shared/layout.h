@@ -4,7 +4,7 @@
 // 640 x 350 with tall ones. How large, the scaling mode decides:
 //   sharp    the largest 4:3 picture that fits (the screen's full height in
 //            fullscreen); each pixel covers its share of screen pixels, so
-//            an edge blurs over at most one screen pixel (pc/sdl/scaler.h)
+//            an edge blurs over at most one screen pixel (hosts/sdl/scaler.h)
 //   integer  the largest whole multiple of the picture's width that fits,
 //            4:3 high; a window smaller than one multiple gets the largest
 //            4:3 picture that fits

@@ -1,4 +1,4 @@
-#include "pc/headless/png_file.h"
+#include "hosts/shared/png_file.h"
 
 #include <png.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pc/headless/visible_picture.h"
+#include "hosts/shared/visible_picture.h"
 
 // False with `error` set ("cannot write 'x.png': No such file or directory").
 bool write_indexed_png(const char* path, const VisiblePicture& picture, std::string& error);

@@ -1,4 +1,4 @@
-#include "pc/headless/runner.h"
+#include "hosts/shared/runner.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "pc/headless/png_file.h"
-#include "pc/headless/visible_picture.h"
+#include "hosts/shared/png_file.h"
+#include "hosts/shared/visible_picture.h"
 #include "pc/host.h"
 #include "pc/hosts.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/headless/script.h"
+#include "hosts/shared/script.h"
 #include "pc/state.h"
 
 struct HostTiming {

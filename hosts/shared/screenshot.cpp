@@ -1,11 +1,11 @@
-#include "pc/sdl/screenshot.h"
+#include "hosts/shared/screenshot.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "pc/headless/png_file.h"
-#include "pc/headless/visible_picture.h"
+#include "hosts/shared/png_file.h"
+#include "hosts/shared/visible_picture.h"
 
 std::string next_screenshot_name(const std::string& directory)
 {

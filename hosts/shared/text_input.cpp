@@ -1,4 +1,4 @@
-#include "pc/sdl/text_input.h"
+#include "hosts/shared/text_input.h"
 
 #include "pc/cp437_table.h"
 

@@ -1,4 +1,4 @@
-#include "pc/headless/visible_picture.h"
+#include "hosts/shared/visible_picture.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "pc/web/keymap.h"
+#include "hosts/web/keymap.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // the same turn of the event loop.
 #include <emscripten.h>
 
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 
 // clang-format off
 EM_JS(void, vemi_nap_js, (int ms), {

@@ -30,16 +30,16 @@ function(vemi_web_page target)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME vemi SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VEMI_PAGE_DIR})
   target_link_options(${target} PRIVATE "SHELL:--preload-file ${files}@/magazine")
-  configure_file(${CMAKE_SOURCE_DIR}/pc/web/page/index.html ${VEMI_PAGE_DIR}/index.html COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/hosts/web/page/index.html ${VEMI_PAGE_DIR}/index.html COPYONLY)
   # The music: libopenmpt for the web, from the npm package that
-  # scripts/test-web.sh installs (npm ci in pc/web); without it the page runs
+  # scripts/test-web.sh installs (npm ci in hosts/web); without it the page runs
   # without music.
-  set(music ${CMAKE_SOURCE_DIR}/pc/web/node_modules/chiptune3)
+  set(music ${CMAKE_SOURCE_DIR}/hosts/web/node_modules/chiptune3)
   if(EXISTS ${music}/chiptune3.js)
     foreach(name chiptune3.js chiptune3.worklet.js libopenmpt.worklet.js LICENSE)
       configure_file(${music}/${name} ${VEMI_PAGE_DIR}/chiptune3/${name} COPYONLY)
     endforeach()
   else()
-    message(WARNING "pc/web/node_modules/chiptune3 is not installed (npm ci --prefix pc/web): the page has no music")
+    message(WARNING "hosts/web/node_modules/chiptune3 is not installed (npm ci --prefix hosts/web): the page has no music")
   endif()
 endfunction()

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "pc/internal.h"
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/spooler.h"
-#include "pc/print/text_pages.h"
-#include "pc/web/web.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/spooler.h"
+#include "print/text_pages.h"
+#include "hosts/web/web.h"
 
 namespace {
 

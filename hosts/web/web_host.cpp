@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/headless/visible_picture.h"
+#include "hosts/shared/visible_picture.h"
 #include "pc/host.h"
-#include "pc/sdl/layout.h"
-#include "pc/sdl/text_input.h"
-#include "pc/web/keymap.h"
-#include "pc/web/web.h"
+#include "hosts/shared/layout.h"
+#include "hosts/shared/text_input.h"
+#include "hosts/web/keymap.h"
+#include "hosts/web/web.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #   - the intro in its last wait (a key or ten seconds), and its host;
 #   - the menu showing its list, and the headless host sleeping in its script.
 # A snapshot in the script marks where the rest begins.
-#   pc/bench/headless_idle.sh MAGAZINE_DIR [SECONDS]
+#   hosts/headless/bench/headless_idle.sh MAGAZINE_DIR [SECONDS]
 set -euo pipefail
 bench_name=headless_idle
-source "$(dirname "$0")/bench_lib.sh"
+source "$(dirname "$0")/../../../bench/bench_lib.sh"
 magazine=$(realpath "${1:?usage: headless_idle.sh MAGAZINE_DIR [SECONDS]}")
 seconds=${2:-5}
 bench_copy_magazine "$magazine"

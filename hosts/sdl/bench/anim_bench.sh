@@ -10,10 +10,10 @@
 # Measure a release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-release --target start_exe vemintro vemi8 vemi8_reader vemi_demo_issue vemi_host_sdl
-#   pc/sdl/bench/anim_bench.sh build-release/magazine [SECONDS]
+#   hosts/sdl/bench/anim_bench.sh build-release/magazine [SECONDS]
 set -euo pipefail
 bench_name=anim_bench
-source "$(dirname "$0")/../../bench/bench_lib.sh"
+source "$(dirname "$0")/../../../bench/bench_lib.sh"
 magazine=$(realpath "${1:?usage: anim_bench.sh MAGAZINE_DIR [SECONDS]}")
 seconds=${2:-20}
 

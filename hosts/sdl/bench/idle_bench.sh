@@ -6,10 +6,10 @@
 # most 2 %. Measure a release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-release --target start_exe vemi8 vemi8_reader vemi_demo_issue vemi_host_sdl
-#   pc/sdl/bench/idle_bench.sh build-release/magazine [SECONDS]
+#   hosts/sdl/bench/idle_bench.sh build-release/magazine [SECONDS]
 set -euo pipefail
 bench_name=idle_bench
-source "$(dirname "$0")/../../bench/bench_lib.sh"
+source "$(dirname "$0")/../../../bench/bench_lib.sh"
 magazine=$(realpath "${1:?usage: idle_bench.sh MAGAZINE_DIR [SECONDS]}")
 seconds=${2:-10}
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/headless/runner.h"
+#include "hosts/shared/runner.h"
 #include "pc/host.h"
 #include "pc/pc.h"
 #include "pc/testing.h"
