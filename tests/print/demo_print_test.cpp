@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "pc/print/paper.h"
+#include "print/paper.h"
 #include "print_check.h"
 #include "private_cups.h"
 #include "tests/support/child_process.h"
