@@ -7,8 +7,8 @@
 
 #include "magtext/issue_format.h"
 
-const char* const ISSUE_FILE_NAMES[ISSUE_FILE_COUNT] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME,
-                                                        "vemi8.-3-", "vemi8.-4-"};
+const char* const ISSUE_FILE_NAMES[ISSUE_FILE_COUNT] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME, "vemi8.-3-",
+                                                        "vemi8.-4-"};
 
 namespace {
 
@@ -52,8 +52,8 @@ bool find_issue_files(const std::string& dir, IssueFolder& folder, std::string& 
         struct stat st {};
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (!folder.paths[index].empty()) {
-            problem = "the issue folder " + dir + " holds both " + folder.paths[index].substr(dir.size() + 1)
-                      + " and " + name + ", which differ only in case; remove one";
+            problem = "the issue folder " + dir + " holds both " + folder.paths[index].substr(dir.size() + 1) + " and "
+                      + name + ", which differ only in case; remove one";
             ok = false;
             break;
         }

@@ -45,8 +45,7 @@ void remove_leftovers(const std::string& magazine_dir)
 
 // Unpacks into a new folder beside the old copy, then swaps the two in one
 // step, so that a run of the same issue never sees a half unpacked one.
-bool unpack_into(const std::string& source, IssueSourceKind kind, const std::string& magazine_dir,
-                 std::string& problem)
+bool unpack_into(const std::string& source, IssueSourceKind kind, const std::string& magazine_dir, std::string& problem)
 {
     remove_leftovers(magazine_dir);
     const std::string fresh = magazine_dir + "/" + NEW_FOLDER_MARK + std::to_string(getpid());
@@ -65,8 +64,7 @@ bool unpack_into(const std::string& source, IssueSourceKind kind, const std::str
 
 }  // namespace
 
-bool open_issue_source(const std::string& data_dir, const std::string& given, OpenedIssue& issue,
-                       std::string& problem)
+bool open_issue_source(const std::string& data_dir, const std::string& given, OpenedIssue& issue, std::string& problem)
 {
     char resolved[PATH_MAX];
     if (realpath(given.c_str(), resolved) == nullptr) {

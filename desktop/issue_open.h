@@ -20,5 +20,4 @@ struct OpenedIssue {
 constexpr char UNPACKED_FOLDER[] = "issue";
 
 // False with a message naming what is wrong with the source.
-bool open_issue_source(const std::string& data_dir, const std::string& given, OpenedIssue& issue,
-                       std::string& problem);
+bool open_issue_source(const std::string& data_dir, const std::string& given, OpenedIssue& issue, std::string& problem);

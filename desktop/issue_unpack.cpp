@@ -206,8 +206,7 @@ bool list_archive(const std::string& source, Listing& listing, std::string& prob
     return true;
 }
 
-bool unpack_archive(const std::string& source, const std::string& folder, const std::string& dest,
-                    std::string& problem)
+bool unpack_archive(const std::string& source, const std::string& folder, const std::string& dest, std::string& problem)
 {
     Archive a = open_archive(source, problem);
     if (!a) return false;
@@ -302,15 +301,15 @@ int run_tool(const std::vector<std::string>& argv, std::string& output)
         _exit(127);
     }
     close(pipe_fds[1]);
-    timespec start {};
+    timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool cut = false;
     char chunk[4096];
     for (;;) {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const long left_ms = TOOL_SECONDS * 1000L - ((now.tv_sec - start.tv_sec) * 1000L
-                                                     + (now.tv_nsec - start.tv_nsec) / 1000000L);
+        const long left_ms =
+            TOOL_SECONDS * 1000L - ((now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L);
         pollfd p{pipe_fds[0], POLLIN, 0};
         if (left_ms <= 0 || poll(&p, 1, static_cast<int>(left_ms)) == 0) {
             cut = true;
@@ -367,8 +366,8 @@ bool list_image(const std::string& source, Listing& listing, std::string& proble
     return true;
 }
 
-bool unpack_image(const std::string& source, const Listing& listing, const std::string& folder,
-                  const std::string& dest, std::string& problem)
+bool unpack_image(const std::string& source, const Listing& listing, const std::string& folder, const std::string& dest,
+                  std::string& problem)
 {
     const auto& files = listing.folders.at(folder);
     for (int i = 0; i < ISSUE_FILE_COUNT; ++i) {
@@ -422,12 +421,12 @@ bool issue_source_kind(const std::string& path, IssueSourceKind& kind, std::stri
         return false;
     }
     kind = looks_like_floppy_image(path, static_cast<uint64_t>(st.st_size)) ? IssueSourceKind::floppy_image
-                                                                             : IssueSourceKind::archive;
+                                                                            : IssueSourceKind::archive;
     return true;
 }
 
-bool unpack_issue(const std::string& source, IssueSourceKind kind, const std::string& dest,
-                  std::string& issue_folder, std::string& problem)
+bool unpack_issue(const std::string& source, IssueSourceKind kind, const std::string& dest, std::string& issue_folder,
+                  std::string& problem)
 {
     Listing listing;
     const bool image = kind == IssueSourceKind::floppy_image;

@@ -29,5 +29,5 @@ bool issue_source_kind(const std::string& path, IssueSourceKind& kind, std::stri
 // `issue_folder` receives the folder inside the source that held the issue
 // ("" for its top). False with a message that names what was found: no
 // issue, two issues, a member too large, a damaged member.
-bool unpack_issue(const std::string& source, IssueSourceKind kind, const std::string& dest,
-                  std::string& issue_folder, std::string& problem);
+bool unpack_issue(const std::string& source, IssueSourceKind kind, const std::string& dest, std::string& issue_folder,
+                  std::string& problem);

@@ -75,7 +75,9 @@ bool read_shelf(const std::string& path, std::vector<ShelfEntry>& entries, std::
     // Only a plain file, never waiting on a FIFO, and no more than a shelf can hold.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return true;
+        // No shelf yet, or no folder for it (which making the magazine
+        // directory then names).
+        if (errno == ENOENT || errno == ENOTDIR) return true;
         problem = "the shelf " + path + " cannot be read: " + std::strerror(errno);
         return false;
     }
@@ -125,8 +127,10 @@ bool write_shelf(const std::string& path, const std::vector<ShelfEntry>& entries
     while (ok && done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
@@ -145,8 +149,8 @@ void shelve(std::vector<ShelfEntry>& entries, ShelfEntry entry)
                   entries.end());
     const std::string base = entry.name;
     for (int n = 2;; ++n) {
-        const bool taken = std::any_of(entries.begin(), entries.end(),
-                                       [&](const ShelfEntry& e) { return e.name == entry.name; });
+        const bool taken =
+            std::any_of(entries.begin(), entries.end(), [&](const ShelfEntry& e) { return e.name == entry.name; });
         if (!taken) break;
         entry.name = base + " (" + std::to_string(n) + ")";
     }

@@ -32,7 +32,7 @@ std::string for_the_screen(const std::string& text)
 std::string date_of(int64_t when)
 {
     const time_t t = static_cast<time_t>(when);
-    tm local {};
+    tm local{};
     char text[16] = "";
     if (localtime_r(&t, &local) != nullptr) strftime(text, sizeof text, "%d.%m.%Y", &local);
     return text;
@@ -46,8 +46,8 @@ void show(const std::vector<ShelfEntry>& entries, int shown)
     pc_print("Welche Ausgabe willst du lesen?\n\n");
     for (int i = 0; i < shown; ++i) {
         const ShelfEntry& e = entries[static_cast<std::size_t>(i)];
-        const std::string line = std::to_string(i + 1) + " " + for_the_screen(e.name) + "  (zuletzt gelesen "
-                                 + date_of(e.last_read) + ")\n";
+        const std::string line =
+            std::to_string(i + 1) + " " + for_the_screen(e.name) + "  (zuletzt gelesen " + date_of(e.last_read) + ")\n";
         pc_print(line.c_str());
     }
     pc_print("\nZiffer oder Klick: lesen, Esc: Ende");

@@ -26,7 +26,7 @@
 namespace {
 
 const char USAGE[] =
-    "Usage: vemi8 [--setup] [--issue DIR|FILE]\n"
+    "Usage: vemi8 [--setup] [--issue] [DIR|FILE]\n"
     "       vemi8 --list | --forget NAME\n"
     "       vemi8 --help | --version\n"
     "\n"
@@ -75,7 +75,6 @@ std::string for_the_screen(const std::string& text)
     std::exit(FAILURE_STATUS);
 }
 
-
 // The installed issue's name on the shelf.
 constexpr char INSTALLED_ISSUE_NAME[] = "vemi8";
 constexpr char SETTINGS_FILE[] = "vemi8.cfg";
@@ -87,7 +86,7 @@ int list_shelf(const std::vector<ShelfEntry>& shelf)
     if (shelf.empty()) std::printf("vemi8: the shelf is empty\n");
     for (const ShelfEntry& e : shelf) {
         const time_t when = static_cast<time_t>(e.last_read);
-        tm local {};
+        tm local{};
         char date[32] = "?";
         if (localtime_r(&when, &local) != nullptr) strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
         std::printf("%s\t%s\t%s\n", e.name.c_str(), date, e.source.empty() ? "(installed)" : e.source.c_str());
@@ -146,7 +145,7 @@ void share_set_up_answers(const std::vector<ShelfEntry>& shelf, const OpenedIssu
         std::vector<std::string> dirs;
         for (const ShelfEntry& e : shelf) dirs.push_back(e.magazine_dir);
         dirs.push_back(user_magazine_dir(user_data_dir(), ""));
-        timespec newest {};
+        timespec newest{};
         for (const std::string& dir : dirs) {
             const std::string path = dir + "/" + SETTINGS_FILE;
             struct stat other {};
@@ -203,6 +202,9 @@ bool parse(int argc, char** argv, Options& options)
             options.issue = arg.substr(8);
         } else if (arg == "--forget" && i + 1 < argc) {
             options.forget = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && options.issue.empty()) {
+            // The desktop's "open with": the file or folder alone.
+            options.issue = arg;
         } else {
             const char* what = arg == "--issue"    ? "--issue needs a folder or file"
                                : arg == "--forget" ? "--forget needs a name"
@@ -242,7 +244,8 @@ int main(int argc, char** argv)
     if (!read_shelf(shelf_path, shelf, problem)) fail(problem);
     if (options.list) return list_shelf(shelf);
     if (!options.forget.empty()) {
-        if (!unshelve(shelf, options.forget)) fail("no issue called " + options.forget + " is on the shelf (vemi8 --list)");
+        if (!unshelve(shelf, options.forget))
+            fail("no issue called " + options.forget + " is on the shelf (vemi8 --list)");
         if (!write_shelf(shelf_path, shelf, problem)) fail(problem);
         std::printf("vemi8: %s is off the shelf; its magazine directory stays\n", options.forget.c_str());
         return 0;

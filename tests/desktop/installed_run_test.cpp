@@ -26,11 +26,11 @@
 #include "desktop/sha256.h"
 #include "pc/rom_font.h"
 #include "pc/sdl/run_end.h"
+#include "tests/desktop/installation.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/xvfb_session.h"
-#include "tests/desktop/installation.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int WAIT_S = 40;  // generous: a sanitizer build on a busy machine
 const char APP_ID[] = "de.vemi.MagSystem";
 
-using test_support::read_file;
 using desktop_test::Installation;
 using desktop_test::installation;
 using desktop_test::run;
+using test_support::read_file;
 
 using test_support::have_program;
 using test_support::wait_for;

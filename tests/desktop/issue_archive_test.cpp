@@ -103,13 +103,11 @@ TEST(IssueArchives, ZipLhaAndADisketteImageGiveTheIssueAndNothingElse)
     test_support::write_file(work / "src/AUSGABE8/LIESMICH.TXT", "Viel Spass!\r\n");
     test_support::write_file(work / "src/FILE_ID.DIZ", "VEMi 8\r\n");
     std::string out;
-    ASSERT_EQ(run({"sh", "-c", "cd '" + (work / "src").string() + "' && zip -q -r ../a8.zip AUSGABE8 FILE_ID.DIZ"},
-                  &out),
-              0)
+    ASSERT_EQ(
+        run({"sh", "-c", "cd '" + (work / "src").string() + "' && zip -q -r ../a8.zip AUSGABE8 FILE_ID.DIZ"}, &out), 0)
         << out;
-    ASSERT_EQ(run({"sh", "-c", "cd '" + (work / "src").string() + "' && lha aq ../a8.lzh AUSGABE8/* FILE_ID.DIZ"},
-                  &out),
-              0)
+    ASSERT_EQ(
+        run({"sh", "-c", "cd '" + (work / "src").string() + "' && lha aq ../a8.lzh AUSGABE8/* FILE_ID.DIZ"}, &out), 0)
         << out;
     const std::string image = (work / "a8.img").string();
     ASSERT_EQ(run({"mkfs.fat", "-C", image, "1440"}, &out), 0) << out;
@@ -157,8 +155,9 @@ TEST(IssueArchives, HostileArchivesWriteNothingAndSayWhatTheyHold)
     std::string out;
     ASSERT_EQ(symlink("/etc/passwd", (work / "VEMI8TXT.DAT").c_str()), 0);
     ASSERT_EQ(run({"sh", "-c",
-                   "cd '" + work.string() + "' && cp I/VEMI8.-6- I/VEMI8.-5- . && zip -q --symlinks link.zip "
-                   "VEMI8TXT.DAT VEMI8.-6- VEMI8.-5- && rm VEMI8TXT.DAT VEMI8.-6- VEMI8.-5-"},
+                   "cd '" + work.string()
+                       + "' && cp I/VEMI8.-6- I/VEMI8.-5- . && zip -q --symlinks link.zip "
+                         "VEMI8TXT.DAT VEMI8.-6- VEMI8.-5- && rm VEMI8TXT.DAT VEMI8.-6- VEMI8.-5-"},
                   &out),
               0)
         << out;
@@ -215,17 +214,18 @@ TEST(IssueArchives, ADamagedMemberIsNamed)
     const fs::path work = scratch.path();
     lay_out_capitals(work / "I");
     std::string out;
-    ASSERT_EQ(run({"sh", "-c", "cd '" + (work / "I").string() + "' && zip -q ../d.zip VEMI8TXT.DAT VEMI8.-6- VEMI8.-5-"},
-                  &out),
-              0)
+    ASSERT_EQ(
+        run({"sh", "-c", "cd '" + (work / "I").string() + "' && zip -q ../d.zip VEMI8TXT.DAT VEMI8.-6- VEMI8.-5-"},
+            &out),
+        0)
         << out;
     // A stretch of the text file's compressed bytes turned over.
     std::string bytes = test_support::read_file(work / "d.zip");
     for (std::size_t i = 200; i < 400; ++i) bytes[i] = static_cast<char>(~bytes[i]);
     test_support::write_file(work / "d.zip", bytes);
     std::string inside, problem;
-    EXPECT_FALSE(unpack_issue((work / "d.zip").string(), IssueSourceKind::archive, (work / "out").string(), inside,
-                              problem));
+    EXPECT_FALSE(
+        unpack_issue((work / "d.zip").string(), IssueSourceKind::archive, (work / "out").string(), inside, problem));
     EXPECT_NE(problem.find("damaged"), std::string::npos) << problem;
     EXPECT_FALSE(fs::exists(work / "out"));
 }
