@@ -38,11 +38,18 @@ std::string date_of(int64_t when)
     return text;
 }
 
-void show(const std::vector<ShelfEntry>& entries, int shown)
+// Text mode 3 set anew: a cleared screen, the cursor at the top left, and
+// no text left that waits for a key.
+void clear_screen()
 {
     Regs r;
-    r.ax = 0x0003;  // a cleared text screen, the cursor at the top left
+    r.ax = 0x0003;
     pc_int10(r);
+}
+
+void show(const std::vector<ShelfEntry>& entries, int shown)
+{
+    clear_screen();
     pc_print("Welche Ausgabe willst du lesen?\n\n");
     for (int i = 0; i < shown; ++i) {
         const ShelfEntry& e = entries[static_cast<std::size_t>(i)];
@@ -70,16 +77,14 @@ int clicked_line(int shown)
     return row >= 0 && row < shown ? row : -1;
 }
 
-}  // namespace
-
-int choose_from_shelf(const std::vector<ShelfEntry>& entries, bool with_mouse)
+int choose_line(const std::vector<ShelfEntry>& entries, bool with_mouse)
 {
     const int shown = static_cast<int>(entries.size() < SHELF_SHOWN ? entries.size() : SHELF_SHOWN);
-    show(entries, shown);
     if (with_mouse) {
         Regs reset;
         pc_int33(reset);  // function 0: the driver's defaults
     }
+    show(entries, shown);
     for (;;) {
         if (with_mouse) {
             const int line = clicked_line(shown);
@@ -99,4 +104,13 @@ int choose_from_shelf(const std::vector<ShelfEntry>& entries, bool with_mouse)
         }
         if (key >= '1' && key < '1' + shown) return key - '1';
     }
+}
+
+}  // namespace
+
+int choose_from_shelf(const std::vector<ShelfEntry>& entries, bool with_mouse)
+{
+    const int chosen = choose_line(entries, with_mouse);
+    clear_screen();  // the shelf answered: the issue starts on a clean screen
+    return chosen;
 }

@@ -117,6 +117,16 @@ TEST_F(ShelfRun, ArchivesAndImagesShowTheDemoIssueAndTheShelfOpensTheOneChosen)
     ASSERT_EQ(vemi8({"--list"}, "", &out), 0) << out;
     EXPECT_EQ(out.rfind("A8ZIP\t", 0), 0u) << "the issue chosen is the newest read:\n" << out;
 
+    // Now 1 A8ZIP, 2 A8DISK: a click on the second line (text row 3 of the
+    // mouse driver's 640 x 200 screen) opens it.
+    ASSERT_EQ(vemi8({}, std::string("wait-mode 3 20000\nwait-stable 300 20000\nmouse 100 28\nclick left\n") + SNAP_MENU,
+                    &out, &snap),
+              0)
+        << out;
+    EXPECT_EQ(read_file(snap), demo_screen);
+    ASSERT_EQ(vemi8({"--list"}, "", &out), 0) << out;
+    EXPECT_EQ(out.rfind("A8DISK\t", 0), 0u) << "the issue clicked is the newest read:\n" << out;
+
     ASSERT_EQ(vemi8({"--forget", "A8LHA"}, "", &out), 0) << out;
     ASSERT_EQ(vemi8({"--list"}, "", &out), 0) << out;
     EXPECT_EQ(out.find("A8LHA"), std::string::npos) << out;
