@@ -21,7 +21,7 @@
 #include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
 #include "pc/pc.h"
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 namespace {
 
