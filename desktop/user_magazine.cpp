@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 
+#include "desktop/issue_files.h"
 #include "desktop/sha256.h"
 #include "magtext/issue_format.h"
 
@@ -126,6 +127,11 @@ void remove_stale(const std::string& dir, const std::map<std::string, std::strin
 
 }  // namespace
 
+bool make_user_dirs(const std::string& path, std::string& problem)
+{
+    return make_dirs(path, problem);
+}
+
 std::string user_data_dir()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -153,16 +159,13 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     std::map<std::string, std::string> expected;
     for (const InstalledFile& file : installed.files) expected[file.name] = installed.dir + "/" + file.name;
     if (!issue_dir.empty()) {
-        for (const char* data : ISSUE_DATA_FILES) {
-            const std::string path = issue_dir + "/" + data;
-            struct stat st {};
-            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-                problem = "the issue file " + path + " is missing (an issue is a folder of vemi8txt.dat, "
-                          "vemi8.-6- and vemi8.-5-)";
-                return false;
-            }
-            expected[data] = path;
-        }
+        // The issue's files under the names the programs open, whatever
+        // their case in the issue's folder; its music replaces the installed
+        // pieces where it brings its own.
+        IssueFolder folder;
+        if (!find_issue_files(issue_dir, folder, problem)) return false;
+        for (int i = 0; i < ISSUE_FILE_COUNT; ++i)
+            if (!folder.paths[i].empty()) expected[ISSUE_FILE_NAMES[i]] = folder.paths[i];
     }
     for (const char* data : ISSUE_DATA_FILES) {
         if (expected.count(data) == 0) {

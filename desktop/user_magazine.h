@@ -25,6 +25,10 @@ std::string user_data_dir();
 // the issue in issue_dir (an absolute path).
 std::string user_magazine_dir(const std::string& data_dir, const std::string& issue_dir);
 
+// mkdir -p of a per-user directory; false with a message naming the folder
+// that failed.
+bool make_user_dirs(const std::string& path, std::string& problem);
+
 // Makes or mends `user_dir`: links to every installed file, the issue's
 // data files taken from issue_dir when it is not empty. False with a
 // message that names the directory or file.

@@ -2,15 +2,23 @@
 // makes or mends the reader's own magazine directory and runs start.exe in
 // it. Started without a terminal (from the desktop), the run keeps its
 // console in the window: the set-up dialogue and every message show there.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "desktop/installed_files.h"
+#include "desktop/issue_files.h"
+#include "desktop/issue_open.h"
+#include "desktop/shelf.h"
+#include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
 #include "pc/pc.h"
 #include "settings/port_settings.h"
@@ -18,15 +26,22 @@
 namespace {
 
 const char USAGE[] =
-    "Usage: vemi8 [--setup] [--issue DIR]\n"
+    "Usage: vemi8 [--setup] [--issue] [DIR|FILE]\n"
+    "       vemi8 --list | --forget NAME\n"
     "       vemi8 --help | --version\n"
     "\n"
     "Starts the magazine in your own magazine directory\n"
     "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
+    "With more than one issue on the shelf, the shelf comes first.\n"
     "\n"
-    "  --setup      ask the set-up questions again (start.exe /s)\n"
-    "  --issue DIR  run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-,\n"
-    "               for example made with 'vemi-issue build')\n"
+    "  --setup       ask the set-up questions again (start.exe /s)\n"
+    "  --issue DIR   run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-\n"
+    "                in any case, for example made with 'vemi-issue build')\n"
+    "  --issue FILE  run the issue in an archive (ZIP, LHA/LZH, tar, 7z, ...)\n"
+    "                or a diskette image (.img, .ima); it is unpacked into\n"
+    "                its own magazine directory and put on the shelf\n"
+    "  --list        list the issues on the shelf\n"
+    "  --forget NAME take the issue NAME off the shelf\n"
     "  --help       show this help\n"
     "  --version    show the version\n"
     "\n"
@@ -60,9 +75,108 @@ std::string for_the_screen(const std::string& text)
     std::exit(FAILURE_STATUS);
 }
 
+// The installed issue's name on the shelf.
+constexpr char INSTALLED_ISSUE_NAME[] = "vemi8";
+constexpr char SETTINGS_FILE[] = "vemi8.cfg";
+// vemi8.cfg holds three bytes; anything larger is not one to share.
+constexpr std::size_t SETTINGS_LIMIT = 64;
+
+int list_shelf(const std::vector<ShelfEntry>& shelf)
+{
+    if (shelf.empty()) std::printf("vemi8: the shelf is empty\n");
+    for (const ShelfEntry& e : shelf) {
+        const time_t when = static_cast<time_t>(e.last_read);
+        tm local{};
+        char date[32] = "?";
+        if (localtime_r(&when, &local) != nullptr) strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+        std::printf("%s\t%s\t%s\n", e.name.c_str(), date, e.source.empty() ? "(installed)" : e.source.c_str());
+    }
+    return 0;
+}
+
+// An issue named on the command line or kept on the shelf. When an archive
+// on the shelf is gone, what was unpacked from it last time is read.
+bool open_shelved_or_named(const std::string& data_dir, const std::string& source, OpenedIssue& issue,
+                           std::string& problem)
+{
+    const std::string shelved_dir = issue.magazine_dir;
+    if (open_issue_source(data_dir, source, issue, problem)) return true;
+    if (shelved_dir.empty()) return false;
+    IssueFolder folder;
+    std::string unused;
+    const std::string unpacked = shelved_dir + "/" + UNPACKED_FOLDER;
+    if (!find_issue_files(unpacked, folder, unused)) return false;
+    issue = OpenedIssue{issue_name_of(source, true), source, shelved_dir, unpacked};
+    return true;
+}
+
+// The bytes of a plain vemi8.cfg, never waiting on a FIFO; false otherwise.
+bool read_settings(const std::string& path, std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char buffer[SETTINGS_LIMIT];
+    ssize_t n = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= SETTINGS_LIMIT)
+        n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    if (n < 0) return false;
+    bytes.assign(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+// The set-up answers are asked once for every issue: a magazine directory
+// without vemi8.cfg gets the issue's own, where it brings one, or else the
+// answers given last in any other issue's directory.
+void share_set_up_answers(const std::vector<ShelfEntry>& shelf, const OpenedIssue& issue)
+{
+    const std::string target = issue.magazine_dir + "/" + SETTINGS_FILE;
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0) return;
+    std::string bytes;
+    bool found = false;
+    if (!issue.issue_dir.empty()) {
+        // vemi8.cfg in any case, as DOS would have found it.
+        const std::string lower = issue.issue_dir + "/" + SETTINGS_FILE;
+        found = read_settings(lower, bytes) || read_settings(issue.issue_dir + "/VEMI8.CFG", bytes);
+    }
+    if (!found) {
+        std::vector<std::string> dirs;
+        for (const ShelfEntry& e : shelf) dirs.push_back(e.magazine_dir);
+        dirs.push_back(user_magazine_dir(user_data_dir(), ""));
+        timespec newest{};
+        for (const std::string& dir : dirs) {
+            const std::string path = dir + "/" + SETTINGS_FILE;
+            struct stat other {};
+            std::string candidate;
+            if (dir == issue.magazine_dir || stat(path.c_str(), &other) != 0) continue;
+            const bool newer = other.st_mtim.tv_sec > newest.tv_sec
+                               || (other.st_mtim.tv_sec == newest.tv_sec && other.st_mtim.tv_nsec > newest.tv_nsec);
+            if (newer && read_settings(path, candidate)) {
+                bytes = candidate;
+                newest = other.st_mtim;
+                found = true;
+            }
+        }
+    }
+    if (!found) return;
+    // Written beside it and linked into place, so that answers that a run
+    // has written meanwhile are never replaced.
+    const std::string fresh = target + ".shared-" + std::to_string(getpid());
+    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    if (written) link(fresh.c_str(), target.c_str());
+    unlink(fresh.c_str());
+}
+
 struct Options {
     bool setup = false;
-    std::string issue_dir;
+    bool list = false;
+    std::string issue;   // a folder, archive or image
+    std::string forget;  // a name on the shelf
 };
 
 // False when the command line is wrong; the message is printed.
@@ -80,13 +194,22 @@ bool parse(int argc, char** argv, Options& options)
         }
         if (arg == "--setup") {
             options.setup = true;
+        } else if (arg == "--list") {
+            options.list = true;
         } else if (arg == "--issue" && i + 1 < argc) {
-            options.issue_dir = argv[++i];
+            options.issue = argv[++i];
         } else if (arg.rfind("--issue=", 0) == 0) {
-            options.issue_dir = arg.substr(8);
+            options.issue = arg.substr(8);
+        } else if (arg == "--forget" && i + 1 < argc) {
+            options.forget = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && options.issue.empty()) {
+            // The desktop's "open with": the file or folder alone.
+            options.issue = arg;
         } else {
-            std::fprintf(stderr, "vemi8: %s: %s\n%s", arg == "--issue" ? "--issue needs a folder" : "unknown argument",
-                         arg.c_str(), USAGE);
+            const char* what = arg == "--issue"    ? "--issue needs a folder or file"
+                               : arg == "--forget" ? "--forget needs a name"
+                                                   : "unknown argument";
+            std::fprintf(stderr, "vemi8: %s: %s\n%s", what, arg.c_str(), USAGE);
             return false;
         }
     }
@@ -114,23 +237,56 @@ int main(int argc, char** argv)
     std::string problem;
     if (!check_installed_magazine(installed_dir, installed, problem)) fail(problem);
 
-    std::string issue_dir;
-    if (!options.issue_dir.empty()) {
-        char resolved[4096];
-        if (realpath(options.issue_dir.c_str(), resolved) == nullptr)
-            fail("the issue folder " + options.issue_dir + " cannot be opened: " + std::strerror(errno));
-        issue_dir = resolved;
-    }
-
     const std::string data_dir = user_data_dir();
     if (data_dir.empty()) fail("neither XDG_DATA_HOME nor HOME is set; there is no place for your magazine directory");
-    const std::string user_dir = user_magazine_dir(data_dir, issue_dir);
-    if (!prepare_user_magazine(installed, issue_dir, user_dir, problem)) fail(problem);
+    const std::string shelf_path = shelf_file(data_dir);
+    std::vector<ShelfEntry> shelf;
+    if (!read_shelf(shelf_path, shelf, problem)) fail(problem);
+    if (options.list) return list_shelf(shelf);
+    if (!options.forget.empty()) {
+        if (!unshelve(shelf, options.forget))
+            fail("no issue called " + options.forget + " is on the shelf (vemi8 --list)");
+        if (!write_shelf(shelf_path, shelf, problem)) fail(problem);
+        std::printf("vemi8: %s is off the shelf; its magazine directory stays\n", options.forget.c_str());
+        return 0;
+    }
+
+    // Which issue: the one named, the one chosen from the shelf, or the
+    // installed one.
+    bool pc_booted = false;
+    OpenedIssue issue;
+    std::string issue_source = options.issue;
+    if (issue_source.empty() && shelf.size() > 1) {
+        pc_boot();
+        pc_booted = true;
+        const int chosen = choose_from_shelf(shelf, g_console_in_window);
+        if (chosen < 0) return 0;
+        issue_source = shelf[static_cast<std::size_t>(chosen)].source;
+        issue.magazine_dir = shelf[static_cast<std::size_t>(chosen)].magazine_dir;
+    }
+    if (!issue_source.empty()) {
+        if (!open_shelved_or_named(data_dir, issue_source, issue, problem)) fail(problem);
+    } else {
+        issue = OpenedIssue{INSTALLED_ISSUE_NAME, "", user_magazine_dir(data_dir, ""), ""};
+    }
+    const std::string& user_dir = issue.magazine_dir;
+    if (!prepare_user_magazine(installed, issue.issue_dir, user_dir, problem)) fail(problem);
+    share_set_up_answers(shelf, issue);
+
+    shelve(shelf, ShelfEntry{issue.name, issue.source, issue.magazine_dir, static_cast<int64_t>(std::time(nullptr))});
+    if (!write_shelf(shelf_path, shelf, problem)) std::fprintf(stderr, "vemi8: %s\n", problem.c_str());
 
     if (chdir(user_dir.c_str()) != 0)
         fail("cannot enter the magazine directory " + user_dir + ": " + std::strerror(errno));
     const char* start_argv[] = {"start.exe", options.setup ? "/s" : nullptr, nullptr};
     std::fflush(nullptr);
+    // After the shelf the run has its PC and window already: start.exe runs
+    // on them, as the programs start one another.
+    if (pc_booted) {
+        const int status = pc_exec("start.exe", start_argv);
+        if (pc_exec_error() != 0) fail("cannot start " + user_dir + "/start.exe");
+        return status;
+    }
     execv("./start.exe", const_cast<char* const*>(start_argv));
     fail("cannot start " + user_dir + "/start.exe: " + std::strerror(errno));
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "desktop/issue_files.h"
 #include "magtext/issue_format.h"
 
 namespace tools {
@@ -26,8 +27,17 @@ std::string base_name(const std::string& path)
 
 IssueFiles issue_files_in(const std::string& dir)
 {
+    // Whatever the case of their names, as DOS found them; where a file is
+    // missing (or two differ only in case) its lower-case name is checked,
+    // which names the fault.
     const std::filesystem::path d(dir);
-    return {(d / TEXT_FILE_NAME).string(), (d / PICTURE_FILE_NAME).string(), (d / FONT_FILE_NAME).string()};
+    IssueFolder folder;
+    std::string problem;
+    find_issue_files(dir, folder, problem);
+    const auto found = [&](int i, const char* name) {
+        return folder.paths[i].empty() || !problem.empty() ? (d / name).string() : folder.paths[i];
+    };
+    return {found(0, TEXT_FILE_NAME), found(1, PICTURE_FILE_NAME), found(2, FONT_FILE_NAME)};
 }
 
 void check_issue(const IssueFiles& files, Findings& findings)

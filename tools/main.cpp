@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/issue_unpack.h"
 #include "tools/build_issue.h"
 #include "tools/check_issue.h"
 #include "tools/draw_pictures.h"
@@ -15,9 +21,9 @@ namespace {
 
 constexpr const char* usage_text =
     "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
-    "       vemi-issue check DIR | TEXTFILE PICTUREFILE FONTFILE\n"
+    "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
     "       vemi-issue draw-pictures --out DIR [--font PSF]\n"
-    "       vemi-issue export-html ISSUE_DIR OUT_DIR\n"
+    "       vemi-issue export-html ISSUE_DIR|ARCHIVE OUT_DIR\n"
     "\n"
     "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
     "               directory from the sources: contents.txt, articles/NAME.txt,\n"
@@ -33,6 +39,9 @@ constexpr const char* usage_text =
     "export-html    writes the issue as a static web site into OUT_DIR: the\n"
     "               contents page (index.html) and a page per article, in the\n"
     "               issue's colours and font; an issue with errors is refused\n"
+    "An issue's files are found whatever the case of their names; an ARCHIVE\n"
+    "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
+    "from the folder in it that holds an issue.\n"
     "Exit status 2 for a wrong command line.\n";
 
 int usage(std::FILE* to, int status)
@@ -95,15 +104,56 @@ int run_build(const Options& o)
     return 0;
 }
 
+// An issue named by a folder, or by an archive or diskette image, which is
+// unpacked into a scratch folder for as long as the command runs.
+struct IssueInput {
+    std::string dir;
+    std::string scratch;
+    ~IssueInput()
+    {
+        if (!scratch.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        }
+    }
+};
+
+bool open_issue_input(const std::string& given, IssueInput& input)
+{
+    IssueSourceKind kind = IssueSourceKind::folder;
+    std::string problem;
+    if (!issue_source_kind(given, kind, problem) || kind == IssueSourceKind::folder) {
+        input.dir = given;  // a missing folder is named by the check itself
+        return true;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string scratch = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/vemi-issue-XXXXXX";
+    if (mkdtemp(scratch.data()) == nullptr) {
+        std::fprintf(stderr, "vemi-issue: cannot make a scratch folder in %s\n", scratch.c_str());
+        return false;
+    }
+    input.scratch = scratch;
+    input.dir = scratch + "/issue";
+    std::string inside;
+    if (!unpack_issue(given, kind, input.dir, inside, problem)) {
+        std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
+}
+
 int run_check(const Options& o)
 {
     tools::IssueFiles files;
-    if (o.rest.size() == 1 && o.source.empty() && o.out.empty())
-        files = tools::issue_files_in(o.rest[0]);
-    else if (o.rest.size() == 3 && o.source.empty() && o.out.empty())
+    IssueInput input;
+    if (o.rest.size() == 1 && o.source.empty() && o.out.empty()) {
+        if (!open_issue_input(o.rest[0], input)) return 1;
+        files = tools::issue_files_in(input.dir);
+    } else if (o.rest.size() == 3 && o.source.empty() && o.out.empty()) {
         files = {o.rest[0], o.rest[1], o.rest[2]};
-    else
+    } else {
         return usage(stderr, 2);
+    }
     tools::Findings findings;
     tools::check_issue(files, findings);
     print_findings(findings);
@@ -132,7 +182,9 @@ int run_export(const Options& o)
     if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty()) return usage(stderr, 2);
     tools::Findings findings;
     std::string problem;
-    const bool exported = tools::export_html(o.rest[0], o.rest[1], findings, problem);
+    IssueInput input;
+    if (!open_issue_input(o.rest[0], input)) return 1;
+    const bool exported = tools::export_html(input.dir, o.rest[1], findings, problem);
     print_findings(findings);
     if (!exported) {
         std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());

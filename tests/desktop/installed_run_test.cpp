@@ -26,6 +26,7 @@
 #include "desktop/sha256.h"
 #include "pc/rom_font.h"
 #include "hosts/sdl/run_end.h"
+#include "tests/desktop/installation.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
@@ -39,26 +40,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int WAIT_S = 40;  // generous: a sanitizer build on a busy machine
 const char APP_ID[] = "de.vemi.MagSystem";
 
+using desktop_test::Installation;
+using desktop_test::installation;
+using desktop_test::run;
 using test_support::read_file;
 
 using test_support::have_program;
 using test_support::wait_for;
 using test_support::XvfbSession;
-
-// A program's exit status (-1 when it did not end within five minutes), its
-// standard output and then its standard error into `output`; `input` on its
-// standard input.
-int run(const std::vector<std::string>& argv, std::string* output = nullptr,
-        const std::vector<std::string>& environment = {}, const std::string& input = "")
-{
-    test_support::ChildSetup setup;
-    setup.program = argv.at(0);
-    setup.arguments.assign(argv.begin() + 1, argv.end());
-    setup.environment = environment;
-    const test_support::PipedRun result = test_support::run_piped(setup, input, std::chrono::minutes(5));
-    if (output != nullptr) *output = result.output + result.errors;
-    return result.timed_out ? -1 : result.status;
-}
 
 // Every file and link below `root` with its kind, mode and content.
 std::map<std::string, std::string> tree_of(const fs::path& root)
@@ -116,38 +105,6 @@ std::string joined(const std::vector<std::string>& lines)
     std::string all;
     for (const std::string& l : lines) all += l + "\n";
     return all;
-}
-
-// The magazine installed once for all tests of this file.
-struct Installation {
-    fs::path root;    // DESTDIR, or "/" for an installed package
-    fs::path prefix;  // root + prefix
-    bool ok = false;
-    std::string problem;
-};
-
-Installation& installation()
-{
-    static Installation inst = [] {
-        Installation i;
-        if (const char* prefix = std::getenv("VEMI8_INSTALLED_PREFIX"); prefix != nullptr && prefix[0] == '/') {
-            i.root = "/";
-            i.prefix = prefix;
-            i.ok = fs::exists(i.prefix / "bin/vemi8");
-            if (!i.ok) i.problem = std::string("no vemi8 in ") + prefix + "/bin";
-            return i;
-        }
-        static test_support::ScratchDir staged("desktop-install");  // removed when the tests end
-        i.root = staged.path();
-        i.prefix = i.root / "usr";
-        std::string out;
-        const int rc =
-            run({"cmake", "--install", VEMI_BUILD_DIR, "--prefix", "/usr"}, &out, {"DESTDIR=" + i.root.string()});
-        i.ok = rc == 0;
-        if (!i.ok) i.problem = "cmake --install failed:\n" + out;
-        return i;
-    }();
-    return inst;
 }
 
 TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
