@@ -21,8 +21,12 @@ uint16_t smaller(uint16_t a, uint16_t b)
     return a < b ? a : b;
 }
 
+// Whether the step now running cleared and redrew the text area.
+bool text_redrawn = false;
+
 void show_block_from(uint16_t top)
 {
+    text_redrawn = true;
     clear_text_area();
     reader_state.top_line = top;
     draw_block_lines(top, smaller(static_cast<uint16_t>(top + PAGE_LINES - 1), reader_state.last_line));
@@ -64,6 +68,7 @@ void wait_for_release()
 
 void next_page_step()
 {
+    text_redrawn = false;
     const uint32_t next_top = uint32_t{reader_state.block_base} + reader_state.top_line + PAGE_LINES;
     if (next_top > LAST_PAGE_TOP_LINE) {
         // The last page an article can have stays shown, as at its end.
@@ -88,6 +93,7 @@ void next_page_step()
 
 void previous_page_step()
 {
+    text_redrawn = false;
     if (reader_state.top_line != 0) {
         show_block_from(static_cast<uint16_t>(reader_state.top_line - PAGE_LINES));
     } else if (reader_state.block_base != 0) {
@@ -102,11 +108,15 @@ void previous_page_step()
 void pointer_refresh()
 {
     draw_scroll_bar(reader_state.top_line, reader_state.block_base, reader_state.bar_unit);
-    // Only the text area above the panel was redrawn. The pointer's rows in
-    // the panel keep the pixels saved when it was drawn there: the screen now
-    // shows the pointer itself in them, which must never become its
-    // background. A pointer wholly in the panel needs nothing new.
-    if (mouse_y < PANEL_TOP) {
+    // Only the text area above the panel can have been redrawn. The pointer's
+    // rows in the panel keep the pixels saved when it was drawn there: the
+    // screen now shows the pointer itself in them, which must never become
+    // its background. A pointer wholly in the panel needs nothing new, and
+    // neither does one over a text area that the step left standing (the
+    // first page paged back, the last paged on): the screen under it shows
+    // the pointer, its saved pixels are still what lies beneath. The bar is
+    // drawn again the same as it stood, since the page did not change.
+    if (text_redrawn && mouse_y < PANEL_TOP) {
         const uint16_t rows_above = smaller(POINTER_ROWS, static_cast<uint16_t>(PANEL_TOP - mouse_y));
         save_block(reader_state.pointer_background, static_cast<int16_t>(mouse_x), static_cast<int16_t>(mouse_y), 9,
                    static_cast<uint16_t>(rows_above * POINTER_WIDTH - 1));
