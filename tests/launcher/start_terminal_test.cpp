@@ -158,6 +158,34 @@ TEST_F(StartExe, OnATerminalNoSequenceAnswersOrLeavesATail)
     }
 }
 
+// Ctrl-C at any prompt of a dialogue asked again with /s ends start.exe by
+// the signal: nothing is started, and vemi8.cfg keeps the old settings,
+// since it is written only once the dialogue has come to its end.
+TEST_F(StartExe, OnATerminalCtrlCAtEveryPromptEndsTheRunAndKeepsTheOldSettings)
+{
+    const struct {
+        const char* answers;  // what is answered before the Ctrl-C
+        const std::string& prompt;
+    } cases[] = {{"", QUESTION_DEVICE}, {"2", QUESTION_PIECE}, {"21", QUESTION_INTRO}, {"21j", CLOSING_NOTE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        write_settings("142");
+        PtyChild child = start_on_pty(setup({"/s"}));
+        ASSERT_TRUE(wait_for_text(child, QUESTION_DEVICE)) << child.seen;
+        ASSERT_TRUE(wait_for_raw(child, true));
+        send_keys(child, c.answers);
+        ASSERT_TRUE(wait_for_text(child, c.prompt)) << child.seen;
+        send_keys(child, "\x03");
+        wait_for_end(child);
+        ASSERT_FALSE(child.timed_out) << "Ctrl-C did not end start.exe";
+        EXPECT_TRUE(WIFSIGNALED(child.wait_status) && WTERMSIG(child.wait_status) == SIGINT)
+            << "status " << child.wait_status;
+        EXPECT_EQ(settings(), "142");
+        EXPECT_EQ(take_calls(), std::vector<std::string>{}) << "a program was started after Ctrl-C";
+        close_pty(child);
+    }
+}
+
 // Ctrl-Z gives the terminal back while the dialogue is stopped, `fg` (here
 // SIGCONT to the job) takes it raw again; Ctrl-\ ends it with the terminal
 // as it was found.
