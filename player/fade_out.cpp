@@ -13,8 +13,8 @@ bool apply_fade_out(FadeOut& fade, int16_t* frames, std::size_t frame_count)
     for (std::size_t i = 0; i < frame_count; ++i) {
         const std::size_t left = fade.done < fade.length ? fade.length - fade.done : 0;
         for (int side = 0; side < 2; ++side) {
-            const long scaled = static_cast<long>(frames[2 * i + side]) * static_cast<long>(left)
-                                / static_cast<long>(fade.length);
+            const long scaled =
+                static_cast<long>(frames[2 * i + side]) * static_cast<long>(left) / static_cast<long>(fade.length);
             frames[2 * i + side] = static_cast<int16_t>(scaled);
         }
         if (fade.done < fade.length) ++fade.done;

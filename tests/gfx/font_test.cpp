@@ -191,8 +191,12 @@ TEST_F(GfxFontTest, ALineMovesTheWindowIntoEachBankOnceInBandOrder)
         bool on_background;
         std::vector<uint16_t> moves;  // a move sets windows A and B alike
     } cases[] = {
-        {0, false, {0, 0}},   {96, false, {0, 0, 1, 1, 0, 0, 1, 1}}, {200, false, {1, 1, 2, 2, 1, 1, 2, 2}},
-        {0, true, {0, 0}},    {96, true, {0, 0, 1, 1}},              {200, true, {1, 1, 2, 2}},
+        {0, false, {0, 0}},
+        {96, false, {0, 0, 1, 1, 0, 0, 1, 1}},
+        {200, false, {1, 1, 2, 2, 1, 1, 2, 2}},
+        {0, true, {0, 0}},
+        {96, true, {0, 0, 1, 1}},
+        {200, true, {1, 1, 2, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << (c.on_background ? " on a background" : " over the screen"));

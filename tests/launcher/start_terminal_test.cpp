@@ -133,8 +133,17 @@ int unread_bytes(const PtyChild& child)
 // question, and as the closing key none leaves a byte behind for the shell.
 TEST_F(StartExe, OnATerminalNoSequenceAnswersOrLeavesATail)
 {
-    const char* sequences[] = {"\x1b\x1b[5~", "\x1b\x1b[2~", "\x1b\x1b[A", "\x1b[[A",    "\x1b[[E",
-                               "\x1b[1;5C",   "\x1bO2P",     "\x1b""2",     "\x1b\xc3\xa4", "\x1b\x1bOQ"};
+    const char* sequences[] = {"\x1b\x1b[5~",
+                               "\x1b\x1b[2~",
+                               "\x1b\x1b[A",
+                               "\x1b[[A",
+                               "\x1b[[E",
+                               "\x1b[1;5C",
+                               "\x1bO2P",
+                               "\x1b"
+                               "2",
+                               "\x1b\xc3\xa4",
+                               "\x1b\x1bOQ"};
     std::string all;
     for (const char* s : sequences) all += s;
     for (const char* closing : sequences) {
