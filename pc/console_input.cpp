@@ -5,7 +5,8 @@
 // then die of the signal as before), and before a child program starts.
 // Ctrl-Z gives the terminal back while the program is stopped and takes it
 // again after `fg`. A key that a terminal sends as an escape sequence (cursor
-// and function keys, Alt with a key) is one key, read whole: it reads as
+// and function keys, the Linux console's F1-F5, Alt with a key or before a
+// sequence) is one key, read whole: it reads as
 // Escape (1Bh), which no question takes as an answer, and leaves no tail for
 // the next program. From a pipe or file the bytes come as they are; once the
 // input has ended, every call returns -1.
