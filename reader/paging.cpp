@@ -21,12 +21,8 @@ uint16_t smaller(uint16_t a, uint16_t b)
     return a < b ? a : b;
 }
 
-// Whether the step now running cleared and redrew the text area.
-bool text_redrawn = false;
-
 void show_block_from(uint16_t top)
 {
-    text_redrawn = true;
     clear_text_area();
     reader_state.top_line = top;
     draw_block_lines(top, smaller(static_cast<uint16_t>(top + PAGE_LINES - 1), reader_state.last_line));
@@ -68,12 +64,13 @@ void wait_for_release()
 
 void next_page_step()
 {
-    text_redrawn = false;
+    bool redrawn = false;
     const uint32_t next_top = uint32_t{reader_state.block_base} + reader_state.top_line + PAGE_LINES;
     if (next_top > LAST_PAGE_TOP_LINE) {
         // The last page an article can have stays shown, as at its end.
     } else if (reader_state.top_line + PAGE_LINES - 1 < reader_state.last_line) {
         show_block_from(static_cast<uint16_t>(reader_state.top_line + PAGE_LINES));
+        redrawn = true;
     } else if (reader_state.last_line == FULL_BLOCK_LAST_LINE) {
         const uint16_t base = static_cast<uint16_t>(reader_state.block_base + ARTICLE_BLOCK_LINES);
         const int16_t result = read_block_at(base);
@@ -81,6 +78,7 @@ void next_page_step()
             reader_state.block_base = base;
             reader_state.last_line = static_cast<uint16_t>(result);
             show_block_from(0);
+            redrawn = true;
         } else {
             // The last full block was the article's end: it is read back
             // (the empty read may have touched slot 0) and its last page
@@ -88,24 +86,26 @@ void next_page_step()
             take_last_line(read_block_at(reader_state.block_base));
         }
     }
-    pointer_refresh();
+    pointer_refresh(redrawn);
 }
 
 void previous_page_step()
 {
-    text_redrawn = false;
+    bool redrawn = false;
     if (reader_state.top_line != 0) {
         show_block_from(static_cast<uint16_t>(reader_state.top_line - PAGE_LINES));
+        redrawn = true;
     } else if (reader_state.block_base != 0) {
         reader_state.block_base = static_cast<uint16_t>(reader_state.block_base - ARTICLE_BLOCK_LINES);
         reader_state.top_line = LAST_PAGE_TOP;
         take_last_line(read_block_at(reader_state.block_base));
         show_block_from(reader_state.top_line);
+        redrawn = true;
     }
-    pointer_refresh();
+    pointer_refresh(redrawn);
 }
 
-void pointer_refresh()
+void pointer_refresh(bool text_redrawn)
 {
     draw_scroll_bar(reader_state.top_line, reader_state.block_base, reader_state.bar_unit);
     // Only the text area above the panel can have been redrawn. The pointer's
