@@ -48,7 +48,7 @@ void merge_words(uint8_t* band, uint32_t stride, const uint8_t* codes, const uin
     }
 }
 
-#ifdef VEMI_WIDE_BYTES
+#ifdef VEMI_WIDE_BYTES_BUILT
 
 // The glyphs of four characters one after the other: 16 rows of the first, then of the next.
 WIDE_BYTES __m128i glyph(uint8_t code)
@@ -112,7 +112,7 @@ void merge_glyph_rows(uint8_t* band, uint32_t stride, const uint8_t* codes, cons
                       int background)
 {
     int done = 0;
-#ifdef VEMI_WIDE_BYTES
+#ifdef VEMI_WIDE_BYTES_BUILT
     if (have_wide_bytes()) {
         done = background == KEEP_BACKGROUND
                    ? merge_eights<true>(band, stride, codes, colours, count, 0)

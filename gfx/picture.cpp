@@ -235,7 +235,7 @@ uint32_t decode_pixels_by_words(CodeReader& codes, uint8_t* out, uint32_t done, 
     return decode_pixels_by<WordScan>(codes, out, done, goal, room);
 }
 
-#ifdef VEMI_WIDE_BYTES
+#ifdef VEMI_WIDE_BYTES_BUILT
 // As decode_pixels_by, 64 codes at a time: one compare finds their count
 // codes, and the stretches and runs between them are walked in that mask,
 // so that where a stretch ends never waits for the codes to be loaded.
@@ -304,7 +304,7 @@ WIDE_BYTES uint32_t decode_pixels_wide(CodeReader& codes, uint8_t* out, uint32_t
 
 uint32_t decode_pixels(CodeReader& codes, uint8_t* out, uint32_t done, uint32_t goal, uint32_t room)
 {
-#ifdef VEMI_WIDE_BYTES
+#ifdef VEMI_WIDE_BYTES_BUILT
     if (have_wide_bytes()) return decode_pixels_wide(codes, out, done, goal, room);
 #endif
     return decode_pixels_by_words(codes, out, done, goal, room);

@@ -1,5 +1,9 @@
 #include "gfx/wide_bytes.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 bool wide_bytes_refused = false;
 
 void refuse_wide_bytes(bool refuse)
@@ -7,7 +11,18 @@ void refuse_wide_bytes(bool refuse)
     wide_bytes_refused = refuse;
 }
 
-#ifdef VEMI_WIDE_BYTES
+void take_wide_bytes_choice()
+{
+    const char* choice = std::getenv("VEMI_WIDE_BYTES");
+    if (choice == nullptr || choice[0] == '\0' || std::strcmp(choice, "auto") == 0) return;
+    if (std::strcmp(choice, "off") == 0) {
+        refuse_wide_bytes(true);
+        return;
+    }
+    std::fprintf(stderr, "vemi: VEMI_WIDE_BYTES=\"%s\" is not one of auto, off; the default 'auto' is used\n", choice);
+}
+
+#ifdef VEMI_WIDE_BYTES_BUILT
 bool have_wide_bytes()
 {
     // The processor's answer is read from a table made once at start.

@@ -5,7 +5,7 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define VEMI_WIDE_BYTES 1
+#define VEMI_WIDE_BYTES_BUILT 1
 #define WIDE_BYTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 // Whether this processor has them and they are not refused.
@@ -16,3 +16,10 @@ bool have_wide_bytes();
 // for tests, which compare the two.
 extern bool wide_bytes_refused;
 void refuse_wide_bytes(bool refuse);
+
+// The run's own choice, from the environment: VEMI_WIDE_BYTES=off takes the
+// plain paths for the whole program (a reader who wants them, the tests'
+// run of every program on them); unset, empty or "auto", the wide ones where
+// the processor has them. Any other value is named on standard error and
+// changes nothing. Called once at the program's start.
+void take_wide_bytes_choice();

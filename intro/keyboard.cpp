@@ -43,6 +43,10 @@ KeyText key_poll()
 // keyboard's data port is watched as well: a make code that was not there
 // before is a key pressed, whether or not the BIOS could keep it. A key held
 // since before the call shows the same make code and does not count.
+// A wait ended by the tail still reads the port once: the key has been seen
+// there now, so the next program's first read finds it held only while it
+// really is, not as a press that no one saw (the menu would take it for the
+// key that ends its title screen).
 void wait_key_or_seconds(double seconds)
 {
     uint16_t tail = pc_peekw(BIOS_DATA, BUFFER_TAIL);
@@ -50,7 +54,10 @@ void wait_key_or_seconds(double seconds)
     uint64_t start = pc_clock_ms();
     uint64_t length = seconds > 0 ? static_cast<uint64_t>(seconds * 1000.0) : 0;
     for (uint64_t waited = 0; waited < length; waited = pc_clock_ms() - start) {
-        if (pc_peekw(BIOS_DATA, BUFFER_TAIL) != tail) return;
+        if (pc_peekw(BIOS_DATA, BUFFER_TAIL) != tail) {
+            pc_inb(KEYBOARD_DATA);
+            return;
+        }
         uint8_t code = pc_inb(KEYBOARD_DATA);
         if (code != last_code && is_make_code(code)) return;
         last_code = code;

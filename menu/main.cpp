@@ -1,3 +1,4 @@
+#include "gfx/wide_bytes.h"
 #include "menu/menu.h"
 #include "menu/menu_state.h"
 #include "pc/pc.h"
@@ -6,5 +7,6 @@ int main()
 {
     pc_boot();
     reset_menu_state();
+    take_wide_bytes_choice();
     return run_menu_program();
 }

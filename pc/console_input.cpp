@@ -5,7 +5,8 @@
 // then die of the signal as before), and before a child program starts.
 // Ctrl-Z gives the terminal back while the program is stopped and takes it
 // again after `fg`. A key that a terminal sends as an escape sequence (cursor
-// and function keys, Alt with a key) is one key, read whole: it reads as
+// and function keys, the Linux console's F1-F5, Alt with a key or before a
+// sequence) is one key, read whole: it reads as
 // Escape (1Bh), which no question takes as an answer, and leaves no tail for
 // the next program. From a pipe or file the bytes come as they are; once the
 // input has ended, every call returns -1.
@@ -121,18 +122,36 @@ int sequence_byte()
     return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
 }
 
-// After an Escape byte: the rest of a CSI sequence (ESC [ parameters, final
-// byte 40h-7Eh), of an SS3 one (ESC O and one byte) or the key sent with Alt.
-void skip_sequence_rest()
+// The rest of a CSI sequence after ESC [: parameter bytes 30h-3Fh,
+// intermediate bytes 20h-2Fh, then one final byte 40h-7Eh. The Linux
+// console's F1-F5 (ESC [ [ A to E) put a '[' first and a letter after it.
+void skip_csi_rest()
+{
+    int b = sequence_byte();
+    if (b == '[') {
+        sequence_byte();
+        return;
+    }
+    for (int i = 0; i < 32 && b >= 0x20 && b <= 0x3F; ++i) b = sequence_byte();
+}
+
+// The rest of what a terminal sends for one key after its first ESC: a CSI
+// sequence (ESC [ ...), an SS3 one (ESC O, parameters, one final byte), or
+// the key sent with Alt, which may itself be a sequence (ESC ESC [5~ for
+// Alt+Page Up in the rxvt family) or a character of several UTF-8 bytes.
+void skip_sequence_rest(bool after_alt = false)
 {
     const int second = sequence_byte();
     if (second == '[') {
-        for (int i = 0; i < 32; ++i) {
-            const int b = sequence_byte();
-            if (b < 0 || (b >= 0x40 && b <= 0x7E)) return;
-        }
+        skip_csi_rest();
     } else if (second == 'O') {
-        sequence_byte();
+        int b = sequence_byte();
+        for (int i = 0; i < 32 && b >= 0x30 && b <= 0x3F; ++i) b = sequence_byte();
+    } else if (second == 0x1B && !after_alt) {
+        skip_sequence_rest(true);
+    } else if (second >= 0xC0 && second <= 0xF7) {
+        const int more = second >= 0xF0 ? 3 : second >= 0xE0 ? 2 : 1;
+        for (int i = 0; i < more; ++i) sequence_byte();
     }
 }
 

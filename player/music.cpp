@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "pc/pc.h"
+#include "player/fade_out.h"
 #include "player/quiet_audio.h"
 
 struct Music {
@@ -16,7 +18,13 @@ struct Music {
     SDL_AudioDeviceID device = 0;
     DeviceSound sound{};
     bool audio_started = false;
+    // Where the end stands: the main thread asks for the fade, the audio
+    // thread says when it has rendered it and when the buffer after it.
+    std::atomic<int> ending{0};
+    FadeOut fade{};
 };
+
+enum Ending { PLAYING, FADE_ASKED, FADED, SILENT_AFTER_FADE };
 
 namespace {
 
@@ -39,8 +47,20 @@ void render(void* userdata, Uint8* stream, int length)
         done += got;
     }
     for (std::size_t i = 2 * done; i < 2 * frame_count; ++i) frames[i] = 0;
-    shape_for_device(music->sound, frames, done);
+    const int ending = music->ending.load(std::memory_order_acquire);
+    if (ending == FADE_ASKED) {
+        if (apply_fade_out(music->fade, frames, frame_count)) music->ending.store(FADED, std::memory_order_release);
+    } else if (ending != PLAYING) {
+        // The faded buffer has gone out: this one, silent, is the last.
+        for (std::size_t i = 0; i < 2 * frame_count; ++i) frames[i] = 0;
+        music->ending.store(SILENT_AFTER_FADE, std::memory_order_release);
+    }
+    shape_for_device(music->sound, frames, frame_count);
 }
+
+// A device that stops calling (a stalled sound server) holds the end up no
+// longer than this; the music is then cut as it stands.
+constexpr Uint32 FADE_WAIT_LIMIT_MS = 500;
 
 std::string without_music(const std::string& why)
 {
@@ -122,5 +142,13 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
 
 void stop_music(MusicPtr& music)
 {
+    if (music != nullptr && music->device != 0) {
+        music->fade = fade_out_at(music->sound.rate);
+        music->ending.store(FADE_ASKED, std::memory_order_release);
+        const Uint32 start = SDL_GetTicks();
+        while (music->ending.load(std::memory_order_acquire) != SILENT_AFTER_FADE
+               && SDL_GetTicks() - start < FADE_WAIT_LIMIT_MS)
+            SDL_Delay(1);
+    }
     music.reset();
 }

@@ -26,5 +26,6 @@ struct MusicStart {
 // music and a notice; nothing of it ends the player.
 MusicStart start_music(const std::string& path, const DeviceSound& sound, bool loop);
 
-// Stops the sound and frees the module (also what destroying the MusicPtr does).
+// Fades the sound out over a few milliseconds, stops it and frees the
+// module. (Destroying the MusicPtr stops it at once, without the fade.)
 void stop_music(MusicPtr& music);

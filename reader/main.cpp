@@ -1,3 +1,4 @@
+#include "gfx/wide_bytes.h"
 #include "pc/pc.h"
 #include "reader/reader.h"
 #include "reader/reader_state.h"
@@ -6,6 +7,7 @@ int main(int argc, char** argv)
 {
     pc_boot();
     reset_reader_state();
+    take_wide_bytes_choice();
     run_reader(argc, argv);
     return 0;
 }

@@ -64,11 +64,13 @@ void wait_for_release()
 
 void next_page_step()
 {
+    bool redrawn = false;
     const uint32_t next_top = uint32_t{reader_state.block_base} + reader_state.top_line + PAGE_LINES;
     if (next_top > LAST_PAGE_TOP_LINE) {
         // The last page an article can have stays shown, as at its end.
     } else if (reader_state.top_line + PAGE_LINES - 1 < reader_state.last_line) {
         show_block_from(static_cast<uint16_t>(reader_state.top_line + PAGE_LINES));
+        redrawn = true;
     } else if (reader_state.last_line == FULL_BLOCK_LAST_LINE) {
         const uint16_t base = static_cast<uint16_t>(reader_state.block_base + ARTICLE_BLOCK_LINES);
         const int16_t result = read_block_at(base);
@@ -76,6 +78,7 @@ void next_page_step()
             reader_state.block_base = base;
             reader_state.last_line = static_cast<uint16_t>(result);
             show_block_from(0);
+            redrawn = true;
         } else {
             // The last full block was the article's end: it is read back
             // (the empty read may have touched slot 0) and its last page
@@ -83,30 +86,37 @@ void next_page_step()
             take_last_line(read_block_at(reader_state.block_base));
         }
     }
-    pointer_refresh();
+    pointer_refresh(redrawn);
 }
 
 void previous_page_step()
 {
+    bool redrawn = false;
     if (reader_state.top_line != 0) {
         show_block_from(static_cast<uint16_t>(reader_state.top_line - PAGE_LINES));
+        redrawn = true;
     } else if (reader_state.block_base != 0) {
         reader_state.block_base = static_cast<uint16_t>(reader_state.block_base - ARTICLE_BLOCK_LINES);
         reader_state.top_line = LAST_PAGE_TOP;
         take_last_line(read_block_at(reader_state.block_base));
         show_block_from(reader_state.top_line);
+        redrawn = true;
     }
-    pointer_refresh();
+    pointer_refresh(redrawn);
 }
 
-void pointer_refresh()
+void pointer_refresh(bool text_redrawn)
 {
     draw_scroll_bar(reader_state.top_line, reader_state.block_base, reader_state.bar_unit);
-    // Only the text area above the panel was redrawn. The pointer's rows in
-    // the panel keep the pixels saved when it was drawn there: the screen now
-    // shows the pointer itself in them, which must never become its
-    // background. A pointer wholly in the panel needs nothing new.
-    if (mouse_y < PANEL_TOP) {
+    // Only the text area above the panel can have been redrawn. The pointer's
+    // rows in the panel keep the pixels saved when it was drawn there: the
+    // screen now shows the pointer itself in them, which must never become
+    // its background. A pointer wholly in the panel needs nothing new, and
+    // neither does one over a text area that the step left standing (the
+    // first page paged back, the last paged on): the screen under it shows
+    // the pointer, its saved pixels are still what lies beneath. The bar is
+    // drawn again the same as it stood, since the page did not change.
+    if (text_redrawn && mouse_y < PANEL_TOP) {
         const uint16_t rows_above = smaller(POINTER_ROWS, static_cast<uint16_t>(PANEL_TOP - mouse_y));
         save_block(reader_state.pointer_background, static_cast<int16_t>(mouse_x), static_cast<int16_t>(mouse_y), 9,
                    static_cast<uint16_t>(rows_above * POINTER_WIDTH - 1));

@@ -10,7 +10,7 @@ void wait_for_release();
 void next_page_step();
 void previous_page_step();
 // After every page step, whether the page changed or not: the bar, and the
-// pixels under the pointer taken again from the redrawn screen.
-void pointer_refresh();
+// pixels under the pointer taken again where the step redrew the text.
+void pointer_refresh(bool text_redrawn);
 // Finds the article again, skips to `base` and reads the block there.
 int16_t read_block_at(uint16_t base);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs all tests: once as released, once under AddressSanitizer and
+# Builds and runs all tests: once as released (the end-to-end ones a second
+# time on the plain drawing paths), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer (without the long run, which measures memory and
 # takes minutes), once with the whole run in one process, and the page in
 # headless Chromium. In CI (CI set) each fuzz target then runs for a minute.
@@ -9,6 +10,9 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default
+# The programs' end-to-end tests once more on the plain drawing paths, which
+# a processor with the wide byte instructions would otherwise never take.
+VEMI_WIDE_BYTES=off ctest --preset default -L end_to_end
 # In CI, as root: the Debian package built, installed with apt, started and removed.
 if [ -n "${CI:-}" ] && [ "$(id -u)" -eq 0 ]; then
   bash scripts/test-deb.sh

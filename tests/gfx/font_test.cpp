@@ -172,6 +172,45 @@ TEST_F(GfxFontTest, ALineOnABackgroundIsWhatClearingAndDrawingLeaves)
     }
 }
 
+// A line of text goes to the screen as a band of 16 rows, top row first, so
+// the window moves once into each bank the band reaches, in that order, and
+// not back and forth with each character as drawing it pixel by pixel
+// would; a line over the pixels under it reads the band first (the same
+// moves once more). The video memory is the same either way.
+TEST_F(GfxFontTest, ALineMovesTheWindowIntoEachBankOnceInBandOrder)
+{
+    for (uint32_t i = 0; i < sizeof font_data; ++i) font_data[i] = static_cast<uint8_t>(i * 37 + 11);
+    uint8_t codes[TEXT_LINE_MAX_CHARS];
+    uint8_t colours[TEXT_LINE_MAX_CHARS];
+    for (int k = 0; k < TEXT_LINE_MAX_CHARS; ++k) {
+        codes[k] = static_cast<uint8_t>(k + 65);
+        colours[k] = static_cast<uint8_t>(k + 100);
+    }
+    const struct {
+        int16_t y;  // lines y to y + 15
+        bool on_background;
+        std::vector<uint16_t> moves;  // a move sets windows A and B alike
+    } cases[] = {
+        {0, false, {0, 0}},
+        {96, false, {0, 0, 1, 1, 0, 0, 1, 1}},
+        {200, false, {1, 1, 2, 2, 1, 1, 2, 2}},
+        {0, true, {0, 0}},
+        {96, true, {0, 0, 1, 1}},
+        {200, true, {1, 1, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "y " << c.y << (c.on_background ? " on a background" : " over the screen"));
+        paint_screen();
+        set_bank(7);
+        const uint32_t mark = call_mark();
+        if (c.on_background)
+            draw_chars_on(codes, colours, TEXT_LINE_MAX_CHARS, 0, c.y, 640, 0);
+        else
+            draw_chars(codes, colours, TEXT_LINE_MAX_CHARS, 0, c.y);
+        EXPECT_EQ(window_moves_since(mark), c.moves);
+    }
+}
+
 // The wide path, where the machine has it, against the plain one: every
 // glyph row of every character, on a kept and on a given background.
 TEST_F(GfxFontTest, GlyphRowsMergeAlikeOnEveryPath)

@@ -64,6 +64,9 @@ TEST_F(IntroKeyboardTest, KeyPressedDuringTheWaitEndsItAndStaysWaiting)
     typist.join();
     EXPECT_TRUE(pressed.load());
     EXPECT_LT(waited_us, 3600ull * 1000000ull);
+    // The wait has seen the key at the port: let go, it reads as let go, not
+    // as a press that the next program would take for its own.
+    EXPECT_EQ(pc_inb(0x60), 0x1C | 0x80);
     EXPECT_EQ(key_poll().text[0], ' ');
     EXPECT_EQ(key_poll().text[0], 13);  // the key that ended the wait is still waiting
 }

@@ -1,6 +1,7 @@
 // start.exe on a real terminal: answers are not echoed, other keys bring no
 // output, and the terminal is left as it was found.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -115,6 +116,83 @@ char process_state(pid_t pid)
     std::getline(stat, line);
     const std::size_t close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+// Bytes the terminal holds that no program has read yet.
+int unread_bytes(const PtyChild& child)
+{
+    int n = -1;
+    ioctl(child.slave, FIONREAD, &n);
+    return n;
+}
+
+// Every key a terminal sends as a sequence is one key, whatever its form:
+// Alt before a sequence (ESC ESC [5~, as the rxvt family sends Alt+Page Up),
+// the Linux console's F1-F5 (ESC [ [ A to E), SS3 with parameters, Alt with
+// a letter or with a character of several UTF-8 bytes. None answers a
+// question, and as the closing key none leaves a byte behind for the shell.
+TEST_F(StartExe, OnATerminalNoSequenceAnswersOrLeavesATail)
+{
+    const char* sequences[] = {"\x1b\x1b[5~",
+                               "\x1b\x1b[2~",
+                               "\x1b\x1b[A",
+                               "\x1b[[A",
+                               "\x1b[[E",
+                               "\x1b[1;5C",
+                               "\x1bO2P",
+                               "\x1b"
+                               "2",
+                               "\x1b\xc3\xa4",
+                               "\x1b\x1bOQ"};
+    std::string all;
+    for (const char* s : sequences) all += s;
+    for (const char* closing : sequences) {
+        SCOPED_TRACE(testing::PrintToString(std::string(closing)));
+        PtyChild child = start_on_pty(setup({"/s"}));
+        ASSERT_TRUE(wait_for_text(child, QUESTION_DEVICE)) << child.seen;
+        ASSERT_TRUE(wait_for_raw(child, true));
+        send_keys(child, all);  // a digit of any of them would answer
+        send_keys(child, "5");
+        ASSERT_TRUE(wait_for_text(child, QUESTION_INTRO)) << child.seen;
+        send_keys(child, all);
+        send_keys(child, "n");
+        ASSERT_TRUE(wait_for_text(child, CLOSING_NOTE)) << child.seen;
+        send_keys(child, closing);
+        EXPECT_EQ(wait_for_end(child), 0);
+        EXPECT_EQ(child.seen, QUESTION_DEVICE + QUESTION_INTRO + CLOSING_NOTE + AFTER_KEY);
+        EXPECT_EQ(settings(), "151");
+        EXPECT_EQ(unread_bytes(child), 0) << "a tail of the closing key is left for the next program";
+        take_calls();
+        close_pty(child);
+    }
+}
+
+// Ctrl-C at any prompt of a dialogue asked again with /s ends start.exe by
+// the signal: nothing is started, and vemi8.cfg keeps the old settings,
+// since it is written only once the dialogue has come to its end.
+TEST_F(StartExe, OnATerminalCtrlCAtEveryPromptEndsTheRunAndKeepsTheOldSettings)
+{
+    const struct {
+        const char* answers;  // what is answered before the Ctrl-C
+        const std::string& prompt;
+    } cases[] = {{"", QUESTION_DEVICE}, {"2", QUESTION_PIECE}, {"21", QUESTION_INTRO}, {"21j", CLOSING_NOTE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        write_settings("142");
+        PtyChild child = start_on_pty(setup({"/s"}));
+        ASSERT_TRUE(wait_for_text(child, QUESTION_DEVICE)) << child.seen;
+        ASSERT_TRUE(wait_for_raw(child, true));
+        send_keys(child, c.answers);
+        ASSERT_TRUE(wait_for_text(child, c.prompt)) << child.seen;
+        send_keys(child, "\x03");
+        wait_for_end(child);
+        ASSERT_FALSE(child.timed_out) << "Ctrl-C did not end start.exe";
+        EXPECT_TRUE(WIFSIGNALED(child.wait_status) && WTERMSIG(child.wait_status) == SIGINT)
+            << "status " << child.wait_status;
+        EXPECT_EQ(settings(), "142");
+        EXPECT_EQ(take_calls(), std::vector<std::string>{}) << "a program was started after Ctrl-C";
+        close_pty(child);
+    }
 }
 
 // Ctrl-Z gives the terminal back while the dialogue is stopped, `fg` (here

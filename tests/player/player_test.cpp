@@ -6,8 +6,10 @@
 #include <libopenmpt/libopenmpt.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "player/device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -65,6 +68,44 @@ TEST_F(Player, RunsTheProgramWhileTheMusicSoundsAndEndsWithItsStatus)
         EXPECT_EQ(result.output, "") << "no notice when the music plays";
         std::filesystem::remove(records.path().string() + "/calls.log");
         std::filesystem::remove(records.path().string() + "/audio.raw");
+    }
+}
+
+// The music stops with its program as a short fade, not a cut: the last
+// 5 ms of what went out lie below -40 dBFS, and the sound just before it
+// fell under that level was already faded down (a cut ends at the level the
+// piece had, about -17 dBFS).
+TEST_F(Player, TheMusicEndsWithAFadeAndNoClick)
+{
+    for (const char* device : {"1", "3"}) {
+        SCOPED_TRACE(device);
+        std::filesystem::remove(records.path().string() + "/audio.raw");
+        const PipedRun result = run({"vemi8.-3-", "vemi8.exe", device, "-m"});
+        ASSERT_EQ(result.status, 6) << result.output << result.errors;
+        ASSERT_EQ(calls(), "vemi8.exe\taudio=yes\n");
+        std::filesystem::remove(records.path().string() + "/calls.log");
+        const std::string raw = read_file(records.path().string() + "/audio.raw");
+        std::vector<int> frames;  // the louder side of each frame
+        for (std::size_t i = 0; i + 3 < raw.size(); i += 4) {
+            const int left = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
+            const int right =
+                static_cast<int16_t>(static_cast<uint8_t>(raw[i + 2]) | static_cast<uint8_t>(raw[i + 3]) << 8);
+            frames.push_back(std::max(std::abs(left), std::abs(right)));
+        }
+        const std::size_t ms = static_cast<std::size_t>(device_sound(device[0]).rate) / 1000;
+        ASSERT_GT(frames.size(), 20 * ms) << "no music recorded";
+        double energy = 0;
+        for (std::size_t i = frames.size() - 5 * ms; i < frames.size(); ++i) energy += double(frames[i]) * frames[i];
+        const double last_5ms_dbfs = 10 * std::log10(energy / (5 * ms) / (32768.0 * 32768.0) + 1e-12);
+        EXPECT_LT(last_5ms_dbfs, -40.0);
+
+        const int minus_40 = 328, minus_20 = 3277;
+        std::size_t last_sound = frames.size();
+        while (last_sound > 0 && frames[last_sound - 1] <= minus_40) --last_sound;
+        ASSERT_GT(last_sound, ms);
+        int peak = 0;
+        for (std::size_t i = last_sound - ms / 2; i < last_sound; ++i) peak = std::max(peak, frames[i]);
+        EXPECT_LT(peak, minus_20) << "the sound was cut at its level";
     }
 }
 

@@ -118,6 +118,46 @@ TEST_F(Paging, PointerBackgroundIsTakenAgainAfterARedraw)
     EXPECT_EQ(row(3), zeile(28));
 }
 
+// Paging back on the first page, or on at the last, leaves the text standing
+// with the pointer drawn over it: the pixels saved under the pointer must
+// stay those of the text, so moving on shows the text there again and no
+// copy of the pointer. Near the bar too, whose columns the step draws anew.
+TEST_F(Paging, APageThatStaysLeavesNoImageOfThePointerOnTheText)
+{
+    const struct {
+        const char* step;
+        int x, y;
+    } cases[] = {{"previous on the first page", 300, 100},
+                 {"next on the last page", 300, 100},
+                 {"previous on the first page, beside the bar", 625, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        create_pc(PcConfig{});
+        start("SECHZIG_");
+        const bool forward = std::string(c.step).starts_with("next");
+        if (forward) {
+            next_page_step();
+            next_page_step();
+        }
+        const auto text_under_pointer = [this, &c] {
+            std::vector<uint8_t> text;
+            for (int y = c.y; y < c.y + 20; y++)
+                for (int x = c.x; x < c.x + 10 && x < 640; x++) text.push_back(pixel(x, y));
+            return text;
+        };
+        const std::vector<uint8_t> text = text_under_pointer();
+        const uint16_t top = reader_state.top_line;
+        move_mouse(c.x, c.y);
+        if (forward)
+            next_page_step();
+        else
+            previous_page_step();
+        ASSERT_EQ(reader_state.top_line, top) << "the page stays";
+        move_mouse(10, 300);
+        EXPECT_EQ(text_under_pointer(), text);
+    }
+}
+
 // An article longer than a 16-bit line count admits: paging on stops at the
 // last page that count reaches (lines 65500-65524) instead of wrapping the
 // block base back to the article's start.

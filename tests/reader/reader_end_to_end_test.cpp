@@ -29,11 +29,12 @@ protected:
 
     // Runs the reader with the script (and with `argument` unless it is
     // empty), ended after a minute should it ever hang.
-    ProgramRun run(const std::string& argument, const std::string& script)
+    ProgramRun run(const std::string& argument, const std::string& script, const std::string& variable = "")
     {
         test_support::RunOptions options;
         options.script = script;
         options.environment = {"VEMI_PRINTER=printer.out"};
+        if (!variable.empty()) options.environment.push_back(variable);
         options.timeout_ms = 60000;
         std::vector<std::string> argv = {"vemi8.-1-"};
         if (!argument.empty()) argv.push_back(argument);
@@ -160,6 +161,28 @@ TEST_F(EndToEnd, EscapeAndRightButtonEndWhileStillHeld)
     for (const auto& hold : holds) {
         const ProgramRun result = run("SECHZIG_", std::string(START) + hold[0] + "wait-mode 3 3000\n" + hold[1]);
         EXPECT_EQ(result.status, 0) << hold[0] << result.output;
+    }
+}
+
+// The drawing paths are the run's choice: VEMI_WIDE_BYTES=off takes the
+// plain ones, a value that is none of the choices is named and changes
+// nothing, and every choice shows the same page.
+TEST_F(EndToEnd, EveryDrawingPathChoiceShowsTheSamePage)
+{
+    const std::string script = std::string(START) + key(81) + "snap page.png\nkey 1\n";
+    const ProgramRun plain = run("SECHZIG_", script, "VEMI_WIDE_BYTES=off");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(plain.output.find("VEMI_WIDE_BYTES"), std::string::npos) << plain.output;
+    const Snapshot on_plain = snap("page.png");
+    EXPECT_EQ(row(on_plain, 0), zeile(25));
+    for (const char* variable : {"VEMI_WIDE_BYTES=auto", "VEMI_WIDE_BYTES=plain"}) {
+        SCOPED_TRACE(variable);
+        const ProgramRun other = run("SECHZIG_", script, variable);
+        ASSERT_EQ(other.status, 0) << other.output;
+        const bool named = other.output.find("VEMI_WIDE_BYTES=\"plain\" is not one of auto, off") != std::string::npos;
+        EXPECT_EQ(named, std::string(variable).ends_with("plain")) << other.output;
+        const Snapshot shown = snap("page.png");
+        EXPECT_TRUE(shown.pixels == on_plain.pixels && shown.palette == on_plain.palette);
     }
 }
 
