@@ -161,8 +161,12 @@ std::string index_page(const IssueContent& content)
         if (entry.heading) {
             out += "<li class=\"line\"><h2>" + cells + "</h2></li>\n";
         } else if (entry.article >= 0) {
-            out += "<li class=\"line\"><a href=\"" + article_page_name(content.articles[entry.article].name) + "\">"
-                   + cells + "</a></li>\n";
+            // A title that shows nothing still gives the link a name to read out.
+            const std::string label = plain_title(entry.title).empty()
+                                          ? " aria-label=\"" + escaped(article_title(content, entry.article)) + "\""
+                                          : "";
+            out += "<li class=\"line\"><a href=\"" + article_page_name(content.articles[entry.article].name) + "\""
+                   + label + ">" + cells + "</a></li>\n";
         } else {
             out += "<li class=\"line\">" + cells + "</li>\n";  // no article of that name: listed, not opened
         }

@@ -205,6 +205,18 @@ TEST(ExportHtml, LinesShowTheirCellsInTheirColours)
     EXPECT_EQ(tools::stripped_line_utf8("^2Titel^01 ^5 ^00Ende"), "Titel ^5 Ende");
 }
 
+// A link whose title shows nothing is named after its article; one with a
+// title is named by it.
+TEST(ExportHtml, EveryContentsLinkHasAName)
+{
+    tools::IssueContent content;
+    content.articles = {{"LEER0000", {"Zeile"}}, {"VOLL0000", {"Zeile"}}};
+    content.entries = {{"^3  ", "LEER0000", false, 0}, {"Voll", "VOLL0000", false, 1}};
+    const std::string page = tools::index_page(content);
+    EXPECT_NE(page.find("<a href=\"LEER0000.html\" aria-label=\"LEER0000\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<a href=\"VOLL0000.html\"><span"), std::string::npos) << page;
+}
+
 // fontTools (an independent reader of font files) turns every glyph back
 // into the pixels its outlines cover; they must be the font's own.
 TEST(WebFont, EveryGlyphCoversExactlyTheSetPixelsOfItsCharacter)
