@@ -333,13 +333,14 @@ IndexedImage draw_panel(const PsfFont& font)
     struct Button {
         int x0, x1;
         const char* label;
+        int arrow;  // -1 a triangle pointing left before the label, +1 pointing right after it, 0 none
     };
     // Inside the mouse zones: exit 0-159, print 160-329, previous 320-480, next 490-639.
-    // Each says what its zone does: the exit goes back to the contents.
-    const Button buttons[] = {{8, 151, "Inhalt"},
-                              {168, 312, "Drucken"},
-                              {338, 472, "\xE2\x97\x84 Seite"},
-                              {498, 631, "Seite \xE2\x96\xBA"}};
+    // Each says what its zone does: the exit goes back to the contents. The
+    // arrows are drawn, as the console fonts lack the triangles.
+    const Button buttons[] = {
+        {8, 151, "Inhalt", 0}, {168, 312, "Drucken", 0}, {338, 472, "Seite", -1}, {498, 631, "Seite", +1}};
+    constexpr int arrow_width = 12, arrow_gap = 10;
     const int y0 = 14, y1 = 69;
     for (const Button& b : buttons) {
         for (int y = y0; y <= y1; ++y)
@@ -348,10 +349,22 @@ IndexedImage draw_panel(const PsfFont& font)
         fill_rect(img, b.x0, y0, b.x0 + 1, y1, FACE_LIGHT);
         fill_rect(img, b.x0, y1 - 1, b.x1, y1, FACE_DARK);
         fill_rect(img, b.x1 - 1, y0 + 1, b.x1, y1, FACE_DARK);
-        const int cx = (b.x0 + b.x1) / 2;
+        const int shift = b.arrow * -(arrow_width + arrow_gap) / 2;
+        const int cx = (b.x0 + b.x1) / 2 + shift;
         draw_centred(img, font, cx + 2, 32 + 2, b.label, 2, flat(FACE_DARK));
         draw_centred(img, font, cx, 32, b.label, 2,
                      [](int, int y) { return static_cast<uint8_t>(LABEL + std::clamp((y - 32) * 16 / 22, 0, 15)); });
+        if (b.arrow != 0) {
+            const int half_text = text_width(b.label, 2) / 2;
+            const int base = b.arrow < 0 ? cx - half_text - arrow_gap : cx + half_text + arrow_gap;
+            for (int y = 30; y <= 52; ++y) {
+                const int reach = arrow_width - std::abs(y - 41) * arrow_width / 11;  // 0 at the tips
+                if (b.arrow < 0)
+                    fill_rect(img, base - reach, y, base, y, LABEL + 8);
+                else
+                    fill_rect(img, base, y, base + reach, y, LABEL + 8);
+            }
+        }
     }
     return img;
 }
