@@ -112,7 +112,9 @@ std::string marked_line_html(const std::string& line, uint8_t start_colour, cons
     for (int k = 0; k < LINE_CELLS; ++k) {
         const int b = next_shown_byte(walk);
         if (b < 0) break;
-        if (walk.colour != open_colour) {
+        // A blank shows no colour: it stays in the run before it (or outside
+        // every run), so no run is made of blanks alone.
+        if (b != ' ' && walk.colour != open_colour) {
             if (open_colour >= 0) out += "</span>";
             out += "<span class=\"" + std::string(prefix) + std::to_string(walk.colour) + "\">";
             open_colour = walk.colour;

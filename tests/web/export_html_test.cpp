@@ -200,6 +200,7 @@ TEST(ExportHtml, LinesShowTheirCellsInTheirColours)
         {"<&>\x84\xE1\xCD", "<span class=\"r255\">&lt;&amp;&gt;\xC3\xA4\xC3\x9F\xE2\x95\x90</span>"},
         {std::string(85, 'x'), "<span class=\"r255\">" + std::string(80, 'x') + "</span>"},
         {"ab^", "<span class=\"r255\">ab</span>"},
+        {"  ^3ab ^5 c", "  <span class=\"r253\">ab  </span><span class=\"r255\">c</span>"},
     };
     for (const auto& [line, html] : cases) EXPECT_EQ(tools::marked_line_html(line, 255, "r"), html) << line;
     EXPECT_EQ(tools::stripped_line_utf8("^2Titel^01 ^5 ^00Ende"), "Titel ^5 Ende");
