@@ -222,7 +222,6 @@ private:
         std::size_t start = p;
         long count = 0;
         std::vector<std::string> texts;
-        if (cut) texts.emplace_back();  // line 0 was the empty rest of the name's line
         for (std::size_t i = p; i < g; ++i) {
             if (view[i] != LF) continue;
             const std::size_t len = i - start;
