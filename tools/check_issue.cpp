@@ -40,20 +40,26 @@ IssueFiles issue_files_in(const std::string& dir)
     return {found(0, TEXT_FILE_NAME), found(1, PICTURE_FILE_NAME), found(2, FONT_FILE_NAME)};
 }
 
-void check_issue(const IssueFiles& files, Findings& findings)
+void check_issue(const IssueFiles& files, Findings& findings, bool editorial)
 {
     struct One {
         const std::string& path;
-        void (*check)(const std::vector<uint8_t>&, const std::string&, Findings&);
+        int which;
     };
-    const One all[] = {{files.text, check_text_file}, {files.pictures, check_container}, {files.font, check_font}};
+    const One all[] = {{files.text, 0}, {files.pictures, 1}, {files.font, 2}};
     for (const One& one : all) {
         std::vector<uint8_t> data;
         if (!std::filesystem::is_regular_file(one.path) || !read_file(one.path, data)) {
             findings.error(base_name(one.path), "", "cannot be read (" + one.path + ")");
             continue;
         }
-        one.check(data, base_name(one.path), findings);
+        const std::string shown = base_name(one.path);
+        if (one.which == 0)
+            check_text_file(data, shown, findings, editorial);
+        else if (one.which == 1)
+            check_container(data, shown, findings);
+        else
+            check_font(data, shown, findings);
     }
 }
 

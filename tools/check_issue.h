@@ -10,7 +10,10 @@
 namespace tools {
 
 // Each takes the file's bytes and the name to use in messages.
-void check_text_file(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings);
+// `editorial`: also the warnings about how the issue reads (page breaks,
+// empty titles); a build has given them for the sources already.
+void check_text_file(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings,
+                     bool editorial = true);
 void check_container(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings);
 void check_font(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings);
 
@@ -23,6 +26,6 @@ struct IssueFiles {
 IssueFiles issue_files_in(const std::string& dir);
 
 // Reads and checks the three files; a file that cannot be read is an error.
-void check_issue(const IssueFiles& files, Findings& findings);
+void check_issue(const IssueFiles& files, Findings& findings, bool editorial = true);
 
 }  // namespace tools

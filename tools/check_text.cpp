@@ -5,6 +5,7 @@
 #include "magtext/issue_format.h"
 #include "tools/check_issue.h"
 #include "tools/markup_cells.h"
+#include "tools/page_layout.h"
 
 namespace tools {
 namespace {
@@ -54,8 +55,8 @@ struct Section {
 
 class TextChecker {
 public:
-    TextChecker(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings)
-        : data_(data), shown_(shown), findings_(findings), lines_(data)
+    TextChecker(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings, bool editorial)
+        : data_(data), shown_(shown), findings_(findings), lines_(data), editorial_(editorial)
     {
     }
 
@@ -220,10 +221,12 @@ private:
         long number = cut ? 1 : 0;
         std::size_t start = p;
         long count = 0;
+        std::vector<std::string> texts;
         for (std::size_t i = p; i < g; ++i) {
             if (view[i] != LF) continue;
             const std::size_t len = i - start;
             const std::string text(view.begin() + static_cast<long>(start), view.begin() + static_cast<long>(i));
+            texts.push_back(text);
             if (len > LINE_BYTES)
                 error(origin[start < g ? start : i], "line " + std::to_string(number) + " of article " + quoted(name)
                                                          + " has " + std::to_string(len) + " bytes, at most "
@@ -237,6 +240,8 @@ private:
         }
         if (start < g && g < view.size())
             error(origin[g], "separator FEh inside a line; a section ends only at a line start");
+        if (editorial_ && !cut && name.size() == ARTICLE_NAME_BYTES)
+            check_page_layout(texts, shown_, line, "article " + quoted(name) + ": ", findings_);
         if (count > ARTICLE_MAX_LINES)
             findings_.error(shown_, at_line(line),
                             "article " + quoted(name) + " of " + std::to_string(count) + " lines, at most "
@@ -250,6 +255,9 @@ private:
         for (const auto& e : entries_) {
             const std::string where = at_line(e.name_line);
             if (!e.name.empty() && e.name[0] == '@') continue;
+            if (editorial_ && title_shows_nothing(e.title))
+                findings_.warning(shown_, at_line(e.name_line - 1),
+                                  "entry " + quoted(e.name) + " has an empty title: an empty row opens the article");
             if (e.name.size() != ARTICLE_NAME_BYTES) {
                 findings_.error(
                     shown_, where,
@@ -279,6 +287,7 @@ private:
     const std::string& shown_;
     Findings& findings_;
     LineIndex lines_;
+    bool editorial_;
     std::size_t last_separator_ = 0;
     std::vector<Entry> entries_;
     std::vector<Section> sections_;
@@ -286,9 +295,9 @@ private:
 
 }  // namespace
 
-void check_text_file(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings)
+void check_text_file(const std::vector<uint8_t>& data, const std::string& shown, Findings& findings, bool editorial)
 {
-    TextChecker(data, shown, findings).run();
+    TextChecker(data, shown, findings, editorial).run();
 }
 
 }  // namespace tools

@@ -258,20 +258,23 @@ IndexedImage draw_pointer()
     return img;
 }
 
-IndexedImage draw_background(const PsfFont& font)
+IndexedImage draw_background(const PsfFont& font, const IssueLabel& label)
 {
     IndexedImage img = menu_palette_image(640, 480);
     // The title screen's sky, lines 0 to 190.
     for (int y = 0; y <= 190; ++y) fill_rect(img, 0, y, 639, y, static_cast<uint8_t>(SKY + y * 32 / 191));
     draw_stars(img, 0, 186, 170, 8);
     // The magazine's name in chrome letters with a drop shadow.
-    const int scale = 12;
+    // As large as fits: four letters at the full size, a longer name smaller.
+    const int name_width = std::max(text_width(label.name, 1), 1);
+    const int scale = std::clamp(600 / name_width, 2, 12);
+    const std::string_view name = label.name;
     int top = 0, bottom = 0;
-    ink_rows(font, "VEMI", top, bottom);
+    ink_rows(font, name, top, bottom);
     const int ink_h = (bottom - top + 1) * scale;
     const int ink_y = (191 - ink_h) / 2 - 4;
-    draw_centred(img, font, 320 + 7, ink_y + 7, "VEMI", scale, flat(CHROME_SHADOW));
-    draw_centred(img, font, 320, ink_y, "VEMI", scale, [&](int, int y) {
+    draw_centred(img, font, 320 + 7, ink_y + 7, name, scale, flat(CHROME_SHADOW));
+    draw_centred(img, font, 320, ink_y, name, scale, [&](int, int y) {
         const int band = std::clamp((y - ink_y) * 32 / ink_h, 0, 31);
         return static_cast<uint8_t>(CHROME + band);
     });
@@ -283,7 +286,7 @@ IndexedImage draw_background(const PsfFont& font)
     draw_text(img, font, 40 + 3, 204 + 3, "Inhalt", 3, flat(CHROME_SHADOW + 1));
     draw_text(img, font, 40, 204, "Inhalt", 3,
               [](int, int y) { return static_cast<uint8_t>(HEADER_TEXT + std::clamp((y - 210) * 16 / 36, 0, 15)); });
-    const char* issue_line = "Ausgabe 8";
+    const std::string issue_line = "Ausgabe " + std::to_string(label.number);
     draw_text(img, font, 600 - text_width(issue_line, 2), 200, issue_line, 2, flat(NOTE_TEXT + 2));
     const char* hint = "Titel anklicken, rechte Taste: Ende";
     draw_text(img, font, 600 - text_width(hint, 1), 240, hint, 1, flat(NOTE_TEXT + 1));
@@ -330,14 +333,14 @@ IndexedImage draw_panel(const PsfFont& font)
     struct Button {
         int x0, x1;
         const char* label;
+        int arrow;  // -1 a triangle pointing left before the label, +1 pointing right after it, 0 none
     };
     // Inside the mouse zones: exit 0-159, print 160-329, previous 320-480, next 490-639.
-    const Button buttons[] = {{8, 151, "Ende"},
-                              {168, 312, "Drucken"},
-                              {338, 472,
-                               "Zur\xC3\xBC"
-                               "ck"},
-                              {498, 631, "Weiter"}};
+    // Each says what its zone does: the exit goes back to the contents. The
+    // arrows are drawn, as the console fonts lack the triangles.
+    const Button buttons[] = {
+        {8, 151, "Inhalt", 0}, {168, 312, "Drucken", 0}, {338, 472, "Seite", -1}, {498, 631, "Seite", +1}};
+    constexpr int arrow_width = 12, arrow_gap = 10;
     const int y0 = 14, y1 = 69;
     for (const Button& b : buttons) {
         for (int y = y0; y <= y1; ++y)
@@ -346,24 +349,52 @@ IndexedImage draw_panel(const PsfFont& font)
         fill_rect(img, b.x0, y0, b.x0 + 1, y1, FACE_LIGHT);
         fill_rect(img, b.x0, y1 - 1, b.x1, y1, FACE_DARK);
         fill_rect(img, b.x1 - 1, y0 + 1, b.x1, y1, FACE_DARK);
-        const int cx = (b.x0 + b.x1) / 2;
+        const int shift = b.arrow * -(arrow_width + arrow_gap) / 2;
+        const int cx = (b.x0 + b.x1) / 2 + shift;
         draw_centred(img, font, cx + 2, 32 + 2, b.label, 2, flat(FACE_DARK));
         draw_centred(img, font, cx, 32, b.label, 2,
                      [](int, int y) { return static_cast<uint8_t>(LABEL + std::clamp((y - 32) * 16 / 22, 0, 15)); });
+        if (b.arrow != 0) {
+            const int half_text = text_width(b.label, 2) / 2;
+            const int base = b.arrow < 0 ? cx - half_text - arrow_gap : cx + half_text + arrow_gap;
+            for (int y = 30; y <= 52; ++y) {
+                const int reach = arrow_width - std::abs(y - 41) * arrow_width / 11;  // 0 at the tips
+                if (b.arrow < 0)
+                    fill_rect(img, base - reach, y, base, y, LABEL + 8);
+                else
+                    fill_rect(img, base, y, base + reach, y, LABEL + 8);
+            }
+        }
     }
     return img;
 }
 
-bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path, std::string& problem)
+bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path, const IssueLabel& label,
+                        std::string& problem)
 {
+    if (label.number < 1 || label.number > MAX_ISSUE_NUMBER) {
+        problem = "issue number " + std::to_string(label.number) + ": give 1 to " + std::to_string(MAX_ISSUE_NUMBER);
+        return false;
+    }
+    const std::u32string name = utf8_to_u32(label.name);
+    if (name.empty() || name.size() > MAX_ISSUE_NAME_CHARACTERS) {
+        problem = "issue name '" + label.name + "': give 1 to " + std::to_string(MAX_ISSUE_NAME_CHARACTERS)
+                  + " characters";
+        return false;
+    }
     PsfFont font;
     if (!read_psf(font_path, font, problem)) {
         problem = font_path + ": " + problem;
         return false;
     }
+    for (const char32_t ch : name)
+        if (font.glyph_for(ch) < 0) {
+            problem = "issue name '" + label.name + "': the font has no glyph for one of its characters";
+            return false;
+        }
     std::error_code ec;
     std::filesystem::create_directories(out_dir, ec);
-    const IndexedImage pictures[4] = {draw_pointer(), draw_background(font), draw_buttons(), draw_panel(font)};
+    const IndexedImage pictures[4] = {draw_pointer(), draw_background(font, label), draw_buttons(), draw_panel(font)};
     for (int i = 0; i < 4; ++i) {
         const std::string path = (std::filesystem::path(out_dir) / PICTURE_SOURCES[i]).string();
         if (!write_png(path, pictures[i], problem)) {

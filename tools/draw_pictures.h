@@ -2,6 +2,7 @@
 // stay small enough for their slots of the container.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "tools/image.h"
@@ -9,12 +10,23 @@
 
 namespace tools {
 
+// What the title picture says of its issue.
+struct IssueLabel {
+    int number = 8;              // "Ausgabe 8"
+    std::string name = "VEMI";  // the magazine's name in chrome letters
+};
+inline constexpr int MAX_ISSUE_NUMBER = 999;
+inline constexpr std::size_t MAX_ISSUE_NAME_CHARACTERS = 12;
+
 // The menu's colours (of the background picture) and the reader's (of the panel).
 IndexedImage draw_pointer();
-IndexedImage draw_background(const PsfFont& font);
+IndexedImage draw_background(const PsfFont& font, const IssueLabel& label = {});
 IndexedImage draw_buttons();
 IndexedImage draw_panel(const PsfFont& font);
 
-bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path, std::string& problem);
+// False with a message for a number outside 1 to 999, or a name that is
+// empty, longer than 12 characters or holds a character the font lacks.
+bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path, const IssueLabel& label,
+                        std::string& problem);
 
 }  // namespace tools

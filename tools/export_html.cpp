@@ -1,8 +1,10 @@
 #include "tools/export_html.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "magtext/issue_format.h"
@@ -19,8 +21,10 @@ namespace fs = std::filesystem;
 namespace tools {
 namespace {
 
-// Marks a folder as made by this export, so a later export may replace it.
+// Marks a folder as made by this export, so a later export may replace it;
+// behind its first line, the names of the files the export made, one a line.
 constexpr const char* EXPORT_MARK = ".vemi-export";
+constexpr const char* EXPORT_MARK_HEADER = "made by vemi-issue export-html\n";
 // Colours 0 to 63 lose their blue in the menu's opening effect and keep none.
 constexpr int COLOURS_WITHOUT_BLUE = 64;
 
@@ -63,10 +67,16 @@ bool title_picture(const std::vector<uint8_t>& container, IndexedImage& image, s
 }
 
 bool write_site(const fs::path& dir, const IssueContent& content, const std::vector<uint8_t>& container,
-                const std::vector<uint8_t>& font, std::string& problem)
+                const std::vector<uint8_t>& font, bool pages, std::vector<std::string>& made, std::string& problem)
 {
+    // Every file is put on the list of what the export made.
+    auto put = [&made](const fs::path& path, const std::string& text, std::string& why) {
+        made.push_back(path.filename().string());
+        return write_file(path, text, why);
+    };
     IndexedImage title;
     if (!title_picture(container, title, problem)) return false;
+    made.push_back("titel.png");
     if (!write_png((dir / "titel.png").string(), title, problem)) return false;
 
     Palette6 menu = dac_palette(palette_before(container, BACKGROUND_PICTURE.end));
@@ -74,19 +84,21 @@ bool write_site(const fs::path& dir, const IssueContent& content, const std::vec
     const Palette6 reader = dac_palette(palette_before(container, PANEL_PICTURE.end));
 
     const std::vector<uint8_t> web_font = make_web_font(font.data(), "VemiIssue");
-    if (!write_file(dir / "vemi.css", site_stylesheet(web_font), problem)) return false;
-    if (!write_file(dir / "menu.css", palette_stylesheet(menu, "m", false), problem)) return false;
-    if (!write_file(dir / "reader.css", palette_stylesheet(reader, "r", true), problem)) return false;
+    if (!put(dir / "vemi.css", site_stylesheet(web_font), problem)) return false;
+    if (!put(dir / "menu.css", palette_stylesheet(menu, "m", false), problem)) return false;
+    if (!put(dir / "reader.css", palette_stylesheet(reader, "r", true), problem)) return false;
     for (const auto& scheme : COLOUR_SCHEMES)
-        if (!write_file(dir / (std::string(scheme.id) + ".css"), scheme_stylesheet(scheme), problem)) return false;
-    if (!write_file(dir / "kontrast.css", contrast_stylesheet(), problem)) return false;
+        if (!put(dir / (std::string(scheme.id) + ".css"), scheme_stylesheet(scheme), problem)) return false;
+    if (!put(dir / "kontrast.css", contrast_stylesheet(), problem)) return false;
 
-    if (!write_file(dir / "index.html", index_page(content), problem)) return false;
+    if (!put(dir / "index.html", index_page(content), problem)) return false;
     for (std::size_t a = 0; a < content.articles.size(); ++a) {
-        const std::string page = article_page(content, static_cast<int>(a));
-        if (!write_file(dir / article_page_name(content.articles[a].name), page, problem)) return false;
+        const std::string page = article_page(content, static_cast<int>(a), pages);
+        if (!put(dir / article_page_name(content.articles[a].name), page, problem)) return false;
     }
-    return write_file(dir / EXPORT_MARK, "made by vemi-issue export-html\n", problem);
+    std::string mark = EXPORT_MARK_HEADER;
+    for (const auto& name : made) mark += name + "\n";
+    return write_file(dir / EXPORT_MARK, mark, problem);
 }
 
 bool replaceable(const fs::path& out)
@@ -109,9 +121,61 @@ bool make_scratch(const fs::path& out, const char* what, fs::path& scratch, std:
     return true;
 }
 
+// The files an earlier export listed in its mark; a name that is no plain
+// file name of the folder is not taken.
+std::set<std::string> earlier_export(const fs::path& target)
+{
+    std::set<std::string> listed;
+    std::ifstream in(target / EXPORT_MARK);
+    std::string line;
+    std::getline(in, line);  // the mark's own line
+    while (std::getline(in, line))
+        if (!line.empty() && line != "." && line != ".." && line.find('/') == std::string::npos) listed.insert(line);
+    return listed;
+}
+
+// Into an earlier export (or an empty folder): each new file renamed over
+// its name, what the earlier export made and this one does not removed, the
+// editor's own files kept and named.
+bool replace_files(const fs::path& scratch, const fs::path& target, const std::vector<std::string>& made,
+                   Findings& findings, std::string& problem)
+{
+    const std::set<std::string> listed = earlier_export(target);
+    std::error_code ec;
+    for (const auto& name : made) {
+        fs::rename(scratch / name, target / name, ec);
+        if (ec) {
+            problem = (target / name).string() + ": cannot be written: " + ec.message();
+            return false;
+        }
+    }
+    fs::rename(scratch / EXPORT_MARK, target / EXPORT_MARK, ec);
+    if (ec) {
+        problem = (target / EXPORT_MARK).string() + ": cannot be written: " + ec.message();
+        return false;
+    }
+    fs::remove(scratch, ec);
+    const std::set<std::string> now(made.begin(), made.end());
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(target, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == EXPORT_MARK || now.count(name)) continue;
+        std::error_code ignored;
+        if (listed.count(name) && !fs::is_directory(fs::symlink_status(entry.path(), ignored)))
+            fs::remove(entry.path(), ignored);
+        else
+            kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const auto& name : kept)
+        findings.notes.push_back((target / name).string() + " kept: not made by an export");
+    return true;
+}
+
 }  // namespace
 
-bool export_html(const std::string& issue_dir, const std::string& out_dir, Findings& findings, std::string& problem)
+bool export_html(const std::string& issue_dir, const std::string& out_dir, bool pages, Findings& findings,
+                 std::string& problem)
 {
     const IssueFiles files = issue_files_in(issue_dir);
     check_issue(files, findings);
@@ -136,7 +200,8 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, Findi
     fs::path scratch;
     if (!make_scratch(target, "new", scratch, problem)) return false;
     std::error_code ec;
-    if (!write_site(scratch, content, container, font, problem)) {
+    std::vector<std::string> made;
+    if (!write_site(scratch, content, container, font, pages, made, problem)) {
         fs::remove_all(scratch, ec);
         return false;
     }
@@ -145,30 +210,19 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, Findi
                         | fs::perms::others_exec,
                     ec);
 
-    // The old site steps aside, the new one takes its name, the old one goes.
-    fs::path old;
-    if (fs::exists(fs::symlink_status(target, ec))) {
-        if (!make_scratch(target, "old", old, problem)) {
-            fs::remove_all(scratch, ec);
-            return false;
-        }
-        fs::remove(old, ec);
-        fs::rename(target, old, ec);
+    if (!fs::exists(fs::symlink_status(target, ec))) {
+        fs::rename(scratch, target, ec);
         if (ec) {
-            problem = target.string() + ": cannot be replaced: " + ec.message();
-            fs::remove_all(scratch, ec);
+            problem = target.string() + ": cannot be written: " + ec.message();
+            std::error_code ignored;
+            fs::remove_all(scratch, ignored);
             return false;
         }
-    }
-    fs::rename(scratch, target, ec);
-    if (ec) {
-        problem = target.string() + ": cannot be written: " + ec.message();
+    } else if (!replace_files(scratch, target, made, findings, problem)) {
         std::error_code ignored;
-        if (!old.empty()) fs::rename(old, target, ignored);
         fs::remove_all(scratch, ignored);
         return false;
     }
-    if (!old.empty()) fs::remove_all(old, ec);
     findings.notes.push_back(std::to_string(content.articles.size()) + " article pages and the contents page in "
                              + target.string());
     return true;

@@ -10,9 +10,13 @@
 namespace tools {
 
 // Checks the issue first: with errors nothing is written and the findings
-// say why. The site is written into a new folder beside OUT_DIR and then
-// takes OUT_DIR's place, so a reader never sees half a site. An existing
-// OUT_DIR is replaced only when it is empty or an earlier export.
-bool export_html(const std::string& issue_dir, const std::string& out_dir, Findings& findings, std::string& problem);
+// say why. The site is written into a new folder beside OUT_DIR; a new
+// OUT_DIR is that folder renamed. An existing OUT_DIR is written only when
+// it is empty or an earlier export: then each file the export makes takes
+// its place there, the files the earlier export made (its list in
+// .vemi-export) and this one does not go, and everything else stays and is
+// named in the notes. With `pages` each article shows the reader's pages.
+bool export_html(const std::string& issue_dir, const std::string& out_dir, bool pages, Findings& findings,
+                 std::string& problem);
 
 }  // namespace tools

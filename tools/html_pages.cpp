@@ -1,5 +1,6 @@
 #include "tools/html_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "magtext/issue_format.h"
@@ -8,6 +9,9 @@
 
 namespace tools {
 namespace {
+
+// The reader's page: 25 rows of 16 pixels.
+constexpr std::size_t PREVIEW_PAGE_LINES = 25;
 
 constexpr const char* SYSTEM_NAME = "VEMi-MaGSYSTEM";
 
@@ -108,7 +112,9 @@ std::string marked_line_html(const std::string& line, uint8_t start_colour, cons
     for (int k = 0; k < LINE_CELLS; ++k) {
         const int b = next_shown_byte(walk);
         if (b < 0) break;
-        if (walk.colour != open_colour) {
+        // A blank shows no colour: it stays in the run before it (or outside
+        // every run), so no run is made of blanks alone.
+        if (b != ' ' && walk.colour != open_colour) {
             if (open_colour >= 0) out += "</span>";
             out += "<span class=\"" + std::string(prefix) + std::to_string(walk.colour) + "\">";
             open_colour = walk.colour;
@@ -157,8 +163,12 @@ std::string index_page(const IssueContent& content)
         if (entry.heading) {
             out += "<li class=\"line\"><h2>" + cells + "</h2></li>\n";
         } else if (entry.article >= 0) {
-            out += "<li class=\"line\"><a href=\"" + article_page_name(content.articles[entry.article].name) + "\">"
-                   + cells + "</a></li>\n";
+            // A title that shows nothing still gives the link a name to read out.
+            const std::string label = plain_title(entry.title).empty()
+                                          ? " aria-label=\"" + escaped(article_title(content, entry.article)) + "\""
+                                          : "";
+            out += "<li class=\"line\"><a href=\"" + article_page_name(content.articles[entry.article].name) + "\""
+                   + label + ">" + cells + "</a></li>\n";
         } else {
             out += "<li class=\"line\">" + cells + "</li>\n";  // no article of that name: listed, not opened
         }
@@ -167,7 +177,7 @@ std::string index_page(const IssueContent& content)
     return out + PAGE_END;
 }
 
-std::string article_page(const IssueContent& content, int article)
+std::string article_page(const IssueContent& content, int article, bool pages)
 {
     const std::string title = article_title(content, article);
     std::vector<std::string> sheets = {"vemi.css", "reader.css"};
@@ -194,13 +204,23 @@ std::string article_page(const IssueContent& content, int article)
 
     // The parser drops a line feed right after <pre>; this one, so that an
     // empty line 0 stays a line.
-    out += "<main>\n<h1>" + escaped(title) + "</h1>\n<pre class=\"page\">\n";
+    out += "<main>\n<h1>" + escaped(title) + "</h1>\n";
     const auto& lines = content.articles[article].lines;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += '\n';
-        out += marked_line_html(lines[i], READER_START_COLOUR, "r");
+    const std::size_t per_page = pages ? PREVIEW_PAGE_LINES : std::max<std::size_t>(lines.size(), 1);
+    const std::size_t page_count = (lines.size() + per_page - 1) / per_page;
+    for (std::size_t page = 0; page == 0 || page < page_count; ++page) {
+        if (pages)
+            out += "<h2 class=\"page-number\">Seite " + std::to_string(page + 1) + " von "
+                   + std::to_string(std::max<std::size_t>(page_count, 1)) + "</h2>\n";
+        out += std::string("<pre class=\"page") + (pages ? " preview" : "") + "\">\n";
+        const std::size_t end = std::min(lines.size(), (page + 1) * per_page);
+        for (std::size_t i = page * per_page; i < end; ++i) {
+            if (i > page * per_page) out += '\n';
+            out += marked_line_html(lines[i], READER_START_COLOUR, "r");
+        }
+        out += "</pre>\n";
     }
-    out += "</pre>\n</main>\n";
+    out += "</main>\n";
     return out + PAGE_END;
 }
 
@@ -237,6 +257,8 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file)
       ".bar input { margin: 0 4px 0 0; vertical-align: middle; }\n"
       "main h1 { font: inherit; color: #fff; margin: 0 0 8px; }\n"
       ".page { font: inherit; margin: 0; width: 640px; white-space: pre; background: var(--c0); }\n"
+      ".preview { height: 400px; border-bottom: 2px dashed #888; margin-bottom: 8px; }\n"
+      ".page-number { font: inherit; color: #888; margin: 0; }\n"
       ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }\n"
       "@media print {\n"
       "  html, body, .page, .contents { background: #fff !important; color: #000; }\n"

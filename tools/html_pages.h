@@ -26,7 +26,9 @@ std::string stripped_line_utf8(const std::string& line);
 std::string article_page_name(const std::string& article_name);
 
 std::string index_page(const IssueContent& content);
-std::string article_page(const IssueContent& content, int article);
+// With `pages`, the article in the reader's pages of 25 lines, each page
+// headed by its number as the reader counts it, so an editor sees the breaks.
+std::string article_page(const IssueContent& content, int article, bool pages = false);
 
 // vemi.css: the font (as a data URL), the layout and the print form.
 std::string site_stylesheet(const std::vector<uint8_t>& font_file);

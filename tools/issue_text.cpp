@@ -8,6 +8,7 @@
 #include "magtext/issue_format.h"
 #include "tools/cp437.h"
 #include "tools/markup_cells.h"
+#include "tools/page_layout.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -40,6 +41,14 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// A name as the editor wrote it, control characters shown as '?'.
+std::string printable(const std::string& name)
+{
+    std::string s;
+    for (char c : name) s += static_cast<uint8_t>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return s;
+}
+
 // Checks an entry's name as the menu and the reader will use it.
 void check_entry_name(const std::string& file, long line, const std::string& name, Findings& findings)
 {
@@ -52,6 +61,12 @@ void check_entry_name(const std::string& file, long line, const std::string& nam
         findings.error(file, where,
                        "name '" + name + "' of " + std::to_string(name.size()) + " bytes, at most "
                            + std::to_string(ENTRY_NAME_BYTES));
+        return;
+    }
+    if (!is_safe_entry_name(name)) {
+        findings.error(file, where,
+                       "name '" + printable(name)
+                           + "' holds '/', '\\', '..' or a control character; a name is never a path");
         return;
     }
     if (name[0] == '@') return;
@@ -71,6 +86,15 @@ void check_entry_name(const std::string& file, long line, const std::string& nam
 }
 
 }  // namespace
+
+bool is_safe_entry_name(const std::string& name)
+{
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto b = static_cast<uint8_t>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+    return !control && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
 
 bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entries, Findings& findings)
 {
@@ -108,6 +132,9 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
             continue;
         }
         check_entry_name(shown, line_no, e.name, findings);
+        if (!e.name.empty() && e.name[0] != '@' && title_shows_nothing(e.title))
+            findings.warning(shown, at_line(line_no), "entry '" + printable(e.name)
+                                                          + "' has an empty title: an empty row opens the article");
         if (e.title.size() > TITLE_BYTES)
             findings.error(
                 shown, at_line(line_no),
@@ -153,6 +180,7 @@ bool read_article_source(const fs::path& file, const std::string& shown_name, Ar
         findings.error(shown_name, "",
                        std::to_string(article.lines.size()) + " lines, at most " + std::to_string(ARTICLE_MAX_LINES));
     if (article.lines.empty()) findings.warning(shown_name, "", "article without lines");
+    check_page_layout(article.lines, shown_name, 1, "", findings);
     return findings.errors() == before;
 }
 
@@ -188,7 +216,8 @@ bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings
     std::vector<std::string> order;
     std::set<std::string> seen;
     for (const auto& e : entries)
-        if (!e.name.empty() && e.name[0] != '@' && seen.insert(e.name).second) order.push_back(e.name);
+        if (!e.name.empty() && e.name[0] != '@' && is_safe_entry_name(e.name) && seen.insert(e.name).second)
+            order.push_back(e.name);
     std::vector<std::string> unlisted;
     std::error_code ec;
     for (const auto& f : fs::directory_iterator(source / "articles", ec)) {

@@ -30,6 +30,10 @@ struct Article {
     std::vector<std::string> lines;  // code page 437, line 0 first
 };
 
+// A name that names no path: no '/', '\\', '..' or control character, so
+// that articles/NAME.txt stays inside the source folder.
+bool is_safe_entry_name(const std::string& name);
+
 bool read_contents_source(const std::filesystem::path& file, std::vector<ContentsEntry>& entries, Findings& findings);
 
 bool read_article_source(const std::filesystem::path& file, const std::string& shown_name, Article& article,

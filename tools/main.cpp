@@ -1,5 +1,6 @@
 // vemi-issue: builds an issue's data files from its sources and checks them.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tools/check_issue.h"
 #include "tools/draw_pictures.h"
 #include "tools/export_html.h"
+#include "tools/new_issue.h"
 #include "tools/psf.h"
 
 namespace {
@@ -22,8 +24,9 @@ namespace {
 constexpr const char* usage_text =
     "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
     "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
-    "       vemi-issue draw-pictures --out DIR [--font PSF]\n"
-    "       vemi-issue export-html ISSUE_DIR|ARCHIVE OUT_DIR\n"
+    "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
+    "       vemi-issue export-html [--pages] ISSUE_DIR|ARCHIVE OUT_DIR\n"
+    "       vemi-issue new DIR [--font PSF] [--number N] [--name NAME]\n"
     "\n"
     "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
     "               directory from the sources: contents.txt, articles/NAME.txt,\n"
@@ -33,12 +36,23 @@ constexpr const char* usage_text =
     "               glyph of the first font that has one of its own; default\n"
     "%s"
     "check          checks the three files of an issue; exit status 0 when they\n"
-    "               are sound (warnings allowed), 1 when they hold errors\n"
-    "draw-pictures  draws the demo issue's four pictures as PNG files (font:\n"
-    "               the first --font, default %s)\n"
+    "               are sound (warnings allowed), 1 when they hold errors; it\n"
+    "               also warns of page breaks a reader stumbles over (a heading\n"
+    "               in a page's last row, a box cut by a break, a last page of\n"
+    "               one or two lines) and of empty titles; \"^00\" at the end of\n"
+    "               the line a warning names says the place is meant\n"
+    "draw-pictures  draws the four pictures as PNG files, the title picture with\n"
+    "               the issue's --number (default 8) and --name (default VEMI)\n"
+    "               (font: the first --font, default %s)\n"
     "export-html    writes the issue as a static web site into OUT_DIR: the\n"
     "               contents page (index.html) and a page per article, in the\n"
-    "               issue's colours and font; an issue with errors is refused\n"
+    "               issue's colours and font; an issue with errors is refused;\n"
+    "               --pages shows each article in the reader's pages of 25 lines.\n"
+    "               A new export into an earlier one replaces what that made and\n"
+    "               keeps (and names) every other file\n"
+    "new            writes a small issue source into the new folder DIR: contents,\n"
+    "               two articles, the pictures (--number, default 1; --name,\n"
+    "               default MAG), ready for build and check\n"
     "An issue's files are found whatever the case of their names; an ARCHIVE\n"
     "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
     "from the folder in it that holds an issue.\n"
@@ -58,16 +72,21 @@ void print_findings(const tools::Findings& findings)
 }
 
 struct Options {
-    std::string source, out;
+    std::string source, out, number, name;
     std::vector<std::string> fonts;  // as given; none: the defaults
     std::vector<std::string> rest;
+    bool pages = false;  // export-html --pages
 };
 
 bool parse(int argc, char** argv, Options& o)
 {
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
-        std::string* target = a == "--source" ? &o.source : a == "--out" ? &o.out : nullptr;
+        std::string* target = a == "--source"   ? &o.source
+                              : a == "--out"    ? &o.out
+                              : a == "--number" ? &o.number
+                              : a == "--name"   ? &o.name
+                                                : nullptr;
         if (target || a == "--font") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "vemi-issue: %s needs a value\n", a.c_str());
@@ -77,6 +96,8 @@ bool parse(int argc, char** argv, Options& o)
                 *target = argv[++i];
             else
                 o.fonts.push_back(argv[++i]);
+        } else if (a == "--pages") {
+            o.pages = true;
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "vemi-issue: unknown option %s\n", a.c_str());
             return false;
@@ -89,11 +110,12 @@ bool parse(int argc, char** argv, Options& o)
 
 int run_build(const Options& o)
 {
-    if (o.source.empty() || o.out.empty() || !o.rest.empty()) return usage(stderr, 2);
+    if (o.source.empty() || o.out.empty() || !o.rest.empty() || o.pages || !o.number.empty() || !o.name.empty())
+        return usage(stderr, 2);
     tools::Findings findings;
     const bool built = tools::build_issue({o.source, o.out, o.fonts}, findings);
     // What was written is checked by the same rules as any issue.
-    if (built) tools::check_issue(tools::issue_files_in(o.out), findings);
+    if (built) tools::check_issue(tools::issue_files_in(o.out), findings, false);
     print_findings(findings);
     if (!built || findings.errors() > 0) {
         std::fprintf(stderr, "vemi-issue: build failed with %d errors\n", findings.errors());
@@ -145,6 +167,7 @@ bool open_issue_input(const std::string& given, IssueInput& input)
 int run_check(const Options& o)
 {
     tools::IssueFiles files;
+    if (o.pages || !o.number.empty() || !o.name.empty()) return usage(stderr, 2);
     IssueInput input;
     if (o.rest.size() == 1 && o.source.empty() && o.out.empty()) {
         if (!open_issue_input(o.rest[0], input)) return 1;
@@ -165,11 +188,31 @@ int run_check(const Options& o)
     return 0;
 }
 
+// --number and --name as the title picture takes them; false for a number
+// that is none.
+bool issue_label(const Options& o, tools::IssueLabel& label)
+{
+    if (!o.number.empty()) {
+        char* end = nullptr;
+        const long n = std::strtol(o.number.c_str(), &end, 10);
+        if (*end != '\0' || n < 1 || n > tools::MAX_ISSUE_NUMBER) {
+            std::fprintf(stderr, "vemi-issue: --number %s: give 1 to %d\n", o.number.c_str(), tools::MAX_ISSUE_NUMBER);
+            return false;
+        }
+        label.number = static_cast<int>(n);
+    }
+    if (!o.name.empty()) label.name = o.name;
+    return true;
+}
+
 int run_draw(const Options& o)
 {
-    if (o.out.empty() || !o.rest.empty() || !o.source.empty()) return usage(stderr, 2);
+    if (o.out.empty() || !o.rest.empty() || !o.source.empty() || o.pages) return usage(stderr, 2);
+    tools::IssueLabel label;
+    if (!issue_label(o, label)) return 2;
     std::string problem;
-    if (!tools::draw_demo_pictures(o.out, o.fonts.empty() ? tools::DEFAULT_CONSOLE_FONT : o.fonts[0], problem)) {
+    if (!tools::draw_demo_pictures(o.out, o.fonts.empty() ? tools::DEFAULT_CONSOLE_FONT : o.fonts[0], label,
+                                   problem)) {
         std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
         return 1;
     }
@@ -177,14 +220,31 @@ int run_draw(const Options& o)
     return 0;
 }
 
+int run_new(const Options& o)
+{
+    if (o.rest.size() != 1 || !o.source.empty() || !o.out.empty() || o.pages) return usage(stderr, 2);
+    tools::IssueLabel label{1, "MAG"};
+    if (!issue_label(o, label)) return 2;
+    std::string problem;
+    if (!tools::write_new_issue(o.rest[0], o.fonts.empty() ? tools::DEFAULT_CONSOLE_FONT : o.fonts[0], label,
+                                problem)) {
+        std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("vemi-issue: issue source written in %s; build it with: vemi-issue build --source %s --out DIR\n",
+                o.rest[0].c_str(), o.rest[0].c_str());
+    return 0;
+}
+
 int run_export(const Options& o)
 {
-    if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty()) return usage(stderr, 2);
+    if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty() || !o.number.empty() || !o.name.empty())
+        return usage(stderr, 2);
     tools::Findings findings;
     std::string problem;
     IssueInput input;
     if (!open_issue_input(o.rest[0], input)) return 1;
-    const bool exported = tools::export_html(input.dir, o.rest[1], findings, problem);
+    const bool exported = tools::export_html(input.dir, o.rest[1], o.pages, findings, problem);
     print_findings(findings);
     if (!exported) {
         std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());
@@ -209,6 +269,7 @@ int run(int argc, char** argv)
     if (command == "check") return run_check(o);
     if (command == "draw-pictures") return run_draw(o);
     if (command == "export-html") return run_export(o);
+    if (command == "new") return run_new(o);
     std::fprintf(stderr, "vemi-issue: unknown command '%s'\n", command.c_str());
     return usage(stderr, 2);
 }

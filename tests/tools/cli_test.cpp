@@ -80,3 +80,104 @@ TEST(Cli, AnIssueInAnArchiveIsCheckedAndExportedWhateverTheCase)
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> with_fonts(std::vector<std::string> args)
+{
+    for (const auto& font : tools_test::issue_fonts()) {
+        args.push_back("--font");
+        args.push_back(font);
+    }
+    return args;
+}
+
+// A new issue builds and checks without a word; the title picture carries
+// its number and name; a folder in use is refused.
+TEST(Cli, NewIssueBuildsAndChecksSound)
+{
+    tools_test::ScratchDir dir;
+    const std::string src = (dir.path() / "neu").string(), out = (dir.path() / "out").string();
+    const auto made = run_tool({"new", src, "--number", "3", "--name", "PIXEL"});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    const auto built = run_tool(with_fonts({"build", "--source", src, "--out", out}));
+    EXPECT_EQ(built.status, 0) << built.errors;
+    EXPECT_EQ(built.errors, "");
+    const auto checked = run_tool({"check", out});
+    EXPECT_EQ(checked.status, 0) << checked.errors;
+    EXPECT_EQ(checked.errors, "");
+    EXPECT_NE(checked.output.find("sound (0 warnings)"), std::string::npos) << checked.output;
+
+    const auto again = run_tool({"new", src});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.errors.find("not an empty folder"), std::string::npos) << again.errors;
+    EXPECT_EQ(run_tool({"new", (dir.path() / "n2").string(), "--number", "0"}).status, 2);
+    EXPECT_FALSE(fs::exists(dir.path() / "n2"));
+    EXPECT_EQ(run_tool({"new", (dir.path() / "n3").string(), "--name", "VIEL ZU LANGER NAME"}).status, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "n3"));
+
+    // The number and the name are drawn: the pictures differ from another issue's.
+    const auto other = run_tool({"new", (dir.path() / "n4").string(), "--number", "4", "--name", "PIXEL"});
+    ASSERT_EQ(other.status, 0) << other.errors;
+    EXPECT_NE(tools_test::read_bytes(fs::path(src) / "pictures" / "background.png"),
+              tools_test::read_bytes(dir.path() / "n4" / "pictures" / "background.png"));
+}
+
+// Each page fault in a source, warned of by build at the source's line and
+// by check at the data file's line, both with the reader's page.
+TEST(Cli, BuildAndCheckWarnOfPageFaults)
+{
+    tools_test::ScratchDir dir;
+    const fs::path src = dir.path() / "src";
+    ASSERT_EQ(run_tool({"new", src.string()}).status, 0);
+    std::string article;
+    for (int i = 1; i <= 51; ++i)
+        article += i == 24 ? "\n" : i == 25 ? "^3Zwischentitel\n" : "Text, der weitergeht\n";
+    tools_test::write_text(src / "articles" / "ERSTER00.txt", article);
+    tools_test::write_text(src / "contents.txt", "VORWORT0 | Vorwort\nERSTER00 | ^3\n");
+    const std::string out = (dir.path() / "out").string();
+    const auto built = run_tool(with_fonts({"build", "--source", src.string(), "--out", out}));
+    EXPECT_EQ(built.status, 0) << built.errors;
+    for (const char* warning :
+         {"articles/ERSTER00.txt:25: warning: heading in the last row of page 1",
+          "articles/ERSTER00.txt:51: warning: the last page, page 3, holds only 1 line",
+          "contents.txt:2: warning: entry 'ERSTER00' has an empty title"})
+        EXPECT_NE(built.errors.find(warning), std::string::npos) << warning << "\n" << built.errors;
+    EXPECT_EQ(built.errors.find("vemi8txt.dat"), std::string::npos) << "told twice:\n" << built.errors;
+
+    const auto checked = run_tool({"check", out});
+    EXPECT_EQ(checked.status, 0) << checked.errors;
+    // Contents: 4 lines; VORWORT0's 11 lines from its separator's line on; then ERSTER00's.
+    const long section = 4 + 11 + 1;
+    for (const std::string& warning :
+         {"vemi8txt.dat:" + std::to_string(section + 24) + ": warning: article 'ERSTER00': heading in the last row of page 1",
+          "vemi8txt.dat:" + std::to_string(section + 50) + ": warning: article 'ERSTER00': the last page, page 3",
+          std::string("vemi8txt.dat:3: warning: entry 'ERSTER00' has an empty title")})
+        EXPECT_NE(checked.errors.find(warning), std::string::npos) << warning << "\n" << checked.errors;
+}
+
+// A name that would reach outside the source folder is refused at its line,
+// and the file it points to is never read into the issue.
+TEST(Cli, BuildRefusesEntryNamesThatArePaths)
+{
+    tools_test::ScratchDir dir;
+    const fs::path src = dir.path() / "a" / "b" / "src";
+    ASSERT_EQ(run_tool({"new", src.string()}).status, 0);
+    tools_test::write_text(dir.path() / "a" / "xy.txt", "geheim\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"../../xy", "../../xy"}, {"..\\\\xy00", "..\\\\xy00"}, {"AB/CDEFG", "AB/CDEFG"}};
+    for (const auto& [name, shown] : cases) {
+        tools_test::write_text(src / "contents.txt", std::string("VORWORT0 | Vorwort\n") + name + " | Fremd\n");
+        const std::string out = (dir.path() / "out").string();
+        const auto built = run_tool(with_fonts({"build", "--source", src.string(), "--out", out}));
+        EXPECT_EQ(built.status, 1) << name;
+        EXPECT_NE(built.errors.find(std::string("contents.txt:2: error: name '") + shown + "' holds '/'"),
+                  std::string::npos)
+            << built.errors;
+        EXPECT_FALSE(fs::exists(fs::path(out) / TEXT_FILE_NAME)) << name;
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cctype>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -119,11 +120,22 @@ TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder)
     web_test::ScratchDir dir;
     const fs::path site = dir.path() / "site";
     ASSERT_EQ(web_test::export_issue(MAGAZINE, site).status, 0);
+    // A page the earlier export made (on its list) that this one does not
+    // make goes; the editor's own file stays and is named.
     web_test::write_text(site / "stale.html", "old");
+    web_test::write_text(site / ".vemi-export", web_test::read_text(site / ".vemi-export") + "stale.html\n");
+    web_test::write_text(site / "notizen.txt", "meine Notizen");
     const auto again = web_test::export_issue(MAGAZINE, site);
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_TRUE(fs::exists(site / "index.html"));
     EXPECT_FALSE(fs::exists(site / "stale.html"));
+    EXPECT_EQ(web_test::read_text(site / "notizen.txt"), "meine Notizen");
+    EXPECT_NE(again.output.find("notizen.txt kept: not made by an export"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("stale.html"), std::string::npos) << again.output;
+    // What an export made, each once on its list.
+    const std::string list = web_test::read_text(site / ".vemi-export");
+    EXPECT_NE(list.find("\nindex.html\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("notizen.txt"), std::string::npos) << list;
 
     const fs::path mine = dir.path() / "mine";
     fs::create_directories(mine);
@@ -133,6 +145,37 @@ TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder)
     EXPECT_NE(refused.output.find("not an earlier export"), std::string::npos) << refused.output;
     EXPECT_EQ(web_test::read_text(mine / "letter.txt"), "keep me");
     EXPECT_FALSE(fs::exists(mine / "index.html"));
+}
+
+// --pages: each article in pages of 25 lines, numbered as the reader
+// counts them, together holding every line once.
+TEST(ExportHtml, PagesShowTheReadersBreaks)
+{
+    web_test::ScratchDir dir;
+    const fs::path site = dir.path() / "site";
+    const auto result = web_test::run_command({VEMI_ISSUE_TOOL, "export-html", "--pages", MAGAZINE.string(), site.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string page = web_test::read_text(site / "CHRONIK1.html");
+    const std::string whole = web_test::read_text(fs::path(VEMI_ISSUE_SOURCE) / "articles" / "CHRONIK1.txt");
+    const auto lines = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
+    const std::size_t pages = (lines + 24) / 25;
+    const std::regex heading("<h2 class=\"page-number\">Seite (\\d+) von (\\d+)</h2>\n<pre class=\"page preview\">\n([\\s\\S]*?)</pre>");
+    std::size_t seen = 0, shown_lines = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), heading); it != std::sregex_iterator(); ++it) {
+        ++seen;
+        EXPECT_EQ((*it)[1].str(), std::to_string(seen));
+        EXPECT_EQ((*it)[2].str(), std::to_string(pages));
+        const std::string body = (*it)[3].str();
+        const auto in_page = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
+        EXPECT_EQ(in_page, seen < pages ? 25u : lines - 25 * (pages - 1)) << "page " << seen;
+        shown_lines += in_page;
+    }
+    EXPECT_EQ(seen, pages);
+    EXPECT_EQ(shown_lines, lines);
+    // Without --pages an article stays one scroll.
+    const fs::path plain = dir.path() / "plain";
+    ASSERT_EQ(web_test::export_issue(MAGAZINE, plain).status, 0);
+    EXPECT_EQ(web_test::read_text(plain / "CHRONIK1.html").find("page-number"), std::string::npos);
 }
 
 TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder)
@@ -157,9 +200,22 @@ TEST(ExportHtml, LinesShowTheirCellsInTheirColours)
         {"<&>\x84\xE1\xCD", "<span class=\"r255\">&lt;&amp;&gt;\xC3\xA4\xC3\x9F\xE2\x95\x90</span>"},
         {std::string(85, 'x'), "<span class=\"r255\">" + std::string(80, 'x') + "</span>"},
         {"ab^", "<span class=\"r255\">ab</span>"},
+        {"  ^3ab ^5 c", "  <span class=\"r253\">ab  </span><span class=\"r255\">c</span>"},
     };
     for (const auto& [line, html] : cases) EXPECT_EQ(tools::marked_line_html(line, 255, "r"), html) << line;
     EXPECT_EQ(tools::stripped_line_utf8("^2Titel^01 ^5 ^00Ende"), "Titel ^5 Ende");
+}
+
+// A link whose title shows nothing is named after its article; one with a
+// title is named by it.
+TEST(ExportHtml, EveryContentsLinkHasAName)
+{
+    tools::IssueContent content;
+    content.articles = {{"LEER0000", {"Zeile"}}, {"VOLL0000", {"Zeile"}}};
+    content.entries = {{"^3  ", "LEER0000", false, 0}, {"Voll", "VOLL0000", false, 1}};
+    const std::string page = tools::index_page(content);
+    EXPECT_NE(page.find("<a href=\"LEER0000.html\" aria-label=\"LEER0000\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<a href=\"VOLL0000.html\"><span"), std::string::npos) << page;
 }
 
 // fontTools (an independent reader of font files) turns every glyph back
