@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "files/plain_file.h"
 #include "pc/pc.h"
 #ifdef __EMSCRIPTEN__
 #include "pc/web/web.h"
@@ -19,31 +20,7 @@
 
 std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes)
 {
-    if (name == nullptr || name[0] == '\0') {
-        errno = ENOENT;
-        return nullptr;
-    }
-    // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    int error = 0;
-    if (fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
-    } else if (static_cast<uint64_t>(info.st_size) > max_bytes) {
-        error = EFBIG;
-    }
-    // O_NONBLOCK stays: a regular file reads the same with it, and only a
-    // regular file is taken.
-    std::FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
-    if (file == nullptr) {
-        if (error == 0) error = errno;
-        close(fd);
-        errno = error;
-    }
-    return file;
+    return open_plain_stream(name, max_bytes);
 }
 
 namespace {

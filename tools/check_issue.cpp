@@ -1,20 +1,27 @@
 #include "tools/check_issue.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "files/plain_file.h"
 
 #include "magtext/issue_format.h"
 
 namespace tools {
 namespace {
 
-bool read_file(const std::string& path, std::vector<uint8_t>& data)
+// Larger than any issue's data file can be.
+constexpr uint64_t DATA_FILE_LIMIT = 64 * 1024 * 1024;
+
+bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& problem)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string bytes;
+    int error = 0;
+    if (!read_plain_file(path, DATA_FILE_LIMIT, bytes, error)) {
+        problem = plain_file_problem(error, DATA_FILE_LIMIT);
+        return false;
+    }
+    data.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 std::string base_name(const std::string& path)
@@ -39,8 +46,9 @@ void check_issue(const IssueFiles& files, Findings& findings)
     const One all[] = {{files.text, check_text_file}, {files.pictures, check_container}, {files.font, check_font}};
     for (const One& one : all) {
         std::vector<uint8_t> data;
-        if (!std::filesystem::is_regular_file(one.path) || !read_file(one.path, data)) {
-            findings.error(base_name(one.path), "", "cannot be read (" + one.path + ")");
+        std::string problem;
+        if (!read_file(one.path, data, problem)) {
+            findings.error(base_name(one.path), "", "cannot be read (" + one.path + ": " + problem + ")");
             continue;
         }
         one.check(data, base_name(one.path), findings);

@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <sstream>
+
+#include "files/plain_file.h"
 
 #include "pc/port_settings.h"
 
 namespace {
+
+constexpr uint64_t USER_DIRS_LIMIT = 64 * 1024;
 
 bool starts_with(const std::string& s, const char* prefix)
 {
@@ -36,7 +40,18 @@ std::string documents_from_user_dirs()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string base = config != nullptr && config[0] == '/' ? std::string(config) : home() + "/.config";
-    std::ifstream in(base + "/user-dirs.dirs");
+    // Read without waiting and bounded: a FIFO or a device there must not
+    // hold the print; such a file is named and taken as having no entry.
+    const std::string path = base + "/user-dirs.dirs";
+    std::string contents;
+    int error = 0;
+    if (!read_plain_file(path, USER_DIRS_LIMIT, contents, error)) {
+        if (error != ENOENT)
+            std::fprintf(stderr, "vemi: %s: %s; its folders are not used\n", path.c_str(),
+                         plain_file_problem(error, USER_DIRS_LIMIT).c_str());
+        return "";
+    }
+    std::istringstream in(contents);
     std::string line;
     while (std::getline(in, line)) {
         if (!starts_with(line, "XDG_DOCUMENTS_DIR=")) continue;
