@@ -132,9 +132,10 @@ HostKind chosen_host();
 bool join_inherited_run();
 
 // The executables that come with the programs (program_beside.cpp): the
-// path of `name` beside this program's executable or in the build's
-// magazine directory, "" where neither has it (*looked_for, if given, is
-// the path beside this program).
+// path of `name` beside this program's executable or in the folder that
+// HOST_DIR_VARIABLE names (tests: the build's magazine directory), "" where
+// neither has it (*looked_for, if given, is the path beside this program).
+constexpr char HOST_DIR_VARIABLE[] = "VEMI_HOST_DIR";
 std::string program_beside(const char* name, std::string* looked_for);
 
 // Console.

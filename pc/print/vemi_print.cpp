@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/print/cups_queue.h"
+#include "pc/print/job_title.h"
 #include "pc/print/page.h"
 #include "pc/print/paper.h"
 #include "pc/print/pdf_pages.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vemi-print: unknown paper '%s'\n", argv[cups ? 3 : 2]);
         return 2;
     }
-    const std::string title = argv[cups ? 4 : 3];
+    // Valid UTF-8 whatever the caller passed: cairo and the print server take nothing else.
+    const std::string title = utf8_title(argv[cups ? 4 : 3]);
     const std::vector<PrintedPage> pages = lay_out_pages(read_job(), paper->lines_per_page);
 
     if (pdf) {

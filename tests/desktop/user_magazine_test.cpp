@@ -30,6 +30,12 @@ TEST(Sha256, KnownDigests)
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // An installed magazine of a few small files, and a home for the reader.
 struct Magazine : testing::Test {
     fs::path root, installed, data;
@@ -100,9 +106,16 @@ TEST_F(Magazine, AMissingOrDamagedInstalledFileIsNamed)
 
 TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
 {
+    // Installed once more than now: the link made to it must go later.
+    const std::string listed_before = file_text(installed / INSTALLED_LIST);
+    std::ofstream(installed / "vemi8.-9-") << "nine";
+    std::ofstream(installed / INSTALLED_LIST, std::ios::app) << sha256_of_bytes("nine", 4) << "  vemi8.-9-\n";
     std::string problem;
     ASSERT_TRUE(prepare(problem)) << problem;
     expect_links_to(user(), installed);
+    ASSERT_TRUE(fs::is_symlink(user() / "vemi8.-9-"));
+    fs::remove(installed / "vemi8.-9-");
+    std::ofstream(installed / INSTALLED_LIST) << listed_before;
 
     // A run's own files, a link gone, one wrong, one replaced by a file, a
     // link to a file no longer installed, a new link left by a start cut short.
@@ -113,13 +126,18 @@ TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
     fs::create_symlink("/nowhere/start.exe", user() / "start.exe");
     fs::remove(user() / "vemi8.-5-");
     std::ofstream(user() / "vemi8.-5-") << "half a copy";
-    fs::create_symlink(installed / "vemi8.-9-", user() / "vemi8.-9-");
     fs::create_symlink(installed / "start.exe", user() / ".vemi8-new-999999999-start.exe");
+    // The reader's own link into the installed files, and what a start.exe
+    // killed while writing its settings left.
+    fs::create_symlink(installed / "start.exe", user() / "my-start-link");
+    std::ofstream(user() / "vemi8.cfg.999999999.3.1f") << "05";
 
     ASSERT_TRUE(prepare(problem)) << problem;
     expect_links_to(user(), installed);
     EXPECT_FALSE(fs::exists(fs::symlink_status(user() / "vemi8.-9-")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(user() / ".vemi8-new-999999999-start.exe")));
+    EXPECT_FALSE(fs::exists(user() / "vemi8.cfg.999999999.3.1f"));
+    EXPECT_EQ(fs::read_symlink(user() / "my-start-link"), installed / "start.exe") << "mending keeps the reader's links";
     std::string cfg;
     std::ifstream(user() / "vemi8.cfg") >> cfg;
     EXPECT_EQ(cfg, "051");
