@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "files/plain_file.h"
+#include "pc/internal.h"
 #include "pc/pc.h"
 #ifdef __EMSCRIPTEN__
 #include "pc/web/web.h"
@@ -77,4 +79,44 @@ int pc_write_file_whole(const char* name, const void* bytes, std::size_t size)
     web_file_written(name);
 #endif
     return 1;
+}
+
+bool move_without_replacing(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+int write_file_under_free_name(const std::vector<std::string>& names, const void* bytes, std::size_t size)
+{
+    if (names.empty()) {
+        errno = EEXIST;
+        return -1;
+    }
+    std::string temporary;
+    int fd = create_temporary(names.front(), temporary);
+    if (fd < 0) return -1;
+    bool written = write_all(fd, static_cast<const unsigned char*>(bytes), size);
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
+    int taken = -1;
+    int error = EIO;
+    for (std::size_t i = 0; written && i < names.size(); ++i) {
+        if (move_without_replacing(temporary, names[i])) {
+            taken = static_cast<int>(i);
+            break;
+        }
+        error = errno;
+        if (error != EEXIST) break;
+    }
+    if (taken < 0) {
+        unlink(temporary.c_str());
+        errno = error;
+    }
+    return taken;
 }

@@ -15,6 +15,7 @@
 
 #include "files/plain_file.h"
 
+#include "pc/internal.h"
 #include "pc/port_settings.h"
 
 namespace {
@@ -133,18 +134,6 @@ std::string job_file_name(const std::string& folder, long long when, int n, cons
 }
 
 namespace {
-
-// `from` takes the name `to` unless `to` exists: in one step where the file
-// system can (a reader never sees a name that is not yet whole, and no
-// name is ever replaced), else by a second link and the old name's removal.
-bool move_without_replacing(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
-}
 
 bool process_gone(long pid)
 {
