@@ -438,6 +438,8 @@ void raw_byte(Spooler& s, uint8_t byte)
 void job_byte(Spooler& s, uint8_t byte)
 {
     if (!s.job_open) {
+        // Before the job's file exists: a signal from now on finds it.
+        watch_ending_signals();
         Job job;
         job.started = wall_seconds();
         if (s.choice.kind == PrinterKind::pdf || s.choice.kind == PrinterKind::text) {
@@ -455,7 +457,6 @@ void job_byte(Spooler& s, uint8_t byte)
         }
         s.open = std::move(job);
         s.job_open = true;
-        watch_ending_signals();
         start_worker(s);
         s.wake.notify_all();  // an idle worker waits for no pause until told of the job
     }
