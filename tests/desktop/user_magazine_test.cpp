@@ -2,6 +2,7 @@
 // making and mending of the reader's magazine directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,65 @@ TEST_F(Magazine, AMissingOrDamagedInstalledFileIsNamed)
     fs::remove(installed / INSTALLED_LIST);
     EXPECT_FALSE(check(problem));
     EXPECT_NE(problem.find(std::string(INSTALLED_LIST) + " is missing"), std::string::npos) << problem;
+}
+
+// The list read without waiting and bounded, and a list that lost a file's
+// entry or took the line ends of another system named as damaged, not as a
+// missing installed file.
+TEST_F(Magazine, AListThatIsNoPlainFileOrLostAnEntryIsNamedAsSuch)
+{
+    const fs::path list = installed / INSTALLED_LIST;
+    const std::string whole = file_text(list);
+    struct Case {
+        const char* what;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"fifo", " is not a plain file"},
+        {"zero", " is not a plain file"},
+        {"crlf", " is damaged (line 1)"},
+        {"entry removed", " is damaged (it does not list start.exe)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(list);
+        const std::string what = c.what;
+        if (what == "fifo") {
+            ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+        } else if (what == "zero") {
+            fs::create_symlink("/dev/zero", list);
+        } else if (what == "crlf") {
+            std::string crlf;
+            for (char ch : whole) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            std::ofstream(list) << crlf;
+        } else {
+            std::ofstream(list) << whole.substr(whole.find('\n') + 1);
+        }
+        std::string problem;
+        EXPECT_FALSE(check(problem));
+        EXPECT_NE(problem.find(list.string() + c.named), std::string::npos) << problem;
+    }
+    fs::remove(list);
+    std::ofstream(list) << whole;
+}
+
+// Nothing is made before the checks: not a folder inside the installed
+// files, nor a lock through a link someone put in its place.
+TEST_F(Magazine, NothingIsWrittenOutsideItsPlace)
+{
+    std::string problem;
+    ASSERT_TRUE(check(problem)) << problem;
+    EXPECT_FALSE(prepare_user_magazine(magazine, "", (installed / "vemi8" / "magazine").string(), problem));
+    EXPECT_NE(problem.find("inside the installed files"), std::string::npos) << problem;
+    EXPECT_FALSE(fs::exists(installed / "vemi8")) << "a folder was made inside the installed files";
+
+    ASSERT_TRUE(prepare(problem)) << problem;
+    const fs::path victim = root / "victim";
+    fs::remove(user() / ".vemi8.lock");
+    fs::create_symlink(victim, user() / ".vemi8.lock");
+    EXPECT_FALSE(prepare(problem));
+    EXPECT_NE(problem.find(".vemi8.lock: it is a symbolic link"), std::string::npos) << problem;
+    EXPECT_FALSE(fs::exists(victim)) << "the lock was made through the planted link";
 }
 
 TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
