@@ -148,6 +148,21 @@ TEST_F(BuildFromSources, RefusesSourcesThatAreNoPlainFiles)
     }
 }
 
+// The set is written in a folder of its own and renamed into place; such a
+// folder of a killed build goes with the next one.
+TEST_F(BuildFromSources, LeavesNoWorkingFolderAndRemovesThoseOfKilledBuilds)
+{
+    const fs::path out = src.path() / "out";
+    const fs::path dead = out / ".vemi-issue-build-999999999-Ab12Cd";
+    fs::create_directories(dead);
+    Findings f;
+    ASSERT_TRUE(build(f)) << describe(f);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{FONT_FILE_NAME, PICTURE_FILE_NAME, TEXT_FILE_NAME}));
+}
+
 TEST_F(BuildFromSources, RefusesAPictureTooLargeForItsSlot)
 {
     // Noise cannot be run-length coded: one or two bytes for every pixel.

@@ -1,6 +1,9 @@
 // vemi-issue export-html without a browser: the site's files, its links,
 // its HTML, its font, and what a broken issue or a foreign folder gets.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 
 #include <filesystem>
@@ -133,6 +136,26 @@ TEST(ExportHtml, ReplacesAnEarlierExportButNoOtherFolder)
     EXPECT_NE(refused.output.find("not an earlier export"), std::string::npos) << refused.output;
     EXPECT_EQ(web_test::read_text(mine / "letter.txt"), "keep me");
     EXPECT_FALSE(fs::exists(mine / "index.html"));
+}
+
+// The working folders of an export that was killed go with the next
+// export; those of one that still runs stay.
+TEST(ExportHtml, TheWorkingFoldersOfAKilledExportGo)
+{
+    web_test::ScratchDir dir;
+    const fs::path site = dir.path() / "web";
+    const fs::path dead = dir.path() / ".web.new-999999999-Ab12Cd";
+    const fs::path living = dir.path() / (".web.old-" + std::to_string(getppid()) + "-Ab12Cd");
+    fs::create_directories(dead);
+    fs::create_directories(living);
+    const auto done = web_test::export_issue(MAGAZINE, site);
+    EXPECT_EQ(done.status, 0) << done.output;
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(living));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{living.filename().string(), "web"}));
 }
 
 TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder)
