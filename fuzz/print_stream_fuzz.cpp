@@ -21,6 +21,13 @@ const char* const PAPERS[] = {"fanfold", "a4", "letter"};
 
 }  // namespace
 
+// Fontconfig keeps the fonts that pango matched for the process's life: not
+// ours to free, and no leak of the print chain.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     if (size < 2) return 0;

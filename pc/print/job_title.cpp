@@ -2,17 +2,28 @@
 
 #include <cstdint>
 
-#include "pc/cp437.h"
+#include "pc/cp437_table.h"
 
 namespace {
 
+// Each byte as the character the VGA shows for it, control bytes included
+// (0Dh is the note, not a line end): a title is one line of glyphs.
 std::string cp437_text(const std::string& bytes)
 {
     std::string out;
     for (char c : bytes) {
-        if (c == '\0') continue;  // stands for nothing on the VGA either
-        char utf8[4];
-        out.append(utf8, cp437_to_utf8(&c, 1, utf8, sizeof utf8));
+        const uint16_t code = CP437_CODE_POINTS[static_cast<uint8_t>(c)];
+        if (code == 0) continue;  // byte 00h shows nothing
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
     }
     return out;
 }

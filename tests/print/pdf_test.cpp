@@ -79,6 +79,7 @@ TEST_F(PdfPages, AnArticleNameOfAnyBytesIsItsTitle)
         {job_title_of(std::string("vemi8.-1-\0\xE1\x9A\x01\x7F\0", 15)), "vemi8: \u00df\u00dc\u263a\u2302"},
         {job_title_of(std::string("vemi8.-1-\0", 10)), "vemi8"},
         {utf8_title("vemi8: Gr\xFC\xDF"), "vemi8: Gr\u207f\u2580"},
+        {utf8_title("vemi8: \xDA\r\n\t"), "vemi8: \u250c\u266a\u25d9\u25cb"},
         {utf8_title("vemi8: Gr\u00fc\u00dfe"), "vemi8: Gr\u00fc\u00dfe"},
     };
     for (const Case& c : cases) {
