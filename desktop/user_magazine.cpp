@@ -18,6 +18,7 @@
 
 #include "desktop/sha256.h"
 #include "files/plain_file.h"
+#include "pc/internal.h"
 #include "magtext/issue_format.h"
 
 const char* const ISSUE_DATA_FILES[3] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME};
@@ -92,24 +93,6 @@ bool process_gone(long pid)
     return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// NAME.PID.N.HEX of a process that is gone.
-bool dead_temporary_of(const std::string& entry, const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    if (entry.size() <= length + 1 || entry.compare(0, length, name) != 0 || entry[length] != '.') return false;
-    const char* p = entry.c_str() + length + 1;
-    char* end = nullptr;
-    const long pid = std::strtol(p, &end, 10);
-    if (end == p || *end != '.') return false;
-    p = end + 1;
-    std::strtoul(p, &end, 10);
-    if (end == p || *end != '.') return false;
-    p = end + 1;
-    std::strtoul(p, &end, 16);
-    if (end == p || *end != '\0') return false;
-    return process_gone(pid);
-}
-
 bool writable(const std::string& dir, std::string& problem)
 {
     const std::string probe = dir + "/" + PROBE_MARK + std::to_string(getpid());
@@ -166,25 +149,18 @@ std::set<std::string> links_made(const std::string& dir)
     return names;
 }
 
-// The list of the links made, written whole (a temporary name of its own,
-// created exclusively, then renamed over the old list).
+// The list of the links made, written whole (through a file of its own,
+// made exclusively, renamed over the old list).
 bool keep_links_made(const std::string& dir, const std::map<std::string, std::string>& expected,
                      std::string& problem)
 {
     std::string text;
     for (const auto& entry : expected) text += entry.first + "\n";
     const std::string list = dir + "/" + LINKS_LIST;
-    const std::string fresh = list + "." + std::to_string(getpid()) + ".0.0";
-    unlink(fresh.c_str());
-    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) ok = close(fd) == 0 && ok;
-    ok = ok && rename(fresh.c_str(), list.c_str()) == 0;
-    if (!ok) {
-        problem = "cannot write " + list + ": " + error_text();
-        unlink(fresh.c_str());
-    }
-    return ok;
+    errno = 0;
+    if (pc_write_file_whole(list.c_str(), text.data(), text.size()) == 1) return true;
+    problem = "cannot write " + list + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return false;
 }
 
 // Links this command made that nothing expects any more (they still lead
@@ -194,6 +170,8 @@ bool keep_links_made(const std::string& dir, const std::map<std::string, std::st
 void remove_stale(const std::string& dir, const std::map<std::string, std::string>& expected,
                   const std::set<std::string>& made, const std::string& installed_dir, const std::string& issue_dir)
 {
+    remove_dead_temporaries(dir + "/" + SETTINGS_FILE);
+    remove_dead_temporaries(dir + "/" + LINKS_LIST);
     DIR* listing = opendir(dir.c_str());
     if (listing == nullptr) return;
     const std::string own_new = std::string(NEW_LINK_MARK) + std::to_string(getpid()) + "-";
@@ -203,8 +181,7 @@ void remove_stale(const std::string& dir, const std::map<std::string, std::strin
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0) continue;
         if (S_ISREG(st.st_mode)) {
-            if (dead_temporary_of(name, SETTINGS_FILE) || dead_temporary_of(name, LINKS_LIST)
-                || (name.rfind(PROBE_MARK, 0) == 0 && process_gone(std::atol(name.c_str() + sizeof PROBE_MARK - 1))))
+            if (name.rfind(PROBE_MARK, 0) == 0 && process_gone(std::atol(name.c_str() + sizeof PROBE_MARK - 1)))
                 unlink(path.c_str());
             continue;
         }

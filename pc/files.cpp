@@ -2,13 +2,16 @@
 // when they are plain files (a FIFO would block in open(), a device like
 // /dev/zero never ends, a directory reads as garbage), and a file is replaced
 // whole or not at all, never through a name someone else put there.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -60,9 +63,47 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t size)
 
 }  // namespace
 
+namespace {
+
+// NAME.PID.N.HEX (create_temporary's names) of a process that is gone.
+bool dead_temporary_of(const std::string& entry, const std::string& base)
+{
+    if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.')
+        return false;
+    const char* p = entry.c_str() + base.size() + 1;
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '.') return false;
+    p = end + 1;
+    std::strtoul(p, &end, 10);
+    if (end == p || *end != '.') return false;
+    p = end + 1;
+    std::strtoul(p, &end, 16);
+    if (end == p || *end != '\0') return false;
+    return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+void remove_dead_temporaries(const std::string& name)
+{
+    const std::size_t slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) return;
+    while (dirent* entry = readdir(listing)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        if (dead_temporary_of(entry->d_name, base)) unlinkat(dirfd(listing), entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
 int pc_write_file_whole(const char* name, const void* bytes, std::size_t size)
 {
     if (name == nullptr || name[0] == '\0') return 0;
+    // What a writer of this file that was killed left goes first.
+    remove_dead_temporaries(name);
     std::string temporary;
     int fd = create_temporary(name, temporary);
     if (fd < 0) return 0;

@@ -142,6 +142,9 @@ constexpr char HOST_DIR_VARIABLE[] = "VEMI_HOST_DIR";
 // step where the file system can, else by a second link and the removal of
 // `from`; false with errno (EEXIST when `to` is there).
 bool move_without_replacing(const std::string& from, const std::string& to);
+// Removes the temporary files beside `name` (NAME.PID.N.HEX, as
+// pc_write_file_whole makes them) of processes that are gone.
+void remove_dead_temporaries(const std::string& name);
 // Writes `bytes` whole under the first of `names` that is free, never
 // replacing a file: written under a temporary name beside the first, then
 // moved without replacing, so two writers at once never share a name and
