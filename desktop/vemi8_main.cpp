@@ -14,7 +14,7 @@
 #include "desktop/user_magazine.h"
 #include "pc/internal.h"
 #include "pc/pc.h"
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 namespace {
 

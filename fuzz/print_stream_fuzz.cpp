@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "fuzz/fuzz_support.h"
-#include "pc/print/job_title.h"
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/pdf_pages.h"
-#include "pc/print/text_pages.h"
+#include "print/job_title.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/pdf_pages.h"
+#include "print/text_pages.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/print/job_title.h"
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/pdf_pages.h"
+#include "print/job_title.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/pdf_pages.h"
 #include "print_check.h"
 
 namespace fs = std::filesystem;
