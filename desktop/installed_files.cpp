@@ -1,18 +1,28 @@
 #include "desktop/installed_files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <cerrno>
+#include <set>
+#include <sstream>
 
 #include "desktop/sha256.h"
+#include "files/plain_file.h"
 
 namespace {
 
+// More than any list of the magazine's files needs.
+constexpr uint64_t LIST_LIMIT = 1024 * 1024;
+
 bool plain_name(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 bool hex_digest(const std::string& digest)
@@ -41,11 +51,15 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
     magazine.dir = dir;
     magazine.files.clear();
     const std::string list = dir + "/" + INSTALLED_LIST;
-    std::ifstream in(list);
-    if (!in) {
-        problem = "the installed file " + list + " is missing; reinstall the magazine";
+    std::string contents;
+    int error = 0;
+    if (!read_plain_file(list, LIST_LIMIT, contents, error)) {
+        problem = "the installed file " + list
+                  + (error == ENOENT ? std::string(" is missing") : " " + plain_file_problem(error, LIST_LIMIT))
+                  + "; reinstall the magazine";
         return false;
     }
+    std::istringstream in(contents);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -66,6 +80,27 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
     if (magazine.files.empty()) {
         problem = "the installed file " + list + " is damaged (it lists no file); reinstall the magazine";
         return false;
+    }
+    // A list that lost an entry would hide a file from the check and from
+    // the reader's directory: every file installed beside it must be listed.
+    std::set<std::string> listed;
+    for (const InstalledFile& file : magazine.files) listed.insert(file.name);
+    if (DIR* listing = opendir(dir.c_str())) {
+        std::string unlisted;
+        while (dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            struct stat st {};
+            if (name == INSTALLED_LIST || listed.count(name) != 0 || lstat((dir + "/" + name).c_str(), &st) != 0
+                || S_ISDIR(st.st_mode))
+                continue;
+            if (unlisted.empty() || name < unlisted) unlisted = name;
+        }
+        closedir(listing);
+        if (!unlisted.empty()) {
+            problem = "the installed file " + list + " is damaged (it does not list " + unlisted
+                      + "); reinstall the magazine";
+            return false;
+        }
     }
     for (const InstalledFile& file : magazine.files) {
         const std::string path = dir + "/" + file.name;

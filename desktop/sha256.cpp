@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/plain_file.h"
+
 namespace {
 
 constexpr std::array<uint32_t, 64> K = {
@@ -106,7 +108,9 @@ std::string sha256_of_bytes(const void* data, std::size_t length)
 
 std::string sha256_of_file(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Installed files are read whole; a FIFO or a device in their place is
+    // not read at all (its digest is none).
+    std::FILE* file = open_plain_stream(path.c_str(), UINT64_MAX);
     if (file == nullptr) return "";
     Sha256 sha;
     uint8_t buffer[65536];

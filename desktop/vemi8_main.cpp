@@ -20,6 +20,7 @@
 #include "desktop/shelf.h"
 #include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
+#include "pc/internal.h"
 #include "pc/pc.h"
 #include "settings/port_settings.h"
 
@@ -51,6 +52,9 @@ constexpr int USAGE_STATUS = 2;
 constexpr int FAILURE_STATUS = 1;
 
 bool g_console_in_window = false;
+// The installed programs' folder: the window of a message takes its host
+// from there, beside the installed programs, as this command lives in bin/.
+std::string g_installed_dir;
 
 // The text in code page 437 for the PC's screen: ASCII stays, anything else
 // (a path in UTF-8) shows as '?'.
@@ -69,6 +73,7 @@ std::string for_the_screen(const std::string& text)
     std::fprintf(stderr, "vemi8: %s\n", message.c_str());
     std::fflush(stderr);
     if (g_console_in_window) {
+        if (!g_installed_dir.empty()) setenv(HOST_DIR_VARIABLE, g_installed_dir.c_str(), 1);
         pc_boot();
         pc_print(for_the_screen("vemi8: " + message + "\n\nPress a key to close the window.\n").c_str());
     }
@@ -233,6 +238,7 @@ int main(int argc, char** argv)
     g_console_in_window = console == "window";
 
     const std::string installed_dir = installed_dir_of("/proc/self/exe", VEMI_INSTALLED_DIR);
+    g_installed_dir = installed_dir;
     InstalledMagazine installed;
     std::string problem;
     if (!check_installed_magazine(installed_dir, installed, problem)) fail(problem);

@@ -2,16 +2,22 @@
 // when they are plain files (a FIFO would block in open(), a device like
 // /dev/zero never ends, a directory reads as garbage), and a file is replaced
 // whole or not at all, never through a name someone else put there.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "files/plain_file.h"
+#include "pc/internal.h"
 #include "pc/pc.h"
 #ifdef __EMSCRIPTEN__
 #include "hosts/web/web.h"
@@ -19,31 +25,7 @@
 
 std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes)
 {
-    if (name == nullptr || name[0] == '\0') {
-        errno = ENOENT;
-        return nullptr;
-    }
-    // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    int error = 0;
-    if (fstat(fd, &info) != 0) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
-    } else if (static_cast<uint64_t>(info.st_size) > max_bytes) {
-        error = EFBIG;
-    }
-    // O_NONBLOCK stays: a regular file reads the same with it, and only a
-    // regular file is taken.
-    std::FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
-    if (file == nullptr) {
-        if (error == 0) error = errno;
-        close(fd);
-        errno = error;
-    }
-    return file;
+    return open_plain_stream(name, max_bytes);
 }
 
 namespace {
@@ -81,9 +63,47 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t size)
 
 }  // namespace
 
+namespace {
+
+// NAME.PID.N.HEX (create_temporary's names) of a process that is gone.
+bool dead_temporary_of(const std::string& entry, const std::string& base)
+{
+    if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.')
+        return false;
+    const char* p = entry.c_str() + base.size() + 1;
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '.') return false;
+    p = end + 1;
+    std::strtoul(p, &end, 10);
+    if (end == p || *end != '.') return false;
+    p = end + 1;
+    std::strtoul(p, &end, 16);
+    if (end == p || *end != '\0') return false;
+    return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+void remove_dead_temporaries(const std::string& name)
+{
+    const std::size_t slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) return;
+    while (dirent* entry = readdir(listing)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        if (dead_temporary_of(entry->d_name, base)) unlinkat(dirfd(listing), entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
 int pc_write_file_whole(const char* name, const void* bytes, std::size_t size)
 {
     if (name == nullptr || name[0] == '\0') return 0;
+    // What a writer of this file that was killed left goes first.
+    remove_dead_temporaries(name);
     std::string temporary;
     int fd = create_temporary(name, temporary);
     if (fd < 0) return 0;
@@ -100,4 +120,44 @@ int pc_write_file_whole(const char* name, const void* bytes, std::size_t size)
     web_file_written(name);
 #endif
     return 1;
+}
+
+bool move_without_replacing(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+int write_file_under_free_name(const std::vector<std::string>& names, const void* bytes, std::size_t size)
+{
+    if (names.empty()) {
+        errno = EEXIST;
+        return -1;
+    }
+    std::string temporary;
+    int fd = create_temporary(names.front(), temporary);
+    if (fd < 0) return -1;
+    bool written = write_all(fd, static_cast<const unsigned char*>(bytes), size);
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
+    int taken = -1;
+    int error = EIO;
+    for (std::size_t i = 0; written && i < names.size(); ++i) {
+        if (move_without_replacing(temporary, names[i])) {
+            taken = static_cast<int>(i);
+            break;
+        }
+        error = errno;
+        if (error != EEXIST) break;
+    }
+    if (taken < 0) {
+        unlink(temporary.c_str());
+        errno = error;
+    }
+    return taken;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/pc.h"
 #include "pc/state.h"
@@ -132,9 +133,24 @@ HostKind chosen_host();
 bool join_inherited_run();
 
 // The executables that come with the programs (program_beside.cpp): the
-// path of `name` beside this program's executable or in the build's
-// magazine directory, "" where neither has it (*looked_for, if given, is
-// the path beside this program).
+// path of `name` beside this program's executable or in the folder that
+// HOST_DIR_VARIABLE names (tests: the build's magazine directory), "" where
+// neither has it (*looked_for, if given, is the path beside this program).
+constexpr char HOST_DIR_VARIABLE[] = "VEMI_HOST_DIR";
+
+// Files (files.cpp). `from` takes the name `to` unless `to` exists: in one
+// step where the file system can, else by a second link and the removal of
+// `from`; false with errno (EEXIST when `to` is there).
+bool move_without_replacing(const std::string& from, const std::string& to);
+// Removes the temporary files beside `name` (NAME.PID.N.HEX, as
+// pc_write_file_whole makes them) of processes that are gone.
+void remove_dead_temporaries(const std::string& name);
+// Writes `bytes` whole under the first of `names` that is free, never
+// replacing a file: written under a temporary name beside the first, then
+// moved without replacing, so two writers at once never share a name and
+// nobody sees a half file. The index of the name taken, or -1 with errno
+// (EEXIST: all are taken).
+int write_file_under_free_name(const std::vector<std::string>& names, const void* bytes, std::size_t size);
 std::string program_beside(const char* name, std::string* looked_for);
 
 // Console.

@@ -1,11 +1,14 @@
 // Where a program finds the executables that come with it (the hosts, the
 // print program): in the directory of its own executable, as the magazine
-// directory holds them all; a program of the build tree that lives elsewhere
-// (a test's own program, a copy in a scratch folder) takes the one of the
-// build's magazine directory.
+// directory holds them all, installed or built. Only a program that lives
+// elsewhere (a test's own program, a copy in a scratch folder) looks in the
+// folder that VEMI_HOST_DIR names, which the tests set to the build's
+// magazine directory. No path of the build tree is in the programs: an
+// installed program never runs what a folder of the build machine holds.
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "pc/internal.h"
@@ -35,9 +38,10 @@ std::string program_beside(const char* name, std::string* looked_for)
     const std::string beside = own_directory() + "/" + name;
     if (looked_for != nullptr) *looked_for = beside;
     if (executable(beside)) return beside;
-#ifdef VEMI_BUILD_HOST_DIR
-    const std::string built = std::string(VEMI_BUILD_HOST_DIR) + "/" + name;
-    if (executable(built)) return built;
-#endif
+    const char* elsewhere = std::getenv(HOST_DIR_VARIABLE);
+    if (elsewhere != nullptr && elsewhere[0] == '/') {
+        const std::string there = std::string(elsewhere) + "/" + name;
+        if (executable(there)) return there;
+    }
     return "";
 }

@@ -1,18 +1,25 @@
 #include "print/destination.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <sstream>
 
+#include "files/plain_file.h"
+#include "pc/internal.h"
 #include "settings/port_settings.h"
 
 namespace {
+
+constexpr uint64_t USER_DIRS_LIMIT = 64 * 1024;
 
 bool starts_with(const std::string& s, const char* prefix)
 {
@@ -36,7 +43,18 @@ std::string documents_from_user_dirs()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string base = config != nullptr && config[0] == '/' ? std::string(config) : home() + "/.config";
-    std::ifstream in(base + "/user-dirs.dirs");
+    // Read without waiting and bounded: a FIFO or a device there must not
+    // hold the print; such a file is named and taken as having no entry.
+    const std::string path = base + "/user-dirs.dirs";
+    std::string contents;
+    int error = 0;
+    if (!read_plain_file(path, USER_DIRS_LIMIT, contents, error)) {
+        if (error != ENOENT)
+            std::fprintf(stderr, "vemi: %s: %s; its folders are not used\n", path.c_str(),
+                         plain_file_problem(error, USER_DIRS_LIMIT).c_str());
+        return "";
+    }
+    std::istringstream in(contents);
     std::string line;
     while (std::getline(in, line)) {
         if (!starts_with(line, "XDG_DOCUMENTS_DIR=")) continue;
@@ -48,10 +66,15 @@ std::string documents_from_user_dirs()
     return "";
 }
 
-// mkdir -p
+// mkdir -p; a file where a folder belongs is ENOTDIR, not EEXIST.
 bool make_folder(const std::string& path)
 {
     if (is_directory(path)) return true;
+    struct stat st {};
+    if (!path.empty() && stat(path.c_str(), &st) == 0) {
+        errno = ENOTDIR;
+        return false;
+    }
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (!is_directory(part) && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
@@ -93,6 +116,12 @@ std::string documents_folder()
     return here;
 }
 
+namespace {
+
+constexpr int JOB_NAMES = 10000;
+
+}  // namespace
+
 std::string job_file_name(long long when, int n, const char* extension)
 {
     const auto t = static_cast<std::time_t>(when);
@@ -103,12 +132,26 @@ std::string job_file_name(long long when, int n, const char* extension)
     return stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
 }
 
+std::string job_file_name(const std::string& folder, long long when, int n, const char* extension)
+{
+    return folder + "/" + job_file_name(when, n, extension);
+}
+
+namespace {
+
+bool process_gone(long pid)
+{
+    return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
 int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
 {
     if (!make_folder(folder)) return -1;
-    for (int n = 1; n < 10000; ++n) {
-        std::string name = folder + "/" + job_file_name(when, n, extension);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    for (int n = 1; n < JOB_NAMES; ++n) {
+        std::string name = job_file_name(folder, when, n, extension);
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             *path = name;
             return fd;
@@ -117,4 +160,51 @@ int create_job_file(const std::string& folder, long long when, const char* exten
     }
     errno = EEXIST;
     return -1;
+}
+
+int create_job_temporary(const std::string& folder, const char* extension, std::string* temporary)
+{
+    if (!make_folder(folder)) return -1;
+    remove_dead_job_temporaries(folder);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + "/" + JOB_TEMPORARY_MARK + std::to_string(getpid()) + "-"
+                           + std::to_string(counter++) + extension;
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            *temporary = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool publish_job_file(const std::string& temporary, long long when, const char* extension, std::string* path)
+{
+    const std::string folder = temporary.substr(0, temporary.find_last_of('/'));
+    for (int n = 1; n < JOB_NAMES; ++n) {
+        std::string name = job_file_name(folder, when, n, extension);
+        if (move_without_replacing(temporary, name)) {
+            *path = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void remove_dead_job_temporaries(const std::string& folder)
+{
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const std::size_t mark = std::strlen(JOB_TEMPORARY_MARK);
+    while (dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, mark, JOB_TEMPORARY_MARK) != 0) continue;
+        if (process_gone(std::atol(name.c_str() + mark))) unlinkat(dirfd(listing), name.c_str(), 0);
+    }
+    closedir(listing);
 }

@@ -28,10 +28,32 @@ std::string documents_folder();
 // Creates a new file in `folder` named by the time `when` (local time) and
 // `extension`, never replacing one: vemi8-2026-12-24_03-30-15.pdf, then
 // ...-2.pdf and so on. Returns the descriptor (and the path in *path) or -1
-// with errno set. A missing folder is made first.
+// with errno set (ENOTDIR where a file stands in the folder's place). A
+// missing folder is made first.
 int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path);
 
 // The name of the `n`th file (from 1) made at the time `when` (local time):
 // vemi8-2026-12-24_03-30-15, then vemi8-2026-12-24_03-30-15-2 and so on,
 // followed by `extension`.
 std::string job_file_name(long long when, int n, const char* extension);
+
+// The same name in `folder`.
+std::string job_file_name(const std::string& folder, long long when, int n, const char* extension);
+
+// A job is written under a temporary name of its own in the folder,
+// .vemi8-print-PID-N.EXT, and takes its real name only once it is whole, so
+// a name of create_job_file never shows a half or empty file. A program
+// killed while writing leaves the temporary name; the next job in that
+// folder removes those of processes that are gone.
+constexpr char JOB_TEMPORARY_MARK[] = ".vemi8-print-";
+
+// The temporary file (made exclusively, never through a link), after the
+// folder is made and the leftovers are removed; -1 with errno as above.
+int create_job_temporary(const std::string& folder, const char* extension, std::string* temporary);
+
+// The whole file at `temporary` takes the first free name of
+// create_job_file beside it, never replacing one; false with errno set.
+bool publish_job_file(const std::string& temporary, long long when, const char* extension, std::string* path);
+
+// Removes the temporary files of processes that are gone.
+void remove_dead_job_temporaries(const std::string& folder);

@@ -19,6 +19,7 @@
 
 #include "pc/internal.h"
 #include "print/destination.h"
+#include "print/job_title.h"
 #include "print/page.h"
 #include "print/paper.h"
 #include "print/print_program.h"
@@ -34,12 +35,14 @@ constexpr unsigned CHILD_LIMIT_S = 60;
 constexpr unsigned PDF_LIMIT_S = 30;
 
 void record_notice(const std::string& text);
+void put_back_ending_signals();
 
 struct Job {
     std::string bytes;
     long long started = 0;  // wall clock seconds, for the file's name
-    int fd = -1;            // pdf, text: the file made when the job began
-    std::string path;
+    int fd = -1;            // pdf, text: the temporary file made when the job began
+    std::string temporary;  // its name, until the whole job takes its real name
+    const char* extension = "";
 };
 
 struct Spooler {
@@ -59,6 +62,7 @@ struct Spooler {
     bool busy_working = false;
     bool stopping = false;
     bool worker_started = false;
+    bool ending = false;  // a signal ends the program: no new job
     pid_t owner = 0;
     Clock::time_point fault_until;
     std::thread worker;
@@ -81,21 +85,7 @@ long long wall_seconds()
 std::string job_title()
 {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string title = "vemi8";
-    std::size_t zero = all.find('\0');
-    bool first = true;
-    while (zero != std::string::npos && zero + 1 < all.size()) {
-        std::size_t next = all.find('\0', zero + 1);
-        std::string arg = all.substr(zero + 1, next == std::string::npos ? std::string::npos : next - zero - 1);
-        if (!arg.empty()) {
-            title += first ? ": " : " ";
-            title += arg;
-            first = false;
-        }
-        zero = next;
-    }
-    return title;
+    return job_title_of(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 // A child that sends to the print server says its outcome with plain
@@ -154,6 +144,14 @@ void write_job_file(const Job& job, PrinterKind kind, const std::vector<PrintedP
     const bool made = failure->empty() && lost->empty();
     if (made && fsync(job.fd) != 0 && errno != EINVAL) *failure = std::strerror(errno);
     if (close(job.fd) != 0 && made && failure->empty()) *failure = std::strerror(errno);
+}
+
+// The whole file takes its real name; false with *failure set.
+bool publish(const Job& job, std::string* path, std::string* failure)
+{
+    if (publish_job_file(job.temporary, job.started, job.extension, path)) return true;
+    *failure = std::strerror(errno);
+    return false;
 }
 
 // What the print program's answer to a job for the print server means.
@@ -237,6 +235,7 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     const pid_t child = fork();
     if (child == 0) {
         close(result_pipe[0]);
+        put_back_ending_signals();  // no thread here hears them
         signal(SIGALRM, child_out_of_time);
         alarm(CHILD_LIMIT_S);
         bool sent_ok = false;
@@ -294,22 +293,26 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
     if (pages.empty()) {
         if (job.fd >= 0) {
             close(job.fd);
-            unlink(job.path.c_str());
+            unlink(job.temporary.c_str());
         }
         printer_notice("vemi: the print held no text; nothing was printed");
         return;
     }
     if (choice.kind == PrinterKind::pdf || choice.kind == PrinterKind::text) {
-        std::string failure, lost;
+        std::string failure, lost, path;
         write_job_file(job, choice.kind, pages, paper, title, &failure, &lost);
+        const bool whole = failure.empty() && lost.empty() && publish(job, &path, &failure);
         std::lock_guard<std::mutex> hold(s.lock);
-        if (failure.empty() && lost.empty()) {
-            printer_notice("vemi: printed " + pages_said + " to " + job.path);
+        if (whole) {
+            printer_notice("vemi: printed " + pages_said + " to " + path);
         } else {
-            unlink(job.path.c_str());
+            unlink(job.temporary.c_str());
             set_fault(s, !lost.empty() ? "vemi: the print was lost: " + lost
                                        : std::string("vemi: the print was lost: cannot write the ")
-                                             + kind_name(choice.kind) + " file '" + job.path + "': " + failure);
+                                             + kind_name(choice.kind) + " file '"
+                                             + job_file_name(job.temporary.substr(0, job.temporary.find_last_of('/')),
+                                                             job.started, 1, job.extension)
+                                             + "': " + failure);
         }
         return;
     }
@@ -374,6 +377,75 @@ void start_worker(Spooler& s)
     s.worker = std::thread(work, &s);
 }
 
+// SIGTERM, SIGHUP and SIGINT (a killed parent, a closed terminal, Ctrl-C)
+// end the program only once its open job is written. The handler only
+// hands the signal to a thread of its own through a pipe; that thread ends
+// the open job, lets the worker write what is left (at most
+// SIGNAL_END_WAIT_MS), puts back what the signal did before and sends it
+// again, so the program ends of it as it would have.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction g_before[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
+bool g_taken[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
+int g_signal_pipe[2] = {-1, -1};
+pid_t g_watching = 0;
+
+void on_ending_signal(int sig)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    ssize_t ignored = write(g_signal_pipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+void put_back_ending_signals()
+{
+    for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+        if (g_taken[i]) sigaction(ENDING_SIGNALS[i], &g_before[i], nullptr);
+}
+
+void end_of_signal(Spooler* s)
+{
+    unsigned char sig = 0;
+    while (read(g_signal_pipe[0], &sig, 1) != 1) {
+        if (errno != EINTR) return;
+    }
+    {
+        std::unique_lock<std::mutex> hold(s->lock);
+        s->ending = true;
+        if (s->worker_started && s->owner == getpid()) {
+            s->stopping = true;
+            s->wake.notify_all();
+            if (!s->settled.wait_for(hold, std::chrono::milliseconds(SIGNAL_END_WAIT_MS),
+                                     [&] { return !s->worker_started; }))
+                printer_notice("vemi: the last print was not written in time; it is given up");
+        }
+    }
+    put_back_ending_signals();
+    kill(getpid(), sig);
+}
+
+// Once a process, at its first job: a program that never prints keeps its
+// signals as they were. A signal that is ignored stays ignored.
+void watch_ending_signals()
+{
+    if (g_watching == getpid()) return;
+    g_watching = getpid();
+    if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
+    std::thread(end_of_signal, &spooler()).detach();
+    for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i) {
+        struct sigaction now {};
+        sigaction(ENDING_SIGNALS[i], nullptr, &now);
+        if (now.sa_handler == SIG_IGN) continue;
+        struct sigaction mine {};
+        mine.sa_handler = on_ending_signal;
+        mine.sa_flags = SA_RESTART;
+        sigemptyset(&mine.sa_mask);
+        g_taken[i] = sigaction(ENDING_SIGNALS[i], &mine, &g_before[i]) == 0;
+    }
+}
+
 void raw_byte(Spooler& s, uint8_t byte)
 {
     const std::string& path = s.choice.target;
@@ -404,15 +476,20 @@ void raw_byte(Spooler& s, uint8_t byte)
 void job_byte(Spooler& s, uint8_t byte)
 {
     if (!s.job_open) {
+        // Before the job's file exists: a signal from now on finds it.
+        watch_ending_signals();
         Job job;
         job.started = wall_seconds();
         if (s.choice.kind == PrinterKind::pdf || s.choice.kind == PrinterKind::text) {
             const std::string folder = s.choice.target.empty() ? documents_folder() : s.choice.target;
-            job.fd =
-                create_job_file(folder, job.started, s.choice.kind == PrinterKind::pdf ? ".pdf" : ".txt", &job.path);
+            job.extension = s.choice.kind == PrinterKind::pdf ? ".pdf" : ".txt";
+            job.fd = create_job_temporary(folder, job.extension, &job.temporary);
             if (job.fd < 0) {
-                set_fault(s, std::string("vemi: the print was lost: cannot write into the folder '") + folder
-                                 + "': " + std::strerror(errno));
+                set_fault(s, errno == ENOTDIR
+                                 ? "vemi: the print was lost: '" + folder
+                                       + "' is a file; the printer setting names a folder for the prints"
+                                 : std::string("vemi: the print was lost: cannot write into the folder '") + folder
+                                       + "': " + std::strerror(errno));
                 return;
             }
         }
@@ -437,6 +514,7 @@ bool spool_byte(uint8_t byte)
 {
     Spooler& s = spooler();
     std::lock_guard<std::mutex> hold(s.lock);
+    if (s.ending) return true;  // the program is ending; what it sends now is no job any more
     choose(s);
     const auto before = s.fault_until;
     switch (s.choice.kind) {

@@ -4,7 +4,9 @@
 // job into a PDF, a text file or a job of the print server, so the port never
 // waits for it. The PDF and the server's job are the print program's
 // (print_program.h), so that the programs load no print libraries. A program
-// that ends (the window closed included) finishes its open job first; a job
+// that ends (the window closed included, or SIGTERM, SIGHUP or SIGINT)
+// finishes its open job first (a PDF or text file is written under a
+// temporary name and takes its real name only when whole); a job
 // for the print server is sent by a child process of its own, which outlives
 // the program when the server is slow. Where a print
 // went, or why it failed, is said on standard error and put into the PC's
@@ -25,6 +27,9 @@ constexpr int JOB_PAUSE_MS = 4000;
 constexpr int FAULT_HOLD_MS = 5000;
 // How long a program's end waits at most for its last jobs to be written.
 constexpr int END_WAIT_MS = 40000;
+// How long SIGTERM, SIGHUP or SIGINT wait at most for the open job to be
+// written before they end the program.
+constexpr int SIGNAL_END_WAIT_MS = 5000;
 
 // One byte the printer took (a rising strobe while it was ready); false when
 // it was lost to a fault.

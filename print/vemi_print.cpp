@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "print/cups_queue.h"
+#include "print/job_title.h"
 #include "print/page.h"
 #include "print/paper.h"
 #include "print/pdf_pages.h"
@@ -104,7 +105,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vemi-print: unknown paper '%s'\n", paper_name.c_str());
         return 2;
     }
-    const std::string title = argv[cups ? 4 : 3];
+    // Valid UTF-8 whatever the caller passed: cairo and the print server take nothing else.
+    const std::string title = utf8_title(argv[cups ? 4 : 3]);
     const std::string job = read_job();
 
     if (pdf) {

@@ -1,14 +1,21 @@
 #include "settings/port_settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <set>
 
+#include "files/plain_file.h"
+
 namespace {
+
+// More than any settings file needs; a link to /dev/zero or a huge file is
+// named instead of being read until memory is gone.
+constexpr uint64_t SETTINGS_FILE_LIMIT = 64 * 1024;
 
 std::string trimmed(const std::string& s)
 {
@@ -64,7 +71,7 @@ std::string choice_of(const std::string& value, const char* where, const char* k
         std::string list;
         for (const char* choice : choices) list += std::string(list.empty() ? "" : ", ") + choice;
         std::fprintf(stderr, "vemi: %s: key '%s': '%s' is not one of %s; the default '%s' is used\n", where, key,
-                     value.c_str(), list.c_str(), fallback);
+                     shown_value(value).c_str(), list.c_str(), fallback);
     }
     return fallback;
 }
@@ -75,8 +82,15 @@ PortSettingsFile read_port_settings(const std::string& path)
 {
     PortSettingsFile file;
     file.path = path;
-    std::ifstream in(path);
-    if (!in) return file;
+    std::string contents;
+    int error = 0;
+    if (!read_plain_file(path, SETTINGS_FILE_LIMIT, contents, error)) {
+        if (error != ENOENT)
+            std::fprintf(stderr, "vemi: %s: %s; the defaults are used\n", path.c_str(),
+                         plain_file_problem(error, SETTINGS_FILE_LIMIT).c_str());
+        return file;
+    }
+    std::istringstream in(contents);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -87,12 +101,32 @@ PortSettingsFile read_port_settings(const std::string& path)
         std::string key = trimmed(eq == std::string::npos ? text : text.substr(0, eq));
         if (eq == std::string::npos || !valid_key(key)) {
             std::fprintf(stderr, "vemi: %s:%d: key '%s': expected 'key = value'; the line is ignored\n", path.c_str(),
-                         number, key.c_str());
+                         number, shown_value(key).c_str());
             continue;
         }
         file.values[key] = PortSettingLine{trimmed(text.substr(eq + 1)), number};
     }
     return file;
+}
+
+std::string shown_value(const std::string& value)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (shown.size() >= SHOWN_VALUE_LIMIT) {
+            shown += "... (" + std::to_string(value.size()) + " bytes)";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
 }
 
 std::string port_settings_path()

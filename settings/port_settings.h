@@ -5,7 +5,9 @@
 // overridden by an environment variable VEMI_<KEY> (upper case, '-' as '_'),
 // which wins over the file. A line that cannot be read, or a value that is
 // not one of its key's choices, is named on standard error with the file,
-// the line and the key, and the key keeps its default.
+// the line and the key, and the key keeps its default. A file that is not a
+// plain file of at most 64 KB (a FIFO, a link to a device, a directory) is
+// named and read as empty.
 //
 // Every key is listed in the README ("The port's settings") and in vemi8(1).
 //
@@ -13,6 +15,7 @@
 // programs never do.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -25,6 +28,11 @@ std::string port_setting(const char* key, const char* fallback);
 // none of `choices` is named (file, line and key, or the variable) and
 // `fallback` is used.
 std::string port_setting_choice(const char* key, const char* fallback, std::initializer_list<const char*> choices);
+
+// A value as a message shows it: control bytes as \xNN, and no more than
+// SHOWN_VALUE_LIMIT characters of it, with its length after a long one.
+constexpr std::size_t SHOWN_VALUE_LIMIT = 80;
+std::string shown_value(const std::string& value);
 
 // Where the settings file is (whether or not it exists).
 std::string port_settings_path();

@@ -1,7 +1,11 @@
 #include "tools/build_issue.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,6 +31,32 @@ bool write_file(const fs::path& path, const std::vector<uint8_t>& data, Findings
         return false;
     }
     return true;
+}
+
+// NAME-PID-XXXXXX beside the issue's files.
+constexpr char BUILD_FOLDER_MARK[] = ".vemi-issue-build-";
+
+bool make_build_folder(const fs::path& out, fs::path& scratch, Findings& findings)
+{
+    std::string name = (out / (BUILD_FOLDER_MARK + std::to_string(getpid()) + "-XXXXXX")).string();
+    if (mkdtemp(name.data()) == nullptr) {
+        findings.error(out.string(), "", std::string("cannot be written: ") + std::strerror(errno));
+        return false;
+    }
+    scratch = name;
+    return true;
+}
+
+// What a build that was killed left: its folder, when its process is gone.
+void remove_dead_build_folders(const fs::path& out)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(BUILD_FOLDER_MARK, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec)) continue;
+        const long pid = std::atol(name.c_str() + sizeof BUILD_FOLDER_MARK - 1);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    }
 }
 
 }  // namespace
@@ -103,9 +133,26 @@ bool build_issue(const BuildOptions& options, Findings& findings)
     if (!ok) return false;
     std::error_code ec;
     fs::create_directories(options.out, ec);
-    return write_file(options.out / TEXT_FILE_NAME, text, findings)
-           && write_file(options.out / PICTURE_FILE_NAME, pictures, findings)
-           && write_file(options.out / FONT_FILE_NAME, font, findings);
+    // The set is written into a folder of its own beside the old one and
+    // only then renamed into place, file by file: a full disk fails before
+    // any file is replaced, so the folder holds the old set or the new one,
+    // never a mix.
+    remove_dead_build_folders(options.out);
+    fs::path scratch;
+    if (!make_build_folder(options.out, scratch, findings)) return false;
+    const std::pair<const char*, const std::vector<uint8_t>*> set[] = {
+        {TEXT_FILE_NAME, &text}, {PICTURE_FILE_NAME, &pictures}, {FONT_FILE_NAME, &font}};
+    bool written = true;
+    for (const auto& [name, data] : set) written = written && write_file(scratch / name, *data, findings);
+    for (const auto& [name, data] : set) {
+        if (!written) break;
+        if (std::rename((scratch / name).c_str(), (options.out / name).c_str()) != 0) {
+            findings.error((options.out / name).string(), "", std::string("cannot be written: ") + std::strerror(errno));
+            written = false;
+        }
+    }
+    fs::remove_all(scratch, ec);
+    return written;
 }
 
 }  // namespace tools

@@ -1,8 +1,8 @@
 #include "tools/check_issue.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "files/plain_file.h"
 
 #include "desktop/issue_files.h"
 #include "magtext/issue_format.h"
@@ -10,12 +10,19 @@
 namespace tools {
 namespace {
 
-bool read_file(const std::string& path, std::vector<uint8_t>& data)
+// Larger than any issue's data file can be.
+constexpr uint64_t DATA_FILE_LIMIT = 64 * 1024 * 1024;
+
+bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& problem)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string bytes;
+    int error = 0;
+    if (!read_plain_file(path, DATA_FILE_LIMIT, bytes, error)) {
+        problem = plain_file_problem(error, DATA_FILE_LIMIT);
+        return false;
+    }
+    data.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 std::string base_name(const std::string& path)
@@ -49,8 +56,9 @@ void check_issue(const IssueFiles& files, Findings& findings, bool editorial)
     const One all[] = {{files.text, 0}, {files.pictures, 1}, {files.font, 2}};
     for (const One& one : all) {
         std::vector<uint8_t> data;
-        if (!std::filesystem::is_regular_file(one.path) || !read_file(one.path, data)) {
-            findings.error(base_name(one.path), "", "cannot be read (" + one.path + ")");
+        std::string problem;
+        if (!read_file(one.path, data, problem)) {
+            findings.error(base_name(one.path), "", "cannot be read (" + one.path + ": " + problem + ")");
             continue;
         }
         const std::string shown = base_name(one.path);

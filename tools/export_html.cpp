@@ -1,12 +1,18 @@
 #include "tools/export_html.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <system_error>
 
+#include "files/plain_file.h"
 #include "magtext/issue_format.h"
 #include "pc/pc.h"
 #include "tools/check_issue.h"
@@ -28,20 +34,24 @@ constexpr const char* EXPORT_MARK_HEADER = "made by vemi-issue export-html\n";
 // Colours 0 to 63 lose their blue in the menu's opening effect and keep none.
 constexpr int COLOURS_WITHOUT_BLUE = 64;
 
+constexpr uint64_t DATA_FILE_LIMIT = 64 * 1024 * 1024;
+
 bool read_bytes(const std::string& path, std::vector<uint8_t>& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string bytes;
+    int error = 0;
+    if (!read_plain_file(path, DATA_FILE_LIMIT, bytes, error)) return false;
+    data.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool write_file(const fs::path& path, const std::string& text, std::string& problem)
 {
     // Made under a fresh name and renamed into place: no name that was there
     // is followed.
+    errno = 0;
     if (pc_write_file_whole(path.c_str(), text.data(), text.size()) != 1) {
-        problem = path.string() + ": cannot be written (is the disk full?)";
+        problem = path.string() + ": cannot be written: " + std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
     return true;
@@ -77,7 +87,10 @@ bool write_site(const fs::path& dir, const IssueContent& content, const std::vec
     IndexedImage title;
     if (!title_picture(container, title, problem)) return false;
     made.push_back("titel.png");
-    if (!write_png((dir / "titel.png").string(), title, problem)) return false;
+    if (!write_png((dir / "titel.png").string(), title, problem)) {
+        problem = (dir / "titel.png").string() + ": " + problem;
+        return false;
+    }
 
     Palette6 menu = dac_palette(palette_before(container, BACKGROUND_PICTURE.end));
     for (int i = 0; i < COLOURS_WITHOUT_BLUE; ++i) menu[3 * i + 2] = 0;
@@ -109,12 +122,19 @@ bool replaceable(const fs::path& out)
     return fs::is_empty(out, ec) || fs::exists(out / EXPORT_MARK, ec);
 }
 
+// .NAME.new-PID-XXXXXX, .NAME.old-PID-XXXXXX: the folders an export works in.
+std::string scratch_prefix(const fs::path& out, const char* what)
+{
+    return "." + out.filename().string() + "." + what + "-";
+}
+
 // A fresh folder beside `out`, so that the final rename stays on one file system.
 bool make_scratch(const fs::path& out, const char* what, fs::path& scratch, std::string& problem)
 {
-    std::string pattern = (out.parent_path() / ("." + out.filename().string() + "." + what + "-XXXXXX")).string();
+    std::string pattern =
+        (out.parent_path() / (scratch_prefix(out, what) + std::to_string(getpid()) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        problem = out.parent_path().string() + ": cannot make a folder there";
+        problem = pattern + ": cannot make this folder: " + std::strerror(errno);
         return false;
     }
     scratch = pattern;
@@ -172,6 +192,21 @@ bool replace_files(const fs::path& scratch, const fs::path& target, const std::v
     return true;
 }
 
+// The working folders of an export that was killed (its process is gone).
+void remove_dead_scratch(const fs::path& out)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* what : {"new", "old"}) {
+            const std::string prefix = scratch_prefix(out, what);
+            if (name.rfind(prefix, 0) != 0 || entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
+            const long pid = std::atol(name.c_str() + prefix.size());
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+        }
+    }
+}
+
 }  // namespace
 
 bool export_html(const std::string& issue_dir, const std::string& out_dir, bool pages, Findings& findings,
@@ -197,6 +232,7 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, bool 
         problem = target.string() + " exists and is not an earlier export; give a new or empty folder";
         return false;
     }
+    remove_dead_scratch(target);
     fs::path scratch;
     if (!make_scratch(target, "new", scratch, problem)) return false;
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "files/plain_file.h"
 #include "magtext/contents.h"
 #include "reader/article_sections.h"
 
@@ -30,7 +31,7 @@ bool read_whole_article(TextFile& text, const char* name, std::vector<std::strin
 
 bool read_issue_content(const std::string& text_file, IssueContent& content, std::string& problem)
 {
-    std::FILE* file = std::fopen(text_file.c_str(), "rb");
+    std::FILE* file = open_plain_stream(text_file.c_str(), TEXT_FILE_LIMIT);
     if (file == nullptr) {
         problem = text_file + ": cannot be read";
         return false;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "files/plain_file.h"
 #include "magtext/issue_format.h"
 #include "tools/cp437.h"
 #include "tools/markup_cells.h"
@@ -14,13 +15,19 @@ namespace tools {
 namespace fs = std::filesystem;
 namespace {
 
-bool read_lines(const fs::path& file, std::vector<std::string>& lines)
+// Far beyond any issue's sources; a FIFO, a device or a folder in a
+// source's place is named, never waited for or read as empty.
+constexpr uint64_t SOURCE_FILE_LIMIT = 16 * 1024 * 1024;
+
+// False with the reason in *problem.
+bool read_lines(const fs::path& file, std::vector<std::string>& lines, std::string* problem)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string all = ss.str();
+    std::string all;
+    int error = 0;
+    if (!read_plain_file(file.string(), SOURCE_FILE_LIMIT, all, error)) {
+        *problem = "cannot be read: " + file.string() + " " + plain_file_problem(error, SOURCE_FILE_LIMIT);
+        return false;
+    }
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t end = all.find('\n', start);
@@ -100,8 +107,9 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
 {
     const std::string shown = "contents.txt";
     std::vector<std::string> lines;
-    if (!read_lines(file, lines)) {
-        findings.error(shown, "", "cannot be read");
+    std::string problem;
+    if (!read_lines(file, lines, &problem)) {
+        findings.error(shown, "", problem);
         return false;
     }
     const int before = findings.errors();
@@ -155,8 +163,9 @@ bool read_article_source(const fs::path& file, const std::string& shown_name, Ar
 {
     article.source = shown_name;
     std::vector<std::string> lines;
-    if (!read_lines(file, lines)) {
-        findings.error(shown_name, "", "cannot be read");
+    std::string problem;
+    if (!read_lines(file, lines, &problem)) {
+        findings.error(shown_name, "", problem);
         return false;
     }
     const int before = findings.errors();

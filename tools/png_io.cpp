@@ -9,10 +9,14 @@
 #include <map>
 #include <vector>
 
+#include "files/plain_file.h"
 #include "pc/pc.h"
 
 namespace tools {
 namespace {
+
+// Far beyond any picture of an issue.
+constexpr uint64_t PNG_FILE_LIMIT = 64 * 1024 * 1024;
 
 // The largest side of a picture the programs draw.
 constexpr unsigned MAX_PNG_SIDE = 1024;
@@ -125,8 +129,7 @@ bool write_raw(std::FILE* f, const IndexedImage& image, std::vector<png_bytep>& 
 bool read_png(const std::string& path, IndexedImage& image, std::string& problem)
 {
     // Only a plain file: a FIFO would block, a device never end.
-    std::error_code error;
-    std::FILE* f = std::filesystem::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb") : nullptr;
+    std::FILE* f = open_plain_stream(path.c_str(), PNG_FILE_LIMIT);
     if (!f) {
         problem = "cannot be opened";
         return false;

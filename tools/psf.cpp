@@ -1,9 +1,12 @@
 #include "tools/psf.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
+
+#include "files/plain_file.h"
 
 #include "magtext/issue_format.h"
 #include "tools/cp437.h"
@@ -17,11 +20,14 @@ constexpr std::size_t MAX_FONT_BYTES = 16u << 20;
 bool read_all(const std::string& path, std::vector<uint8_t>& data)
 {
     // Only a plain file: a FIFO would block, a device never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const int fd = open_plain_file(path.c_str(), MAX_FONT_BYTES);
+    if (fd < 0) return false;
     // gzread passes files that are not compressed through unchanged.
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (!f) return false;
+    gzFile f = gzdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return false;
+    }
     uint8_t buf[65536];
     int n = 0;
     while ((n = gzread(f, buf, sizeof buf)) > 0 && data.size() <= MAX_FONT_BYTES) data.insert(data.end(), buf, buf + n);

@@ -30,6 +30,7 @@
 #include "hosts/shared/screenshot.h"
 #include "hosts/sdl/title.h"
 #include "hosts/sdl/window.h"
+#include "hosts/sdl/window_gone.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ bool handle(Host& h, const SDL_Event& e)
         return true;
     }
     if (e.type == SDL_QUIT) return false;
+    if (window_gone(e, h.window.window)) {  // destroyed from outside: the run ends as on close
+        note_window_gone();
+        return false;
+    }
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
@@ -226,7 +231,7 @@ bool pump(Host& h)
         while (open && SDL_PollEvent(&e) == 1) open = handle(h, e);
     }
     flush_pending_key(h.pc, h.input);
-    return open;
+    return open && !window_gone_noted();
 }
 
 }  // namespace
@@ -266,6 +271,7 @@ int run_sdl_host(PcState* pc, const char* script_path)
                 closed = true;
                 break;
             }
+            watch_for_window_gone();
             h.frame_clock.due = true;
         }
         if (!pump(h)) {
@@ -295,8 +301,12 @@ int run_sdl_host(PcState* pc, const char* script_path)
         }
     }
     stop_picture_watch(h.watch);
-    close_window(h.window);
-    if (h.sdl_started) SDL_Quit();
+    // A window destroyed from outside is not destroyed again: the X error
+    // of that would end the host with a failure after an orderly end.
+    if (!window_gone_noted()) {
+        close_window(h.window);
+        if (h.sdl_started) SDL_Quit();
+    }
     if (closed) {
         script.abandon();
         return status;

@@ -46,37 +46,45 @@ bool write_png_stream(std::FILE* file, const VisiblePicture& picture, png_const_
 
 }  // namespace
 
-bool write_indexed_png(const char* path, const VisiblePicture& picture, std::string& error)
+bool encode_indexed_png(const VisiblePicture& picture, std::string& png, std::string& error)
 {
     if (picture.width <= 0 || picture.height <= 0
         || picture.pixels.size()
                != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-        error = std::string("cannot write '") + path + "': the picture is empty";
+        error = "the picture is empty";
         return false;
     }
     std::vector<png_const_bytep> rows(static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y)
         rows[static_cast<std::size_t>(y)] = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
-
-    // Encoded in memory, then written whole through a fresh file beside
-    // `path` that is renamed over it: no name that was there is followed,
-    // and nobody sees a picture half written.
     char* bytes = nullptr;
     std::size_t size = 0;
     std::FILE* memory = open_memstream(&bytes, &size);
     if (memory == nullptr) {
-        error = std::string("cannot write '") + path + "': " + std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     const bool encoded = write_png_stream(memory, picture, rows.data());
     const bool closed = std::fclose(memory) == 0;
-    errno = 0;
-    const bool written = encoded && closed && pc_write_file_whole(path, bytes, size) == 1;
-    const int write_error = errno;
+    if (encoded && closed) png.assign(bytes, size);
     std::free(bytes);
-    if (!written) {
-        error = std::string("cannot write '") + path + "': "
-                + (!encoded || !closed ? "PNG encoder failed" : std::strerror(write_error != 0 ? write_error : EIO));
+    if (!encoded || !closed) error = "PNG encoder failed";
+    return encoded && closed;
+}
+
+bool write_indexed_png(const char* path, const VisiblePicture& picture, std::string& error)
+{
+    // Encoded in memory, then written whole through a fresh file beside
+    // `path` that is renamed over it: no name that was there is followed,
+    // and nobody sees a picture half written.
+    std::string png;
+    if (!encode_indexed_png(picture, png, error)) {
+        error = std::string("cannot write '") + path + "': " + error;
+        return false;
+    }
+    errno = 0;
+    if (pc_write_file_whole(path, png.data(), png.size()) != 1) {
+        error = std::string("cannot write '") + path + "': " + std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
     return true;

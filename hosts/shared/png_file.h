@@ -7,5 +7,8 @@
 
 #include "hosts/shared/visible_picture.h"
 
+// The PNG file's bytes; false with `error` set.
+bool encode_indexed_png(const VisiblePicture& picture, std::string& png, std::string& error);
+
 // False with `error` set ("cannot write 'x.png': No such file or directory").
 bool write_indexed_png(const char* path, const VisiblePicture& picture, std::string& error);

@@ -2,6 +2,7 @@
 // making and mending of the reader's magazine directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,12 @@ TEST(Sha256, KnownDigests)
     const std::string million(1000000, 'a');
     EXPECT_EQ(sha256_of_bytes(million.data(), million.size()),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // An installed magazine of a few small files, and a home for the reader.
@@ -98,11 +105,77 @@ TEST_F(Magazine, AMissingOrDamagedInstalledFileIsNamed)
     EXPECT_NE(problem.find(std::string(INSTALLED_LIST) + " is missing"), std::string::npos) << problem;
 }
 
+// The list read without waiting and bounded, and a list that lost a file's
+// entry or took the line ends of another system named as damaged, not as a
+// missing installed file.
+TEST_F(Magazine, AListThatIsNoPlainFileOrLostAnEntryIsNamedAsSuch)
+{
+    const fs::path list = installed / INSTALLED_LIST;
+    const std::string whole = file_text(list);
+    struct Case {
+        const char* what;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"fifo", " is not a plain file"},
+        {"zero", " is not a plain file"},
+        {"crlf", " is damaged (line 1)"},
+        {"entry removed", " is damaged (it does not list start.exe)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(list);
+        const std::string what = c.what;
+        if (what == "fifo") {
+            ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+        } else if (what == "zero") {
+            fs::create_symlink("/dev/zero", list);
+        } else if (what == "crlf") {
+            std::string crlf;
+            for (char ch : whole) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            std::ofstream(list) << crlf;
+        } else {
+            std::ofstream(list) << whole.substr(whole.find('\n') + 1);
+        }
+        std::string problem;
+        EXPECT_FALSE(check(problem));
+        EXPECT_NE(problem.find(list.string() + c.named), std::string::npos) << problem;
+    }
+    fs::remove(list);
+    std::ofstream(list) << whole;
+}
+
+// Nothing is made before the checks: not a folder inside the installed
+// files, nor a lock through a link someone put in its place.
+TEST_F(Magazine, NothingIsWrittenOutsideItsPlace)
+{
+    std::string problem;
+    ASSERT_TRUE(check(problem)) << problem;
+    EXPECT_FALSE(prepare_user_magazine(magazine, "", (installed / "vemi8" / "magazine").string(), problem));
+    EXPECT_NE(problem.find("inside the installed files"), std::string::npos) << problem;
+    EXPECT_FALSE(fs::exists(installed / "vemi8")) << "a folder was made inside the installed files";
+
+    ASSERT_TRUE(prepare(problem)) << problem;
+    const fs::path victim = root / "victim";
+    fs::remove(user() / ".vemi8.lock");
+    fs::create_symlink(victim, user() / ".vemi8.lock");
+    EXPECT_FALSE(prepare(problem));
+    EXPECT_NE(problem.find(".vemi8.lock: it is a symbolic link"), std::string::npos) << problem;
+    EXPECT_FALSE(fs::exists(victim)) << "the lock was made through the planted link";
+}
+
 TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
 {
+    // Installed once more than now: the link made to it must go later.
+    const std::string listed_before = file_text(installed / INSTALLED_LIST);
+    std::ofstream(installed / "vemi8.-9-") << "nine";
+    std::ofstream(installed / INSTALLED_LIST, std::ios::app) << sha256_of_bytes("nine", 4) << "  vemi8.-9-\n";
     std::string problem;
     ASSERT_TRUE(prepare(problem)) << problem;
     expect_links_to(user(), installed);
+    ASSERT_TRUE(fs::is_symlink(user() / "vemi8.-9-"));
+    fs::remove(installed / "vemi8.-9-");
+    std::ofstream(installed / INSTALLED_LIST) << listed_before;
 
     // A run's own files, a link gone, one wrong, one replaced by a file, a
     // link to a file no longer installed, a new link left by a start cut short.
@@ -113,13 +186,18 @@ TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
     fs::create_symlink("/nowhere/start.exe", user() / "start.exe");
     fs::remove(user() / "vemi8.-5-");
     std::ofstream(user() / "vemi8.-5-") << "half a copy";
-    fs::create_symlink(installed / "vemi8.-9-", user() / "vemi8.-9-");
     fs::create_symlink(installed / "start.exe", user() / ".vemi8-new-999999999-start.exe");
+    // The reader's own link into the installed files, and what a start.exe
+    // killed while writing its settings left.
+    fs::create_symlink(installed / "start.exe", user() / "my-start-link");
+    std::ofstream(user() / "vemi8.cfg.999999999.3.1f") << "05";
 
     ASSERT_TRUE(prepare(problem)) << problem;
     expect_links_to(user(), installed);
     EXPECT_FALSE(fs::exists(fs::symlink_status(user() / "vemi8.-9-")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(user() / ".vemi8-new-999999999-start.exe")));
+    EXPECT_FALSE(fs::exists(user() / "vemi8.cfg.999999999.3.1f"));
+    EXPECT_EQ(fs::read_symlink(user() / "my-start-link"), installed / "start.exe") << "mending keeps the reader's links";
     std::string cfg;
     std::ifstream(user() / "vemi8.cfg") >> cfg;
     EXPECT_EQ(cfg, "051");

@@ -2,6 +2,7 @@
 // lines and values named with file, line and key while the default is used.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,38 @@ TEST_F(PortSettings, AValueOutsideTheChoicesIsNamedOnceAndTheDefaultIsUsed)
     EXPECT_EQ(port_setting_choice_in(file, "test-mode", "auto", {"auto", "window"}), "auto");
     messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("VEMI_TEST_MODE: key 'test-mode': 'fullscreen'"), std::string::npos) << messages;
+}
+
+// A FIFO would hold every program in open() before it shows anything, a
+// link to /dev/zero would be read until memory is gone.
+TEST_F(PortSettings, ASettingsFileThatIsNoPlainFileIsNamedAndTheDefaultsHold)
+{
+    const fs::path fifo = path.string() + ".fifo", zero = path.string() + ".zero", folder = path.string() + ".d";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", zero);
+    fs::create_directory(folder);
+    for (const fs::path& odd : {fifo, zero, folder}) {
+        testing::internal::CaptureStderr();
+        const PortSettingsFile file = read_port_settings(odd.string());
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(file.values.empty()) << odd;
+        EXPECT_EQ(messages.rfind("vemi: " + odd.string() + ": is ", 0), 0u) << messages;
+        EXPECT_NE(messages.find("the defaults are used"), std::string::npos) << messages;
+        fs::remove(odd);
+    }
+}
+
+TEST_F(PortSettings, AValueInAComplaintIsCutAndItsControlBytesShownEscaped)
+{
+    std::string messages;
+    PortSettingsFile file = read("test-mode = \x1b[2J" + std::string(60000, 'w') + "\n", &messages);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(port_setting_choice_in(file, "test-mode", "auto", {"auto", "window"}), "auto");
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+    EXPECT_NE(messages.find("'\\x1B[2Jwww"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("... (60004 bytes)"), std::string::npos) << messages;
+    EXPECT_LT(messages.size(), 400u) << messages;
 }
 
 TEST_F(PortSettings, AMissingFileSetsNothing)

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +158,17 @@ protected:
     int run(const std::string& script, const std::vector<std::string>& environment,
             const std::vector<std::string>& wrap = {})
     {
+        return test_support::run_to_end(reader_setup(script, environment, wrap), "output.txt", "output.txt",
+                                        std::chrono::seconds(120));
+    }
+    // The same run in the background: the reader's process id.
+    pid_t start(const std::string& script, const std::vector<std::string>& environment)
+    {
+        return test_support::start_in_background(reader_setup(script, environment, {}), "output.txt", "output.txt");
+    }
+    test_support::ChildSetup reader_setup(const std::string& script, const std::vector<std::string>& environment,
+                                          const std::vector<std::string>& wrap)
+    {
         std::ofstream(dir_ / "script.txt") << script;
         fs::remove(dir_ / "output.txt");
         std::vector<std::string> argv = wrap;
@@ -170,7 +185,7 @@ protected:
                               "VEMI_HOST=headless",
                               "VEMI_SCRIPT=script.txt"};
         reader.environment.insert(reader.environment.end(), environment.begin(), environment.end());
-        return test_support::run_to_end(reader, "output.txt", "output.txt", std::chrono::seconds(120));
+        return reader;
     }
     std::string output() const { return file_text((dir_ / "output.txt").string()); }
 
@@ -515,6 +530,72 @@ TEST_F(DemoIssue, AFullDiskIsNamedAndNothingHalfWrittenStays)
         EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
         EXPECT_EQ(file_text((dir_ / "left.txt").string()), "") << "a half-written print file stayed";
     }
+}
+
+// The print files in `dir`: those under a job's name (vemi8-...) and the
+// temporary ones of jobs not yet whole.
+struct PrintFiles {
+    std::vector<std::string> named, temporary;
+};
+PrintFiles print_files_in(const fs::path& dir)
+{
+    PrintFiles files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        (name.rfind("vemi8-", 0) == 0 ? files.named : files.temporary).push_back(entry.path().string());
+    }
+    return files;
+}
+
+// Blocks until a file is made in the folder that `watch` watches (at most `seconds`).
+bool file_made(int watch, int seconds)
+{
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, seconds * 1000) != 1) return false;
+    alignas(inotify_event) char events[4096];
+    return read(watch, events, sizeof events) > 0;
+}
+
+// A signal the moment the print's file is made (its first byte): the reader
+// ends of SIGTERM, SIGHUP and SIGINT only once the job is a whole PDF under
+// its real name (or, for a job cut before any ink, no file); a kill leaves
+// no named file, only a temporary one, which the next print removes.
+TEST_F(DemoIssue, ASignalAtThePrintsFirstByteLeavesAWholePdfOrNone)
+{
+    const fs::path documents = dir_ / "Dokumente";
+    const std::vector<std::string> env = {"XDG_DOCUMENTS_DIR=" + documents.string()};
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove_all(documents);
+        fs::create_directories(documents);
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, documents.c_str(), IN_CREATE), 0);
+        const pid_t reader = start(script_printing_once(), env);
+        ASSERT_GT(reader, 0);
+        const bool made = file_made(watch, 60);
+        kill(reader, sig);
+        close(watch);
+        int status = 0;
+        ASSERT_TRUE(test_support::wait_for([&] { return test_support::reap_if_ended(reader, &status); }, 30))
+            << "the reader did not end";
+        ASSERT_TRUE(made) << "the print made no file; " << output();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status << "; " << output();
+        const PrintFiles files = print_files_in(documents);
+        if (sig == SIGKILL) {
+            EXPECT_TRUE(files.named.empty()) << files.named.front();
+            EXPECT_EQ(files.temporary.size(), 1u);
+        } else {
+            EXPECT_TRUE(files.temporary.empty()) << files.temporary.front();
+            EXPECT_LE(files.named.size(), 1u);
+            for (const std::string& pdf : files.named) EXPECT_GT(pdf_page_count(pdf), 0) << pdf << "; " << output();
+        }
+    }
+    ASSERT_EQ(run(script_printing_once(), env), 0) << output();
+    const PrintFiles files = print_files_in(documents);
+    EXPECT_TRUE(files.temporary.empty()) << "what the killed reader left stays: " << files.temporary.front();
+    ASSERT_EQ(files.named.size(), 1u) << output();
+    expect_pdf_of(files.named.front(), first_block(66));
 }
 
 TEST_F(DemoIssue, APrintServerThatNeverAnswersHoldsUpNeitherTheReaderNorItsEnd)

@@ -1,6 +1,7 @@
 // The page a 9-pin printer made of the bytes it was sent, the paper it was
 // on, and where a print job goes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -268,6 +269,63 @@ TEST_F(JobFiles, NamedByTheTimeNeverReplacingAFile)
     errno = 0;
     EXPECT_EQ(create_job_file((dir_ / "plain" / "sub").string(), when, ".pdf", &none), -1);
     EXPECT_NE(errno, 0);
+}
+
+// A job is written under a temporary name and takes its real one whole;
+// a temporary name of a process that is gone goes at the next job.
+TEST_F(JobFiles, AJobTakesItsNameOnlyWholeAndTheLeftoversOfTheDeadGo)
+{
+    const long long when = 1798084215;
+    const std::string folder = dir_.string();
+    const std::string dead = folder + "/" + JOB_TEMPORARY_MARK + "999999999-0.pdf";
+    const std::string living = folder + "/" + JOB_TEMPORARY_MARK + std::to_string(getppid()) + "-0.pdf";
+    std::ofstream(dead) << "";
+    std::ofstream(living) << "";
+    std::string temporary, taken, second;
+    const int fd = create_job_temporary(folder, ".pdf", &temporary);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(fs::exists(dead)) << "the leftover of a process that is gone stays";
+    EXPECT_TRUE(fs::exists(living)) << "a job another program is writing went";
+    EXPECT_EQ(fs::path(temporary).filename().string().rfind(JOB_TEMPORARY_MARK, 0), 0u) << temporary;
+    ASSERT_EQ(write(fd, "%PDF", 4), 4);
+    close(fd);
+    const std::string first = job_file_name(folder, when, 1, ".pdf");
+    std::ofstream(first) << "an older print";
+    ASSERT_TRUE(publish_job_file(temporary, when, ".pdf", &taken));
+    EXPECT_EQ(taken, job_file_name(folder, when, 2, ".pdf")) << "a print replaced another";
+    EXPECT_FALSE(fs::exists(temporary));
+    std::ifstream in(taken);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF");
+
+    // A file where the folder belongs is named as such.
+    errno = 0;
+    EXPECT_EQ(create_job_temporary(first, ".pdf", &second), -1);
+    EXPECT_EQ(errno, ENOTDIR);
+}
+
+// user-dirs.dirs as a FIFO or a link to a device: passed over at once.
+TEST_F(JobFiles, AUserDirsFileThatIsNoPlainFileIsPassedOver)
+{
+    const char* saved_home = std::getenv("HOME");
+    const std::string home_before = saved_home != nullptr ? saved_home : "";
+    fs::create_directories(dir_ / "home" / ".config");
+    fs::create_directories(dir_ / "home" / "Documents");
+    setenv("HOME", (dir_ / "home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const fs::path user_dirs = dir_ / "home" / ".config" / "user-dirs.dirs";
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            ASSERT_EQ(mkfifo(user_dirs.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", user_dirs);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(documents_folder(), (dir_ / "home" / "Documents").string()) << round;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(user_dirs.string() + ": is not a plain file"), std::string::npos) << said;
+        fs::remove(user_dirs);
+    }
+    setenv("HOME", home_before.c_str(), 1);
 }
 
 TEST_F(JobFiles, DocumentsFolderOfTheDesktopThenHomeThenTheMagazine)

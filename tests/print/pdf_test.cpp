@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "print/job_title.h"
 #include "print/page.h"
 #include "print/paper.h"
 #include "print/pdf_pages.h"
@@ -28,13 +29,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string pdf_of(const std::string& bytes, const char* paper_name)
+    std::string pdf_of(const std::string& bytes, const char* paper_name, const std::string& title = "vemi8: TEST")
     {
         const Paper* paper = find_paper(paper_name);
         const std::string path = (dir_ / (std::string(paper_name) + ".pdf")).string();
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
-        EXPECT_EQ(write_pdf_pages(fd, lay_out_pages(bytes, paper->lines_per_page), *paper, "vemi8: TEST"), "");
+        EXPECT_EQ(write_pdf_pages(fd, lay_out_pages(bytes, paper->lines_per_page), *paper, title), "");
         close(fd);
         return path;
     }
@@ -63,6 +64,31 @@ TEST_F(PdfPages, TextStaysTextAndAFormFeedStartsAPage)
     const std::string fanfold = (dir_ / "fanfold.pdf").string();
     EXPECT_NE(command_output({"pdfinfo", fanfold}).find("684 x 792 pts"), std::string::npos) << "9.5 x 11 inches";
     EXPECT_NE(command_output({"pdfinfo", (dir_ / "a4.pdf").string()}).find("A4"), std::string::npos);
+}
+
+// An article's name may hold any byte but blanks, tab, '"' and LF; the
+// PDF's title takes it through code page 437, as the screen shows it, and
+// a title handed over in no valid UTF-8 is read the same way.
+TEST_F(PdfPages, AnArticleNameOfAnyBytesIsItsTitle)
+{
+    struct Case {
+        std::string title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {job_title_of(std::string("vemi8.-1-\0CHR\x84NIK\0", 18)), "vemi8: CHR\u00e4NIK"},
+        {job_title_of(std::string("vemi8.-1-\0\xE1\x9A\x01\x7F\0", 15)), "vemi8: \u00df\u00dc\u263a\u2302"},
+        {job_title_of(std::string("vemi8.-1-\0", 10)), "vemi8"},
+        {utf8_title("vemi8: Gr\xFC\xDF"), "vemi8: Gr\u207f\u2580"},
+        {utf8_title("vemi8: \xDA\r\n\t"), "vemi8: \u250c\u266a\u25d9\u25cb"},
+        {utf8_title("vemi8: Gr\u00fc\u00dfe"), "vemi8: Gr\u00fc\u00dfe"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.title, c.shown);
+        const std::string pdf = pdf_of("Seite\n", "a4", c.title);
+        EXPECT_EQ(pdf_page_count(pdf), 1) << c.shown;
+        EXPECT_EQ(pdf_title(pdf), c.shown);
+    }
 }
 
 TEST_F(PdfPages, InkLandsOnThePrintedLinesAndColumns)

@@ -1,8 +1,11 @@
 // F12's screenshots: numbered names, and the PC's picture as it holds it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "pc/pc.h"
 #include "hosts/shared/screenshot.h"
@@ -59,6 +62,41 @@ TEST_F(ScreenshotDir, ShotIntoAMissingDirectorySaysWhy)
     std::string error;
     EXPECT_EQ(save_screenshot(*pc_state(), (dir / "gone").string(), error), "");
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// Two windows of one directory pressing F12 at the same moments: each
+// press gets a file of its own, every file a whole picture.
+TEST_F(ScreenshotDir, TwoHostsPressingTogetherNeverShareAName)
+{
+    constexpr int PRESSES = 20;
+    pc_create_for_test();
+    std::vector<pid_t> hosts;
+    for (int h = 0; h < 2; ++h) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int saved = 0;
+            for (int n = 0; n < PRESSES; ++n) {
+                std::string error;
+                saved += !save_screenshot(*pc_state(), dir.string(), error).empty();
+            }
+            _exit(saved == PRESSES ? 0 : 1);
+        }
+        hosts.push_back(pid);
+    }
+    for (pid_t pid : hosts) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a press wrote no screenshot";
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.rfind("vemi", 0), 0u) << "a temporary file stayed: " << name;
+        EXPECT_TRUE(read_stored_png(entry.path().string()).ok) << name;
+        ++files;
+    }
+    EXPECT_EQ(files, 2 * PRESSES);
 }
 
 }  // namespace

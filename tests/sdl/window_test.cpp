@@ -273,6 +273,25 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun)
     EXPECT_FALSE(find_window());
 }
 
+// Another X client destroys the window (no close request, only the X
+// server's notice that it is gone): the run ends in order, nothing of it
+// stays alive without a window.
+TEST_F(WindowRun, AWindowDestroyedFromOutsideEndsTheRun)
+{
+    if (ONE_PROCESS_RUN) GTEST_SKIP() << "the programs of a one-process run are no processes to count";
+    Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
+    key("space");
+    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    const std::vector<pid_t> programs = processes_below(start, -1);
+    ASSERT_GE(programs.size(), 2u) << "host and menu";
+    xdo("windowclose " + window);
+    ASSERT_TRUE(wait_for([&] { return start_ended(); }, 10)) << "start.exe did not end";
+    EXPECT_TRUE(WIFEXITED(start_status) && WEXITSTATUS(start_status) == 0) << start_status;
+    for (pid_t p : programs) EXPECT_TRUE(wait_for([&] { return !process_alive(p); }, 5)) << "pid " << p << " lives on";
+    // Ended as on a close, not by the host falling over a window that is gone.
+    EXPECT_EQ(read_file(dir / "stderr.txt").find("ended unexpectedly"), std::string::npos) << read_file(dir / "stderr.txt");
+}
+
 // xdotool's click and key press and release at once, with no time held:
 // each still acts, every time (the PC keeps a change the program has not
 // yet seen).

@@ -1,6 +1,7 @@
 // The builder turns sound sources into the three files and refuses bad ones
 // with a message that names the file and the place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -112,6 +113,54 @@ TEST_F(BuildFromSources, WritesThroughNoNameThatWasThere)
     EXPECT_EQ(tools_test::read_bytes(victim), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
     EXPECT_FALSE(fs::is_symlink(out / FONT_FILE_NAME)) << "the font replaced the link";
     EXPECT_EQ(tools_test::read_bytes(out / FONT_FILE_NAME).size(), 4096u);
+}
+
+// A FIFO would hold the build for ever, /dev/zero fill the memory, a folder
+// build an empty article that is called built.
+TEST_F(BuildFromSources, RefusesSourcesThatAreNoPlainFiles)
+{
+    struct Case {
+        const char* source;  // under the issue's sources
+        const char* shown;   // as the finding names it
+        const char* odd;     // fifo, zero or folder
+    };
+    const Case cases[] = {
+        {"contents.txt", "contents.txt", "fifo"},
+        {"contents.txt", "contents.txt", "zero"},
+        {"articles/VORWORT0.txt", "articles/VORWORT0.txt", "folder"},
+        {"articles/VORWORT0.txt", "articles/VORWORT0.txt", "zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " as " + c.odd);
+        const fs::path file = issue() / c.source;
+        fs::remove_all(file);
+        if (c.odd == std::string("fifo"))
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else if (c.odd == std::string("zero"))
+            fs::create_symlink("/dev/zero", file);
+        else
+            fs::create_directory(file);
+        Findings f;
+        EXPECT_FALSE(build(f));
+        EXPECT_TRUE(has_error(f, c.shown, "", "cannot be read: " + file.string() + " is ")) << describe(f);
+        fs::remove_all(file);
+        fs::copy_file(fs::path(VEMI_ISSUE_SOURCE) / c.source, file);
+    }
+}
+
+// The set is written in a folder of its own and renamed into place; such a
+// folder of a killed build goes with the next one.
+TEST_F(BuildFromSources, LeavesNoWorkingFolderAndRemovesThoseOfKilledBuilds)
+{
+    const fs::path out = src.path() / "out";
+    const fs::path dead = out / ".vemi-issue-build-999999999-Ab12Cd";
+    fs::create_directories(dead);
+    Findings f;
+    ASSERT_TRUE(build(f)) << describe(f);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{FONT_FILE_NAME, PICTURE_FILE_NAME, TEXT_FILE_NAME}));
 }
 
 TEST_F(BuildFromSources, RefusesAPictureTooLargeForItsSlot)

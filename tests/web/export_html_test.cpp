@@ -1,9 +1,10 @@
 // vemi-issue export-html without a browser: the site's files, its links,
 // its HTML, its font, and what a broken issue or a foreign folder gets.
 #include <gtest/gtest.h>
-#include <cctype>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -176,6 +177,26 @@ TEST(ExportHtml, PagesShowTheReadersBreaks)
     const fs::path plain = dir.path() / "plain";
     ASSERT_EQ(web_test::export_issue(MAGAZINE, plain).status, 0);
     EXPECT_EQ(web_test::read_text(plain / "CHRONIK1.html").find("page-number"), std::string::npos);
+}
+
+// The working folders of an export that was killed go with the next
+// export; those of one that still runs stay.
+TEST(ExportHtml, TheWorkingFoldersOfAKilledExportGo)
+{
+    web_test::ScratchDir dir;
+    const fs::path site = dir.path() / "web";
+    const fs::path dead = dir.path() / ".web.new-999999999-Ab12Cd";
+    const fs::path living = dir.path() / (".web.old-" + std::to_string(getppid()) + "-Ab12Cd");
+    fs::create_directories(dead);
+    fs::create_directories(living);
+    const auto done = web_test::export_issue(MAGAZINE, site);
+    EXPECT_EQ(done.status, 0) << done.output;
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(living));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{living.filename().string(), "web"}));
 }
 
 TEST(ExportHtml, PageNamesNeverReachOutsideTheFolder)
