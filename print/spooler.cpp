@@ -198,20 +198,22 @@ bool keep_as_pdf(const std::string& bytes, const Paper& paper, const std::string
     Job job;
     job.bytes = bytes;
     job.started = wall_seconds();
+    job.extension = ".pdf";
     const std::string folder = documents_folder();
-    job.fd = create_job_file(folder, job.started, ".pdf", &job.path);
+    // Written under a temporary name and named only when whole, as every
+    // PDF job is.
+    job.fd = create_job_temporary(folder, job.extension, &job.temporary);
     if (job.fd < 0) {
         *why = "cannot write into the folder '" + folder + "': " + std::strerror(errno);
         return false;
     }
     std::string failure, lost;
     write_job_file(job, PrinterKind::pdf, {}, paper, title, &failure, &lost);
-    if (failure.empty() && lost.empty()) {
-        *path = job.path;
-        return true;
-    }
-    unlink(job.path.c_str());
-    *why = !lost.empty() ? lost : "cannot write the PDF file '" + job.path + "': " + failure;
+    if (failure.empty() && lost.empty() && publish(job, path, &failure)) return true;
+    unlink(job.temporary.c_str());
+    *why = !lost.empty() ? lost
+                         : "cannot write the PDF file '" + job_file_name(folder, job.started, 1, job.extension)
+                               + "': " + failure;
     return false;
 }
 
