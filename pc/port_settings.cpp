@@ -8,6 +8,9 @@
 #include <mutex>
 #include <set>
 
+#include "pc/notice.h"
+#include "pc/port_language.h"
+
 namespace {
 
 std::string trimmed(const std::string& s)
@@ -63,8 +66,8 @@ std::string choice_of(const std::string& value, const char* where, const char* k
     if (first_complaint(std::string(where) + key)) {
         std::string list;
         for (const char* choice : choices) list += std::string(list.empty() ? "" : ", ") + choice;
-        std::fprintf(stderr, "vemi: %s: key '%s': '%s' is not one of %s; the default '%s' is used\n", where, key,
-                     value.c_str(), list.c_str(), fallback);
+        show_notice(port_text_with("%s: key '%s': '%s' is not one of %s; the default '%s' is used",
+                                   {where, key, value, list, fallback}));
     }
     return fallback;
 }
@@ -86,8 +89,8 @@ PortSettingsFile read_port_settings(const std::string& path)
         std::size_t eq = text.find('=');
         std::string key = trimmed(eq == std::string::npos ? text : text.substr(0, eq));
         if (eq == std::string::npos || !valid_key(key)) {
-            std::fprintf(stderr, "vemi: %s:%d: key '%s': expected 'key = value'; the line is ignored\n", path.c_str(),
-                         number, key.c_str());
+            show_notice(port_text_with("%s:%s: key '%s': expected 'key = value'; the line is ignored",
+                                       {path, std::to_string(number), key}));
             continue;
         }
         file.values[key] = PortSettingLine{trimmed(text.substr(eq + 1)), number};

@@ -1,5 +1,6 @@
 #include "pc/sdl/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -53,6 +54,47 @@ void map_colours(HostWindow& w, const SDL_PixelFormat* format, const VisiblePict
         w.colours[i] = SDL_MapRGBA(format, p.palette[i][0], p.palette[i][1], p.palette[i][2], 255);
 }
 
+// The overlay for the window's size and its place in it.
+void build_overlay(HostWindow& w, int ow, int oh)
+{
+    w.overlay = OverlayImage{};
+    w.overlay_at = SDL_Rect{0, 0, 0, 0};
+    w.overlay_stale = false;
+    destroy_texture(w.overlay_texture);
+    if (w.overlay_text.empty()) return;
+    const int scale = overlay_scale(oh);
+    const int columns = ow / (8 * scale) - 4;
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : w.overlay_text)
+        for (const std::string& line : wrap_overlay_text(paragraph, columns)) lines.push_back(line);
+    w.overlay = draw_overlay(lines, scale);
+    const int margin = 12 * scale;
+    const int x = (ow - w.overlay.width) / 2;
+    const int y = w.overlay_place == OverlayPlace::centre ? (oh - w.overlay.height) / 2 : oh - w.overlay.height - margin;
+    w.overlay_at = SDL_Rect{x < 0 ? 0 : x, y < 0 ? 0 : y, w.overlay.width, w.overlay.height};
+}
+
+// The overlay into 32-bit pixels of `format` at `pixels` (pitch in pixels),
+// clipped to ow x oh; the part drawn.
+SDL_Rect put_overlay(const HostWindow& w, uint32_t* pixels, int pitch, int ow, int oh, const SDL_PixelFormat* format)
+{
+    const SDL_Rect& at = w.overlay_at;
+    const int width = std::min(at.w, ow - at.x);
+    const int height = std::min(at.h, oh - at.y);
+    if (w.overlay.pixels.empty() || width <= 0 || height <= 0) return SDL_Rect{0, 0, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = &w.overlay.pixels[static_cast<std::size_t>(y * w.overlay.width)];
+        uint32_t* to = pixels + static_cast<std::ptrdiff_t>(at.y + y) * pitch + at.x;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = from[x];
+            to[x] = format != nullptr ? SDL_MapRGB(format, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                                   static_cast<uint8_t>(c))
+                                      : 0xFF000000u | c;
+        }
+    }
+    return SDL_Rect{at.x, at.y, width, height};
+}
+
 // The window surface: the scaled rectangles straight into the memory that
 // the desktop copies from, then only those are sent.
 bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole)
@@ -66,7 +108,7 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
                                                + static_cast<std::ptrdiff_t>(w.rect.y) * surface->pitch)
                    + w.rect.x;
     int pitch = surface->pitch / 4;
-    SDL_Rect rects[DAMAGE_MAX_RECTS];
+    SDL_Rect rects[DAMAGE_MAX_RECTS + 1];  // and the overlay
     int n = 0;
     for (int i = 0; i < count; ++i) {
         PixelRect r = output_region(w.scaler, changed[i]);
@@ -74,6 +116,9 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
         scale_region(w.scaler, p.pixels.data(), w.colours, r, origin, pitch);
         rects[n++] = SDL_Rect{w.rect.x + r.x0, w.rect.y + r.y0, r.x1 - r.x0, r.y1 - r.y0};
     }
+    const SDL_Rect words = put_overlay(w, static_cast<uint32_t*>(surface->pixels), pitch, surface->w, surface->h,
+                                       surface->format);
+    if (words.w > 0) rects[n++] = words;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
     return n == 0 || SDL_UpdateWindowSurfaceRects(w.window, rects, n) == 0;
@@ -108,6 +153,17 @@ bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect*
     SDL_RenderClear(w.renderer);
     SDL_Rect dst{w.rect.x, w.rect.y, w.rect.w, w.rect.h};
     SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
+    if (!w.overlay.pixels.empty()) {
+        if (w.overlay_texture == nullptr) {
+            w.overlay_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                  w.overlay.width, w.overlay.height);
+            std::vector<uint32_t> argb(w.overlay.pixels.size());
+            for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = 0xFF000000u | w.overlay.pixels[i];
+            if (w.overlay_texture != nullptr)
+                SDL_UpdateTexture(w.overlay_texture, nullptr, argb.data(), w.overlay.width * 4);
+        }
+        if (w.overlay_texture != nullptr) SDL_RenderCopy(w.renderer, w.overlay_texture, nullptr, &w.overlay_at);
+    }
     SDL_RenderPresent(w.renderer);
     return true;
 }
@@ -171,6 +227,7 @@ bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string
 void close_window(HostWindow& w)
 {
     destroy_texture(w.texture);
+    destroy_texture(w.overlay_texture);
     if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
     if (w.window != nullptr) SDL_DestroyWindow(w.window);
     w.renderer = nullptr;
@@ -187,6 +244,7 @@ bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint)
     bool whole = repaint || !w.has_picture || ow != w.out_w || oh != w.out_h || r.x != w.rect.x || r.y != w.rect.y
                  || r.w != w.rect.w || r.h != w.rect.h || picture.width != w.shown.width
                  || picture.height != w.shown.height;
+    if (whole || w.overlay_stale) build_overlay(w, ow, oh);
     PixelRect changed[DAMAGE_MAX_RECTS];
     int count = 1;
     if (whole) {
@@ -212,6 +270,13 @@ bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint)
     w.has_picture = sent;
     if (sent) ++w.frames;
     return sent;
+}
+
+void set_overlay(HostWindow& w, const std::vector<std::string>& paragraphs, OverlayPlace place)
+{
+    w.overlay_text = paragraphs;
+    w.overlay_place = place;
+    w.overlay_stale = true;
 }
 
 void toggle_fullscreen(HostWindow& w)

@@ -21,7 +21,11 @@
 
 #include "pc/headless/visible_picture.h"
 #include "pc/sdl/layout.h"
+#include "pc/sdl/overlay.h"
 #include "pc/sdl/scaler.h"
+
+// Where the host's words lie over the picture.
+enum class OverlayPlace { bottom, centre };
 
 struct HostWindow {
     SDL_Window* window = nullptr;
@@ -40,6 +44,14 @@ struct HostWindow {
     SDL_Rect windowed;      // where the window was before covering the display
     bool grabbed = false;
     uint64_t frames = 0;  // frames sent to the window
+    // The host's words over the picture (set_overlay), drawn for the
+    // window's size at the next frame; none when `overlay_text` is empty.
+    std::vector<std::string> overlay_text;
+    OverlayPlace overlay_place = OverlayPlace::bottom;
+    OverlayImage overlay;
+    SDL_Rect overlay_at{0, 0, 0, 0};  // in the window's pixels
+    bool overlay_stale = false;
+    SDL_Texture* overlay_texture = nullptr;
 };
 
 // Opens the window (at the largest whole multiple of 640 x 480 that fits the
@@ -51,6 +63,11 @@ void close_window(HostWindow& w);
 // window) when `repaint`; true when a frame was sent. `picture` is left
 // holding what was shown before (the two are swapped, not copied).
 bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint);
+
+// The host's words (paragraphs, wrapped to the window's width) over the
+// picture from the next frame on, or none for an empty list; the caller
+// then repaints.
+void set_overlay(HostWindow& w, const std::vector<std::string>& paragraphs, OverlayPlace place);
 
 // Fullscreen at the desktop's resolution, or back; without a window manager
 // the window covers the display itself (pc/sdl/window_manager.h).
