@@ -13,11 +13,15 @@
 #include "desktop/installed_files.h"
 #include "desktop/user_magazine.h"
 #include "pc/pc.h"
+#include "pc/port_language.h"
 #include "pc/port_settings.h"
 
 namespace {
 
-const char USAGE[] =
+// The help of --help, in the reader's language.
+const char* usage()
+{
+    return port_text(
     "Usage: vemi8 [--setup] [--issue DIR]\n"
     "       vemi8 --help | --version\n"
     "\n"
@@ -30,7 +34,8 @@ const char USAGE[] =
     "  --help       show this help\n"
     "  --version    show the version\n"
     "\n"
-    "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n";
+    "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n");
+}
 
 constexpr int USAGE_STATUS = 2;
 constexpr int FAILURE_STATUS = 1;
@@ -47,15 +52,15 @@ std::string for_the_screen(const std::string& text)
 }
 
 // The message goes to standard error and, with the console in the window,
-// onto the PC's screen in the window, where it stays until a key or the
-// window's close.
+// onto the PC's screen in the window, where it stays, as the run's last
+// text, until a key or the window's close.
 [[noreturn]] void fail(const std::string& message)
 {
     std::fprintf(stderr, "vemi8: %s\n", message.c_str());
     std::fflush(stderr);
     if (g_console_in_window) {
         pc_boot();
-        pc_print(for_the_screen("vemi8: " + message + "\n\nPress a key to close the window.\n").c_str());
+        pc_print(for_the_screen("vemi8: " + message + "\n").c_str());  // held at the end, with the window's hint
     }
     std::exit(FAILURE_STATUS);
 }
@@ -71,7 +76,7 @@ bool parse(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
+            std::fputs(usage(), stdout);
             std::exit(0);
         }
         if (arg == "--version") {
@@ -85,8 +90,9 @@ bool parse(int argc, char** argv, Options& options)
         } else if (arg.rfind("--issue=", 0) == 0) {
             options.issue_dir = arg.substr(8);
         } else {
-            std::fprintf(stderr, "vemi8: %s: %s\n%s", arg == "--issue" ? "--issue needs a folder" : "unknown argument",
-                         arg.c_str(), USAGE);
+            std::fprintf(stderr, "vemi8: %s: %s\n%s",
+                         arg == "--issue" ? port_text("--issue needs a folder") : port_text("unknown argument"),
+                         arg.c_str(), usage());
             return false;
         }
     }
@@ -118,19 +124,23 @@ int main(int argc, char** argv)
     if (!options.issue_dir.empty()) {
         char resolved[4096];
         if (realpath(options.issue_dir.c_str(), resolved) == nullptr)
-            fail("the issue folder " + options.issue_dir + " cannot be opened: " + std::strerror(errno));
+            fail(port_text_with("the issue folder %s cannot be opened: %s", {options.issue_dir, std::strerror(errno)}));
         issue_dir = resolved;
+        // The window's title names the issue by its folder.
+        const std::string name = issue_dir.substr(issue_dir.rfind('/') + 1);
+        setenv("VEMI_ISSUE_NAME", name.empty() ? issue_dir.c_str() : name.c_str(), 1);
     }
 
     const std::string data_dir = user_data_dir();
-    if (data_dir.empty()) fail("neither XDG_DATA_HOME nor HOME is set; there is no place for your magazine directory");
+    if (data_dir.empty())
+        fail(port_text("neither XDG_DATA_HOME nor HOME is set; there is no place for your magazine directory"));
     const std::string user_dir = user_magazine_dir(data_dir, issue_dir);
     if (!prepare_user_magazine(installed, issue_dir, user_dir, problem)) fail(problem);
 
     if (chdir(user_dir.c_str()) != 0)
-        fail("cannot enter the magazine directory " + user_dir + ": " + std::strerror(errno));
+        fail(port_text_with("cannot enter the magazine directory %s: %s", {user_dir, std::strerror(errno)}));
     const char* start_argv[] = {"start.exe", options.setup ? "/s" : nullptr, nullptr};
     std::fflush(nullptr);
     execv("./start.exe", const_cast<char* const*>(start_argv));
-    fail("cannot start " + user_dir + "/start.exe: " + std::strerror(errno));
+    fail(port_text_with("cannot start %s/start.exe: %s", {user_dir, std::strerror(errno)}));
 }

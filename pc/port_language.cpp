@@ -23,8 +23,16 @@ bool names_german(const char* value)
 }
 
 #ifndef __EMSCRIPTEN__
+bool holds_catalogue(const std::string& dir)
+{
+    return access((dir + "/de/LC_MESSAGES/vemi8.mo").c_str(), R_OK) == 0;
+}
+
 // The catalogues: beside the executable (the build's magazine directory),
-// else where the installation put them.
+// or where an installation puts them from the executable's place
+// (PREFIX/bin, PREFIX/lib/vemi8: PREFIX/share/locale), else the build's own
+// (a program of the build tree that lives elsewhere: tests, copies in
+// scratch folders).
 std::string catalogue_dir()
 {
     char exe[4096];
@@ -32,10 +40,11 @@ std::string catalogue_dir()
     if (n > 0) {
         exe[n] = '\0';
         std::string dir(exe);
-        dir = dir.substr(0, dir.rfind('/') + 1) + "locale";
-        if (access((dir + "/de/LC_MESSAGES/vemi8.mo").c_str(), R_OK) == 0) return dir;
+        dir = dir.substr(0, dir.rfind('/') + 1);
+        for (const char* place : {"locale", "../share/locale", "../../share/locale"})
+            if (holds_catalogue(dir + place)) return dir + place;
     }
-    return VEMI_LOCALE_DIR;
+    return VEMI_BUILD_LOCALE_DIR;
 }
 
 void start_translations()

@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libx11-dev libxtst-dev libxext-dev python3 zlib1g-dev
   libcairo2-dev libpango1.0-dev libcups2-dev cups cups-client cups-filters poppler-utils
   chromium tidy python3-fonttools
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip groff-base
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip groff-base gettext openbox
   emscripten nodejs node-acorn
 )
 sudo=""

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "pc/internal.h"
+#include "pc/port_language.h"
 #include "pc/print/destination.h"
 #include "pc/print/page.h"
 #include "pc/print/paper.h"
@@ -160,15 +161,18 @@ void write_job_file(const Job& job, PrinterKind kind, const std::vector<PrintedP
 std::string cups_outcome(const PrintAnswer& answer, const std::string& pages_said, bool* sent)
 {
     *sent = false;
-    if (!answer.answered) return "vemi: the print was lost: " + answer.failure;
+    if (!answer.answered) return "vemi: " + port_text_with("the print was lost: %s", {answer.failure});
     const std::vector<std::string>& f = answer.fields;
     if (f[0] == "sent" && f.size() == 3) {
         *sent = true;
-        return "vemi: printed " + pages_said + " on the printer '" + f[1] + "', job " + f[2];
+        return "vemi: " + port_text_with("printed %s on the printer '%s', job %s", {pages_said, f[1], f[2]});
     }
-    if (f[0] == "no-pdf" && f.size() == 2) return "vemi: the print was lost: cannot make its PDF: " + f[1];
-    if (f[0] == "failed" && f.size() == 2) return "vemi: the print was lost: " + f[1];
-    return "vemi: the print was lost: the print program gave an answer this program does not know: " + f[0];
+    if (f[0] == "no-pdf" && f.size() == 2)
+        return "vemi: " + port_text_with("the print was lost: cannot make its PDF: %s", {f[1]});
+    if (f[0] == "failed" && f.size() == 2) return "vemi: " + port_text_with("the print was lost: %s", {f[1]});
+    return "vemi: "
+           + port_text_with("the print was lost: the print program gave an answer this program does not know: %s",
+                            {f[0]});
 }
 
 // The child's end when the server takes the job and never answers (libcups
@@ -203,7 +207,7 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     int result_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0) {
         std::lock_guard<std::mutex> hold(s.lock);
-        set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
+        set_fault(s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
         return;
     }
     const pid_t child = fork();
@@ -223,7 +227,7 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     if (child < 0) {
         close(result_pipe[0]);
         std::lock_guard<std::mutex> hold(s.lock);
-        set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
+        set_fault(s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
         return;
     }
     char sent = 0;
@@ -252,13 +256,14 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
 {
     const Paper& paper = chosen_paper();
     const std::vector<PrintedPage> pages = lay_out_pages(job.bytes, paper.lines_per_page);
-    const std::string pages_said = std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages");
+    const std::string pages_said =
+        pages.size() == 1 ? port_text_with("%s page", {"1"}) : port_text_with("%s pages", {std::to_string(pages.size())});
     if (pages.empty()) {
         if (job.fd >= 0) {
             close(job.fd);
             unlink(job.path.c_str());
         }
-        printer_notice("vemi: the print held no text; nothing was printed");
+        printer_notice(std::string("vemi: ") + port_text("the print held no text; nothing was printed"));
         return;
     }
     if (choice.kind == PrinterKind::pdf || choice.kind == PrinterKind::text) {
@@ -266,12 +271,13 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
         write_job_file(job, choice.kind, pages, paper, title, &failure, &lost);
         std::lock_guard<std::mutex> hold(s.lock);
         if (failure.empty() && lost.empty()) {
-            printer_notice("vemi: printed " + pages_said + " to " + job.path);
+            printer_notice("vemi: " + port_text_with("printed %s to %s", {pages_said, job.path}));
         } else {
             unlink(job.path.c_str());
-            set_fault(s, !lost.empty() ? "vemi: the print was lost: " + lost
-                                       : std::string("vemi: the print was lost: cannot write the ")
-                                             + kind_name(choice.kind) + " file '" + job.path + "': " + failure);
+            set_fault(s, "vemi: "
+                             + (!lost.empty() ? port_text_with("the print was lost: %s", {lost})
+                                              : port_text_with("the print was lost: cannot write the %s file '%s': %s",
+                                                               {kind_name(choice.kind), job.path, failure})));
         }
         return;
     }
@@ -345,8 +351,9 @@ void raw_byte(Spooler& s, uint8_t byte)
         // or a stuck device fails the write instead of holding it.
         s.raw_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (s.raw_fd < 0) {
-            set_fault(s,
-                      "vemi: the print was lost: cannot open the print file '" + path + "': " + std::strerror(errno));
+            set_fault(s, "vemi: "
+                             + port_text_with("the print was lost: cannot open the print file '%s': %s",
+                                              {path, std::strerror(errno)}));
             return;
         }
     }
@@ -354,10 +361,10 @@ void raw_byte(Spooler& s, uint8_t byte)
     while ((written = write(s.raw_fd, &byte, 1)) < 0 && errno == EINTR) {
     }
     if (written != 1) {
-        const char* why = written >= 0      ? "nothing written"
-                          : errno == EAGAIN ? "it takes no more bytes"
+        const char* why = written >= 0      ? port_text("nothing written")
+                          : errno == EAGAIN ? port_text("it takes no more bytes")
                                             : std::strerror(errno);
-        set_fault(s, "vemi: the print was lost: cannot write the print file '" + path + "': " + why);
+        set_fault(s, "vemi: " + port_text_with("the print was lost: cannot write the print file '%s': %s", {path, why}));
         close(s.raw_fd);
         s.raw_fd = -1;
     }
@@ -373,8 +380,9 @@ void job_byte(Spooler& s, uint8_t byte)
             job.fd =
                 create_job_file(folder, job.started, s.choice.kind == PrinterKind::pdf ? ".pdf" : ".txt", &job.path);
             if (job.fd < 0) {
-                set_fault(s, std::string("vemi: the print was lost: cannot write into the folder '") + folder
-                                 + "': " + std::strerror(errno));
+                set_fault(s, "vemi: "
+                                 + port_text_with("the print was lost: cannot write into the folder '%s': %s",
+                                                  {folder, std::strerror(errno)}));
                 return;
             }
         }
@@ -406,7 +414,7 @@ bool spool_byte(uint8_t byte)
             break;
         case PrinterKind::raw:
             raw_byte(s, byte);
-            if (byte == '\f' && s.raw_fd >= 0) printer_notice("vemi: printed to " + s.choice.target);
+            if (byte == '\f' && s.raw_fd >= 0) printer_notice("vemi: " + port_text_with("printed to %s", {s.choice.target}));
             break;
         default:
             job_byte(s, byte);
@@ -436,7 +444,8 @@ void spool_finish()
             if (s.worker.joinable()) s.worker.join();
             hold.lock();
         } else {
-            printer_notice("vemi: the print server did not take the last print in time; it is given up");
+            printer_notice(std::string("vemi: ")
+                           + port_text("the print server did not take the last print in time; it is given up"));
             s.worker.detach();
             return;
         }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -166,11 +167,29 @@ void follow_notices(Host& h, Clock::time_point now)
     if (changed) show_overlay(h);
 }
 
-// The scaling mode of the settings (`scaling`, VEMI_SCALING); an unknown one
-// is named with where it was set, and the default taken.
-ScalingMode scaling_from_settings()
+// The scaling mode as the notice names it: the setting's word, which the
+// settings file takes, with its meaning in the reader's language.
+std::string scaling_mode_shown(ScalingMode mode)
+{
+    switch (mode) {
+        case ScalingMode::sharp:
+            return port_text("sharp (whole pixels, edges smoothed)");
+        case ScalingMode::integer:
+            return port_text("integer (whole multiples only)");
+        case ScalingMode::square:
+            return port_text("square (square pixels)");
+    }
+    return scaling_mode_name(mode);
+}
+
+// The scaling mode: VEMI_SCALING, else the one F9 chose last (kept with the
+// window), else the settings file's `scaling`; an unknown one is named with
+// where it was set, and the default taken.
+ScalingMode scaling_to_use(const WindowState& kept)
 {
     ScalingMode mode = ScalingMode::sharp;
+    const char* chosen_now = std::getenv("VEMI_SCALING");
+    if (kept.has_scaling && (chosen_now == nullptr || chosen_now[0] == '\0')) return kept.scaling;
     scaling_mode_named(port_setting_choice("scaling", "sharp", {"sharp", "integer", "square"}), &mode);
     return mode;
 }
@@ -181,12 +200,18 @@ bool open_host_window(Host& h)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The desktop matches the window to its entry by this (X11's WM_CLASS,
+    // Wayland's app id): the entry's StartupWMClass and file name.
+    setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_APP_ID, 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", WINDOW_APP_ID, 1);
+    SDL_SetHint(SDL_HINT_APP_NAME, "VEMi-MaGSYSTEM");
     std::string error;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
     } else {
         h.sdl_started = true;
-        if (open_window(h.window, window_title(h.title).c_str(), scaling_from_settings(), error)) {
+        const WindowState kept = load_window_state();
+        if (open_window(h.window, window_title(h.title).c_str(), scaling_to_use(kept), kept, error)) {
             show_overlay(h);
             set_refresh_from_display(h.frame_clock, h.window.window);
             if (start_picture_watch(h.watch, h.pc)) return true;
@@ -268,7 +293,7 @@ bool handle(Host& h, const SDL_Event& e)
             h.window.mode = next_scaling_mode(h.window.mode);
             h.repaint = true;
             h.frame_clock.due = true;
-            show_notice(port_text_with("scaling: %s", {port_text(scaling_mode_name(h.window.mode))}));
+            show_notice(port_text_with("scaling: %s", {scaling_mode_shown(h.window.mode)}));
             break;
         case WindowKey::help:
             h.help = true;
@@ -328,6 +353,7 @@ int run_sdl_host(PcState* pc, const char* script_path)
 
     Host h;
     h.pc = pc;
+    h.title.issue = issue_from_environment();
     bool closed = false;
     int status = 0;
     uint32_t text_mode_seen = pc->video_generation.load();
@@ -368,6 +394,11 @@ int run_sdl_host(PcState* pc, const char* script_path)
         }
     }
     stop_picture_watch(h.watch);
+    if (h.window.window != nullptr) {
+        std::string problem;
+        if (!save_window_state(window_state_of(h.window), problem))
+            std::fprintf(stderr, "vemi: %s\n", port_text_with("the window's state is not kept: %s", {problem}).c_str());
+    }
     close_window(h.window);
     if (h.sdl_started) SDL_Quit();
     if (closed) {

@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr int MIN_WIDTH = 320;
+constexpr int MIN_HEIGHT = 240;
+
 bool same_palette(const VisiblePicture& a, const VisiblePicture& b)
 {
     return std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
@@ -190,21 +193,31 @@ bool open_renderer(HostWindow& w)
 
 }  // namespace
 
-bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error)
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, const WindowState& kept, std::string& error)
 {
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 640, 480};
     int width = 640, height = 480;
     // Room for the window's frame and a panel.
     initial_window_size(usable.w * 9 / 10, usable.h * 9 / 10, &width, &height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (kept.width > 0 && kept.height > 0) {
+        width = std::clamp(kept.width, MIN_WIDTH, std::max(MIN_WIDTH, usable.w));
+        height = std::clamp(kept.height, MIN_HEIGHT, std::max(MIN_HEIGHT, usable.h));
+        // A place on a display that is gone now is not taken.
+        if (kept.has_position && kept.x >= usable.x && kept.y >= usable.y && kept.x < usable.x + usable.w
+            && kept.y < usable.y + usable.h) {
+            x = kept.x;
+            y = kept.y;
+        }
+    }
     w.mode = mode;
-    w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w.window == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(w.window, 320, 240);
+    SDL_SetWindowMinimumSize(w.window, MIN_WIDTH, MIN_HEIGHT);
     set_window_icon(w.window);
     bool renderer = wants_renderer(w.window);
     if (!renderer) {
@@ -221,7 +234,27 @@ bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    if (kept.fullscreen) toggle_fullscreen(w);
     return true;
+}
+
+WindowState window_state_of(const HostWindow& w)
+{
+    WindowState state;
+    SDL_Rect r = w.windowed;
+    if (!w.fullscreen) {
+        SDL_GetWindowPosition(w.window, &r.x, &r.y);
+        SDL_GetWindowSize(w.window, &r.w, &r.h);
+    }
+    state.width = r.w;
+    state.height = r.h;
+    state.x = r.x;
+    state.y = r.y;
+    state.has_position = r.w > 0;
+    state.fullscreen = w.fullscreen;
+    state.has_scaling = true;
+    state.scaling = w.mode;
+    return state;
 }
 
 void close_window(HostWindow& w)
@@ -289,6 +322,11 @@ void toggle_fullscreen(HostWindow& w)
         SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
         return;
     }
+    if (w.fullscreen) {
+        // The windowed size and place, kept for the next run.
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    }
     if (!w.fullscreen || desktop_does_fullscreen(w.window)) {
         SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         return;
@@ -299,8 +337,6 @@ void toggle_fullscreen(HostWindow& w)
         w.fullscreen = false;
         return;
     }
-    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
-    SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
     w.covering = true;
     SDL_SetWindowBordered(w.window, SDL_FALSE);
     SDL_SetWindowPosition(w.window, display.x, display.y);

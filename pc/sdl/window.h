@@ -23,6 +23,7 @@
 #include "pc/sdl/layout.h"
 #include "pc/sdl/overlay.h"
 #include "pc/sdl/scaler.h"
+#include "pc/sdl/window_state.h"
 
 // Where the host's words lie over the picture.
 enum class OverlayPlace { bottom, centre };
@@ -54,9 +55,13 @@ struct HostWindow {
     SDL_Texture* overlay_texture = nullptr;
 };
 
-// Opens the window (at the largest whole multiple of 640 x 480 that fits the
-// desktop) with the desktop pointer hidden over it; false with `error` set.
-bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error);
+// Opens the window with the desktop pointer hidden over it: at the size and
+// place `kept` (clamped to the desktop's work area), else the largest 4:3
+// size within 9/10 of the work area, centred; fullscreen when `kept` was.
+// False with `error` set.
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, const WindowState& kept, std::string& error);
+// The window as the next run should find it.
+WindowState window_state_of(const HostWindow& w);
 void close_window(HostWindow& w);
 
 // Shows `picture` when it differs from what is shown, or always (the whole

@@ -296,11 +296,12 @@ struct DesktopStart : testing::Test {
         return true;
     }
 
-    // An F12 screenshot, written by the run into the magazine directory.
+    // An F12 screenshot, written by the run into the home folder (the
+    // reader has no pictures folder here).
     StoredPng screenshot()
     {
-        StoredPng png = test_support::f12_screenshot(xvfb.display, user_dir.string(), ++shots);
-        EXPECT_TRUE(png.ok) << "F12 wrote no readable screenshot " << shots << " in " << user_dir;
+        StoredPng png = test_support::f12_screenshot(xvfb.display, home.string(), ++shots);
+        EXPECT_TRUE(png.ok) << "F12 wrote no readable screenshot " << shots << " in " << home;
         return png;
     }
 
@@ -427,7 +428,7 @@ TEST_F(DesktopStart, AMagazineDirectoryThatCannotBeMadeIsNamedInTheWindow)
     std::ofstream(data / "vemi8") << "not a folder";
     start_from_the_desktop();
     if (HasFatalFailure()) return;
-    user_dir = home;  // where the run was started, and so where F12 writes
+    user_dir = home;  // where the run was started
     wait_for_text("vemi8: cannot make the magazine directory");
     const std::string out = output_text();
     EXPECT_NE(out.find("vemi8: cannot make the magazine directory"), std::string::npos) << out;

@@ -76,6 +76,8 @@ pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environm
     start.argv0 = "start.exe";
     start.directory = dir.string();
     start.environment = environment;
+    // The run's own home: without a pictures folder, F12 writes there.
+    start.environment.push_back("HOME=" + dir.string());
     start.clean_environment = true;
     return test_support::start_in_background(start, "stdout.txt", "stderr.txt");
 }
@@ -83,7 +85,7 @@ pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environm
 std::vector<std::string> plain_environment()
 {
     std::vector<std::string> env;
-    for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    for (const char* name : {"PATH", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     return env;
 }
@@ -97,6 +99,10 @@ struct WindowRun : testing::Test {
     std::string window;
     int shots = 0;
     std::string home = "1200 900";  // where the pointer rests in the window, for the keys
+
+    // 9/10 of this screen is 1440 x 960: the first window is 1280 x 960,
+    // twice the picture, which the pixel checks take.
+    WindowRun() { xvfb.screen = "1600x1067x24"; }
 
     void SetUp() override
     {
@@ -213,6 +219,16 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader)
     StoredPng shot = read_stored_png((dir / "vemi0001.png").string());
     ASSERT_TRUE(shot.ok);
     expect_window_shows(title, shot);
+    // Its notice lies over the picture in the window, never in the PC's
+    // picture, and goes again after a few seconds; the terminal has the same.
+    Capture noticed = settled([&](const Capture& c) { return differing_pixels(c, title) > 2000; }, "the notice");
+    EXPECT_LT(differing_pixels(noticed, title), big_change(noticed)) << "the notice covers a strip, not the picture";
+    StoredPng during = test_support::f12_screenshot(xvfb.display, dir.string(), 2);
+    ASSERT_TRUE(during.ok);
+    EXPECT_EQ(during.pixels, shot.pixels) << "the notice reached the PC's video memory";
+    settled([&](const Capture& c) { return differing_pixels(c, title) == 0; }, "the title again, the notices gone");
+    const std::string said = read_file(dir / "stderr.txt");
+    EXPECT_NE(said.find("vemi: screenshot saved: " + (dir / "vemi0001.png").string()), std::string::npos) << said;
 
     key("space");
     Capture first = settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
@@ -461,21 +477,38 @@ INSTANTIATE_TEST_SUITE_P(Screens, FullscreenRun, testing::Values(Screen{1366, 76
                          });
 
 // Without a display and without VEMI_HOST there is no window to open: a hint
-// how to run headless, and status 1, before anything else happens.
-TEST(HostChoice, NoDisplayGivesTheHeadlessHint)
+// how to start the window, or to run with a script, in the reader's
+// language, and status 1, before anything else happens.
+TEST(HostChoice, NoDisplayNamesTheRealChoiceInTheReadersLanguage)
 {
     if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
-    test_support::ScratchDir scratch("sdl-no-display");
-    const fs::path& dir = scratch.path();
-    copy_magazine(scratch);
-    pid_t pid = launch_start(dir, plain_environment());
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    std::string err = read_file(dir / "stderr.txt");
-    EXPECT_NE(err.find("No display found. Run without a window: VEMI_HOST=headless"), std::string::npos) << err;
-    EXPECT_EQ(read_file(dir / "stdout.txt"), "");
+    const struct {
+        const char* language;
+        const char* hint;
+    } cases[] = {
+        {"LANG=C", "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start the magazine on the desktop"},
+        {"LANG=de_DE.UTF-8", "keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt): Starten Sie"},
+        {"LANGUAGE=de", "keine Anzeige gefunden"},
+        {"LANG=fr_FR.UTF-8", "no display found"},
+    };
+    for (const auto& c : cases) {
+        test_support::ScratchDir scratch("sdl-no-display");
+        const fs::path& dir = scratch.path();
+        copy_magazine(scratch);
+        std::vector<std::string> env;
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+        env.push_back(c.language);
+        pid_t pid = launch_start(dir, env);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.language << " " << status;
+        std::string err = read_file(dir / "stderr.txt");
+        EXPECT_EQ(err.rfind(std::string("vemi: ") + c.hint, 0), 0u) << c.language << ": " << err;
+        EXPECT_NE(err.find("VEMI_HOST=headless VEMI_SCRIPT="), std::string::npos) << c.language << ": " << err;
+        EXPECT_EQ(read_file(dir / "stdout.txt"), "") << c.language;
+    }
 }
 
 }  // namespace
