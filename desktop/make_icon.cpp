@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/sdl/icon_picture.h"
+#include "hosts/sdl/icon_picture.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "desktop/sha256.h"
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 
 const char* const ISSUE_DATA_FILES[3] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME};
 
@@ -38,10 +39,10 @@ bool make_dirs(const std::string& path, std::string& problem)
         if (mkdir(part.c_str(), 0755) == 0 || errno == EEXIST) {
             struct stat st {};
             if (stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            problem = "cannot make the magazine directory " + path + ": " + part + " is not a directory";
+            problem = port_text_with("cannot make the magazine directory %s: %s is not a directory", {path, part});
             return false;
         }
-        problem = "cannot make the magazine directory " + path + ": " + part + ": " + error_text();
+        problem = port_text_with("cannot make the magazine directory %s: %s: %s", {path, part, error_text()});
         return false;
     }
     return true;
@@ -58,7 +59,7 @@ bool writable(const std::string& dir, std::string& problem)
     const std::string probe = dir + "/.vemi8-probe-" + std::to_string(getpid());
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
-        problem = "cannot write in the magazine directory " + dir + ": " + error_text();
+        problem = port_text_with("cannot write in the magazine directory %s: %s", {dir, error_text()});
         return false;
     }
     close(fd);
@@ -89,7 +90,7 @@ bool set_link(const std::string& dir, const std::string& name, const std::string
     const std::string fresh = dir + "/" + NEW_LINK_MARK + std::to_string(getpid()) + "-" + name;
     unlink(fresh.c_str());
     if (symlink(target.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), path.c_str()) != 0) {
-        problem = "cannot link " + path + " to " + target + ": " + error_text();
+        problem = port_text_with("cannot link %s to %s: %s", {path, target, error_text()});
         unlink(fresh.c_str());
         return false;
     }
@@ -157,8 +158,9 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
             const std::string path = issue_dir + "/" + data;
             struct stat st {};
             if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-                problem = "the issue file " + path + " is missing (an issue is a folder of vemi8txt.dat, "
-                          "vemi8.-6- and vemi8.-5-)";
+                problem = port_text_with(
+                    "the issue file %s is missing (an issue is a folder of vemi8txt.dat, vemi8.-6- and vemi8.-5-)",
+                    {path});
                 return false;
             }
             expected[data] = path;
@@ -166,7 +168,8 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     }
     for (const char* data : ISSUE_DATA_FILES) {
         if (expected.count(data) == 0) {
-            problem = "the installed file " + installed.dir + "/" + data + " is missing; reinstall the magazine";
+            problem = port_text_with("the installed file %s is missing; reinstall the magazine",
+                                     {installed.dir + "/" + data});
             return false;
         }
     }
@@ -174,12 +177,13 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     if (!make_dirs(user_dir, problem)) return false;
     char resolved[PATH_MAX];
     if (realpath(user_dir.c_str(), resolved) == nullptr) {
-        problem = "cannot use the magazine directory " + user_dir + ": " + error_text();
+        problem = port_text_with("cannot use the magazine directory %s: %s", {user_dir, error_text()});
         return false;
     }
     if (inside(resolved, installed.dir) || (!issue_dir.empty() && inside(resolved, issue_dir))) {
-        problem = "the magazine directory " + user_dir + " lies inside the installed files (" + installed.dir
-                  + "), which are never written; set XDG_DATA_HOME elsewhere";
+        problem = port_text_with("the magazine directory %s lies inside the installed files (%s), which are never "
+                                 "written; set XDG_DATA_HOME elsewhere",
+                                 {user_dir, installed.dir});
         return false;
     }
     if (!writable(user_dir, problem)) return false;
@@ -187,7 +191,7 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     const std::string lock_path = user_dir + "/" + LOCK_FILE;
     int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0) {
-        problem = "cannot write in the magazine directory " + user_dir + ": " + error_text();
+        problem = port_text_with("cannot write in the magazine directory %s: %s", {user_dir, error_text()});
         return false;
     }
     while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {

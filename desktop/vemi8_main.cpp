@@ -13,8 +13,8 @@
 #include "desktop/installed_files.h"
 #include "desktop/user_magazine.h"
 #include "pc/pc.h"
-#include "pc/port_language.h"
-#include "pc/port_settings.h"
+#include "settings/port_language.h"
+#include "settings/port_settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The reader's folders: where prints and screenshots go, and the home
 // folder at the start of a path.
-#include "pc/user_folders.h"
+#include "settings/user_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pc/rom_font.h"
-#include "pc/sdl/icon_picture.h"
-#include "pc/sdl/window_icon.h"
+#include "hosts/sdl/icon_picture.h"
+#include "hosts/sdl/window_icon.h"
 #include "tests/support/png_reader.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The host's words over the picture: lines wrapped to the window, each
 // character the ROM font's glyph, light on dark, scaled whole.
-#include "pc/sdl/overlay.h"
+#include "hosts/sdl/overlay.h"
 
 #include <gtest/gtest.h>
 

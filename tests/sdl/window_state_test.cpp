@@ -1,6 +1,6 @@
 // What the window keeps between runs: the file read back as written, and a
 // file that is not understood ignored as a whole.
-#include "pc/sdl/window_state.h"
+#include "hosts/sdl/window_state.h"
 
 #include <gtest/gtest.h>
 

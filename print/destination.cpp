@@ -1,0 +1,90 @@
+#include "print/destination.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "settings/port_settings.h"
+#include "settings/user_folders.h"
+
+namespace {
+
+bool starts_with(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+bool is_directory(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+PrinterChoice parse_printer_choice(const std::string& setting)
+{
+    PrinterChoice c;
+    if (setting.empty() || setting == "pdf") return c;
+    if (setting == "none") return {PrinterKind::none, ""};
+    if (setting == "text") return {PrinterKind::text, ""};
+    if (setting == "cups") return {PrinterKind::cups, ""};
+    if (starts_with(setting, "pdf:")) return {PrinterKind::pdf, expand_home(setting.substr(4))};
+    if (starts_with(setting, "text:")) return {PrinterKind::text, expand_home(setting.substr(5))};
+    if (starts_with(setting, "cups:")) return {PrinterKind::cups, setting.substr(5)};
+    if (starts_with(setting, "raw:")) return {PrinterKind::raw, expand_home(setting.substr(4))};
+    return {PrinterKind::raw, expand_home(setting)};
+}
+
+PrinterChoice chosen_printer()
+{
+    PrinterChoice choice = parse_printer_choice(port_setting("printer", "pdf"));
+    // A relative folder or file is the magazine directory's, named whole in
+    // the notice of where a print went.
+    if (choice.kind != PrinterKind::cups && !choice.target.empty() && choice.target[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (cwd != nullptr) choice.target = std::string(cwd) + "/" + choice.target;
+        std::free(cwd);
+    }
+    return choice;
+}
+
+std::string documents_folder()
+{
+    const std::string desktop = desktop_user_folder("DOCUMENTS");
+    if (!desktop.empty()) return desktop;
+    const std::string home = home_folder();
+    if (is_directory(home + "/Documents")) return home + "/Documents";
+    if (is_directory(home)) return home;
+    char* cwd = getcwd(nullptr, 0);
+    std::string here = cwd != nullptr ? cwd : ".";
+    std::free(cwd);
+    return here;
+}
+
+int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
+{
+    if (!make_folders(folder)) return -1;
+    const auto t = static_cast<std::time_t>(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "vemi8-%Y-%m-%d_%H-%M-%S", &local);
+    for (int n = 1; n < 10000; ++n) {
+        std::string name = folder + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            *path = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
