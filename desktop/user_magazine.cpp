@@ -181,9 +181,10 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
         return false;
     }
     if (inside(resolved, installed.dir) || (!issue_dir.empty() && inside(resolved, issue_dir))) {
-        problem = port_text_with("the magazine directory %s lies inside the installed files (%s), which are never "
-                                 "written; set XDG_DATA_HOME elsewhere",
-                                 {user_dir, installed.dir});
+        problem = port_text_with(
+            "the magazine directory %s lies inside the installed files (%s), which are never "
+            "written; set XDG_DATA_HOME elsewhere",
+            {user_dir, installed.dir});
         return false;
     }
     if (!writable(user_dir, problem)) return false;

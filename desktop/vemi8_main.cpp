@@ -22,19 +22,19 @@ namespace {
 const char* usage()
 {
     return port_text(
-    "Usage: vemi8 [--setup] [--issue DIR]\n"
-    "       vemi8 --help | --version\n"
-    "\n"
-    "Starts the magazine in your own magazine directory\n"
-    "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
-    "\n"
-    "  --setup      ask the set-up questions again (start.exe /s)\n"
-    "  --issue DIR  run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-,\n"
-    "               for example made with 'vemi-issue build')\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
-    "\n"
-    "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n");
+        "Usage: vemi8 [--setup] [--issue DIR]\n"
+        "       vemi8 --help | --version\n"
+        "\n"
+        "Starts the magazine in your own magazine directory\n"
+        "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
+        "\n"
+        "  --setup      ask the set-up questions again (start.exe /s)\n"
+        "  --issue DIR  run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-,\n"
+        "               for example made with 'vemi-issue build')\n"
+        "  --help       show this help\n"
+        "  --version    show the version\n"
+        "\n"
+        "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n");
 }
 
 constexpr int USAGE_STATUS = 2;

@@ -207,7 +207,8 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     int result_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0) {
         std::lock_guard<std::mutex> hold(s.lock);
-        set_fault(s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
+        set_fault(
+            s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
         return;
     }
     const pid_t child = fork();
@@ -227,7 +228,8 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     if (child < 0) {
         close(result_pipe[0]);
         std::lock_guard<std::mutex> hold(s.lock);
-        set_fault(s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
+        set_fault(
+            s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
         return;
     }
     char sent = 0;
@@ -256,8 +258,8 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
 {
     const Paper& paper = chosen_paper();
     const std::vector<PrintedPage> pages = lay_out_pages(job.bytes, paper.lines_per_page);
-    const std::string pages_said =
-        pages.size() == 1 ? port_text_with("%s page", {"1"}) : port_text_with("%s pages", {std::to_string(pages.size())});
+    const std::string pages_said = pages.size() == 1 ? port_text_with("%s page", {"1"})
+                                                     : port_text_with("%s pages", {std::to_string(pages.size())});
     if (pages.empty()) {
         if (job.fd >= 0) {
             close(job.fd);
@@ -364,7 +366,8 @@ void raw_byte(Spooler& s, uint8_t byte)
         const char* why = written >= 0      ? port_text("nothing written")
                           : errno == EAGAIN ? port_text("it takes no more bytes")
                                             : std::strerror(errno);
-        set_fault(s, "vemi: " + port_text_with("the print was lost: cannot write the print file '%s': %s", {path, why}));
+        set_fault(s,
+                  "vemi: " + port_text_with("the print was lost: cannot write the print file '%s': %s", {path, why}));
         close(s.raw_fd);
         s.raw_fd = -1;
     }
@@ -414,7 +417,8 @@ bool spool_byte(uint8_t byte)
             break;
         case PrinterKind::raw:
             raw_byte(s, byte);
-            if (byte == '\f' && s.raw_fd >= 0) printer_notice("vemi: " + port_text_with("printed to %s", {s.choice.target}));
+            if (byte == '\f' && s.raw_fd >= 0)
+                printer_notice("vemi: " + port_text_with("printed to %s", {s.choice.target}));
             break;
         default:
             job_byte(s, byte);

@@ -17,9 +17,8 @@ constexpr char DOMAIN[] = "vemi8";
 
 bool names_german(const char* value)
 {
-    return value != nullptr && value[0] == 'd' && value[1] == 'e' && (value[2] == '\0' || value[2] == '_'
-                                                                      || value[2] == '.' || value[2] == ':'
-                                                                      || value[2] == '@');
+    return value != nullptr && value[0] == 'd' && value[1] == 'e'
+           && (value[2] == '\0' || value[2] == '_' || value[2] == '.' || value[2] == ':' || value[2] == '@');
 }
 
 #ifndef __EMSCRIPTEN__

@@ -26,7 +26,7 @@ struct InputState {
     int last_x = -1, last_y = -1;            // driver position last sent
     uint32_t seen_set_generation = 0;
     bool button_swallowed[8] = {};  // a button that closed the help: its release stays here too
-    bool help_open = false;  // the host's help over the picture takes the next key or button
+    bool help_open = false;         // the host's help over the picture takes the next key or button
 };
 
 // Handles one event; returns the window key it was, if any.

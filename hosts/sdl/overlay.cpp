@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pc/rom_font.h"
 #include "hosts/shared/text_input.h"
+#include "pc/rom_font.h"
 
 namespace {
 

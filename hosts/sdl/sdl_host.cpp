@@ -15,23 +15,23 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "pc/host.h"
-#include "pc/hosts.h"
 #include "hosts/sdl/frame_clock.h"
 #include "hosts/sdl/input.h"
 #include "hosts/sdl/run_end.h"
 #include "hosts/sdl/title.h"
 #include "hosts/sdl/window.h"
 #include "hosts/shared/screenshot.h"
+#include "pc/host.h"
+#include "pc/hosts.h"
 #include "pc/notice.h"
 #include "settings/port_language.h"
 #include "settings/port_settings.h"
@@ -218,8 +218,9 @@ bool open_host_window(Host& h)
             error = SDL_GetError();
         }
     }
-    std::fprintf(stderr, "vemi: %s\n",
-                 port_text_with("cannot open the window: %s. Run without a window: VEMI_HOST=headless", {error}).c_str());
+    std::fprintf(
+        stderr, "vemi: %s\n",
+        port_text_with("cannot open the window: %s. Run without a window: VEMI_HOST=headless", {error}).c_str());
     return false;
 }
 

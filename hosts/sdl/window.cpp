@@ -5,10 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "settings/port_settings.h"
 #include "hosts/sdl/damage.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/window_manager.h"
+#include "settings/port_settings.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ void build_overlay(HostWindow& w, int ow, int oh)
     w.overlay = draw_overlay(lines, scale);
     const int margin = 12 * scale;
     const int x = (ow - w.overlay.width) / 2;
-    const int y = w.overlay_place == OverlayPlace::centre ? (oh - w.overlay.height) / 2 : oh - w.overlay.height - margin;
+    const int y =
+        w.overlay_place == OverlayPlace::centre ? (oh - w.overlay.height) / 2 : oh - w.overlay.height - margin;
     w.overlay_at = SDL_Rect{x < 0 ? 0 : x, y < 0 ? 0 : y, w.overlay.width, w.overlay.height};
 }
 
@@ -119,8 +120,8 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
         scale_region(w.scaler, p.pixels.data(), w.colours, r, origin, pitch);
         rects[n++] = SDL_Rect{w.rect.x + r.x0, w.rect.y + r.y0, r.x1 - r.x0, r.y1 - r.y0};
     }
-    const SDL_Rect words = put_overlay(w, static_cast<uint32_t*>(surface->pixels), pitch, surface->w, surface->h,
-                                       surface->format);
+    const SDL_Rect words =
+        put_overlay(w, static_cast<uint32_t*>(surface->pixels), pitch, surface->w, surface->h, surface->format);
     if (words.w > 0) rects[n++] = words;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) return SDL_UpdateWindowSurface(w.window) == 0;

@@ -9,8 +9,8 @@
 #include "hosts/shared/png_file.h"
 #include "hosts/shared/visible_picture.h"
 #include "pc/host.h"
-#include "settings/port_language.h"
 #include "pc/hosts.h"
+#include "settings/port_language.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "pc/host.h"
-#include "pc/pc.h"
 #include "pc/internal.h"
+#include "pc/pc.h"
 #include "pc/testing.h"
 #include "tests/support/child_process.h"
 
@@ -77,7 +77,7 @@ TEST_F(ConsoleInWindow, TextPrintedWhileTheRunGoesOnIsNeverHeldByAModeSet)
         if (c.printed_by != 0) pc->console_unread.store(static_cast<int32_t>(getpid()) + c.printed_by);
         press(0x39, ' ');  // a key the program will read later
         Regs mode = c.mode;
-        pc_int10(mode);    // must return at once, the key untouched
+        pc_int10(mode);  // must return at once, the key untouched
         EXPECT_TRUE(key_waiting()) << c.text << ": the mode set took the program's key";
         EXPECT_EQ(pc->console_unread.load(), 0) << c.text << ": the mode's clear screen took the text";
         EXPECT_EQ(pc->console_held.load(), 0) << c.text;
@@ -88,7 +88,9 @@ TEST_F(ConsoleInWindow, TextPrintedWhileTheRunGoesOnIsNeverHeldByAModeSet)
 
 TEST_F(ConsoleInWindow, TheRunsLastTextIsHeldWithTheHintUntilAKey)
 {
-    pc_print("Tsch\x81ss und bis zur n\x84" "chsten Ausgabe!\n");
+    pc_print(
+        "Tsch\x81ss und bis zur n\x84"
+        "chsten Ausgabe!\n");
     std::thread key_giver([&] {
         // The key comes once the hold shows its hint, as a reader's would.
         if (test_support::wait_for([&] { return pc->console_held.load() == 1; }, 10)) press(0x1C, 0x0D);

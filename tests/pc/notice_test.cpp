@@ -22,9 +22,9 @@ TEST(Notices, TheWindowGetsEachNewNoticeOnceInOrderAndTheTerminalTheSameWords)
     EXPECT_EQ(said,
               "vemi: gedruckt: 1 Seite in /home/leser/Dokumente/vemi8.pdf\n"
               "vemi: Bildschirmfoto gespeichert: /home/leser/Bilder/vemi8/vemi0001.png\n");
-    EXPECT_EQ(new_notices(*pc, &seen), (std::vector<std::string>{
-                                           "gedruckt: 1 Seite in /home/leser/Dokumente/vemi8.pdf",
-                                           "Bildschirmfoto gespeichert: /home/leser/Bilder/vemi8/vemi0001.png"}));
+    EXPECT_EQ(new_notices(*pc, &seen),
+              (std::vector<std::string>{"gedruckt: 1 Seite in /home/leser/Dokumente/vemi8.pdf",
+                                        "Bildschirmfoto gespeichert: /home/leser/Bilder/vemi8/vemi0001.png"}));
     EXPECT_TRUE(new_notices(*pc, &seen).empty()) << "a notice is shown once";
 
     // A window that looked away for long gets the last PC_NOTICES.

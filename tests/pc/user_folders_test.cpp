@@ -69,7 +69,7 @@ TEST_F(Environment, ScreenshotsInAFolderOfThePicturesFolderElseHome)
     EXPECT_EQ(screenshot_folder(), home.string()) << "no pictures folder named";
 
     std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-                                                           "XDG_PICTURES_DIR=\"$HOME/\"\n";
+                                                          "XDG_PICTURES_DIR=\"$HOME/\"\n";
     EXPECT_EQ(screenshot_folder(), home.string()) << "xdg-user-dirs' home folder means none";
 
     std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/rom_font.h"
 #include "hosts/sdl/icon_picture.h"
 #include "hosts/sdl/window_icon.h"
+#include "pc/rom_font.h"
 #include "tests/support/png_reader.h"
 
 namespace {
@@ -40,8 +40,8 @@ TEST(Icon, TheWindowAndTheDesktopShowTheSamePicture)
         ASSERT_EQ(window[i], 0xFF000000u | drawn[i]) << "pixel " << i;
 
     for (int side : {16, 64, 256}) {
-        const std::string path =
-            std::string(VEMI_ICON_DIR) + "/" + std::to_string(side) + "x" + std::to_string(side) + "/de.vemi.MagSystem.png";
+        const std::string path = std::string(VEMI_ICON_DIR) + "/" + std::to_string(side) + "x" + std::to_string(side)
+                                 + "/de.vemi.MagSystem.png";
         const RgbPicture file = read_png_rgb(path);
         ASSERT_EQ(file.width, side) << path;
         std::vector<uint32_t> at_size(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));

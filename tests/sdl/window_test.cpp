@@ -333,7 +333,8 @@ Capture open_first_article(WindowRun& run)
 {
     Capture title = run.settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
     run.key("space");
-    Capture list = run.settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    Capture list =
+        run.settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
     run.xdo("mousemove --window " + run.window + " 200 201");  // list row 1, driver line 291
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     run.click_left();
@@ -354,7 +355,7 @@ TEST_F(WindowRun, APrintIsToldOverThePictureWithItsPath)
     const std::string said = read_file(dir / "stderr.txt");
     const std::size_t line = said.find("vemi: printed ");
     ASSERT_NE(line, std::string::npos) << said;
-    EXPECT_EQ(said.substr(line, said.find('\n', line) - line).rfind(" to " + pdf), 
+    EXPECT_EQ(said.substr(line, said.find('\n', line) - line).rfind(" to " + pdf),
               said.find('\n', line) - line - (" to " + pdf).size())
         << "the notice ends with the PDF's full path: " << said;
     settled([&](const Capture& c) { return differing_pixels(c, article) == 0; }, "the article, the notice gone");
