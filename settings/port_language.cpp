@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char DOMAIN[] = "vemi8";
-
 bool names_german(const char* value)
 {
     return value != nullptr && value[0] == 'd' && value[1] == 'e'
@@ -22,6 +20,8 @@ bool names_german(const char* value)
 }
 
 #ifndef __EMSCRIPTEN__
+constexpr char DOMAIN[] = "vemi8";
+
 bool holds_catalogue(const std::string& dir)
 {
     return access((dir + "/de/LC_MESSAGES/vemi8.mo").c_str(), R_OK) == 0;
