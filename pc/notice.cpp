@@ -15,13 +15,15 @@ std::vector<std::string> g_waiting;
 
 void put_notice_in_record(PcState& pc, const std::string& text)
 {
-    const uint32_t number = pc.notice_count.load();
+    // Claimed first, so that two programs saying something at once take two
+    // slots; a reader that finds the slot not yet written looks again when
+    // the wake below comes.
+    const uint32_t number = pc.notice_count.fetch_add(1);
     PcNotice& slot = pc.notices[number % PC_NOTICES];
     slot.sequence.fetch_add(1);
     slot.number = number;
     std::snprintf(slot.text, sizeof slot.text, "%s", text.c_str());
     slot.sequence.fetch_add(1);
-    pc.notice_count.store(number + 1);
     wake_host(pc);  // the window shows it now, not with its next picture
 }
 

@@ -41,6 +41,13 @@ TEST(Notices, TheWindowGetsEachNewNoticeOnceInOrderAndTheTerminalTheSameWords)
     EXPECT_TRUE(new_notices(*pc, &seen).empty());
     slot.sequence.fetch_add(1);
     EXPECT_EQ(new_notices(*pc, &seen), std::vector<std::string>{"half"});
+    // And one whose slot still holds an older notice (counted, not yet written).
+    pc->notice_count.fetch_add(1);
+    EXPECT_TRUE(new_notices(*pc, &seen).empty());
+    PcNotice& next = pc->notices[(pc->notice_count.load() - 1) % PC_NOTICES];
+    next.number = pc->notice_count.load() - 1;
+    std::snprintf(next.text, sizeof next.text, "late");
+    EXPECT_EQ(new_notices(*pc, &seen), std::vector<std::string>{"late"});
 
     // A text longer than the record's slot is cut, never written past it.
     put_notice_in_record(*pc, std::string(PC_NOTICE_TEXT * 2, 'x'));
