@@ -11,6 +11,7 @@
 
 #include "desktop/sha256.h"
 #include "files/plain_file.h"
+#include "settings/port_language.h"
 
 namespace {
 
@@ -71,14 +72,14 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
             file.name = line.substr(66);
         }
         if (!hex_digest(file.digest) || !plain_name(file.name)) {
-            problem = "the installed file " + list + " is damaged (line " + std::to_string(number)
-                      + "); reinstall the magazine";
+            problem = port_text_with("the installed file %s is damaged (line %s); reinstall the magazine",
+                                     {list, std::to_string(number)});
             return false;
         }
         magazine.files.push_back(file);
     }
     if (magazine.files.empty()) {
-        problem = "the installed file " + list + " is damaged (it lists no file); reinstall the magazine";
+        problem = port_text_with("the installed file %s is damaged (it lists no file); reinstall the magazine", {list});
         return false;
     }
     // A list that lost an entry would hide a file from the check and from
@@ -106,11 +107,11 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
         const std::string path = dir + "/" + file.name;
         struct stat st {};
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            problem = "the installed file " + path + " is missing; reinstall the magazine";
+            problem = port_text_with("the installed file %s is missing; reinstall the magazine", {path});
             return false;
         }
         if (sha256_of_file(path) != file.digest) {
-            problem = "the installed file " + path + " is damaged; reinstall the magazine";
+            problem = port_text_with("the installed file %s is damaged; reinstall the magazine", {path});
             return false;
         }
     }

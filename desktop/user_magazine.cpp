@@ -21,6 +21,7 @@
 #include "files/plain_file.h"
 #include "pc/internal.h"
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 
 const char* const ISSUE_DATA_FILES[3] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME};
 
@@ -51,10 +52,10 @@ bool make_dirs(const std::string& path, std::string& problem)
         if (mkdir(part.c_str(), 0755) == 0 || errno == EEXIST) {
             struct stat st {};
             if (stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            problem = "cannot make the magazine directory " + path + ": " + part + " is not a directory";
+            problem = port_text_with("cannot make the magazine directory %s: %s is not a directory", {path, part});
             return false;
         }
-        problem = "cannot make the magazine directory " + path + ": " + part + ": " + error_text();
+        problem = port_text_with("cannot make the magazine directory %s: %s: %s", {path, part, error_text()});
         return false;
     }
     return true;
@@ -99,7 +100,7 @@ bool writable(const std::string& dir, std::string& problem)
     const std::string probe = dir + "/" + PROBE_MARK + std::to_string(getpid());
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        problem = "cannot write in the magazine directory " + dir + ": " + error_text();
+        problem = port_text_with("cannot write in the magazine directory %s: %s", {dir, error_text()});
         return false;
     }
     close(fd);
@@ -130,7 +131,7 @@ bool set_link(const std::string& dir, const std::string& name, const std::string
     const std::string fresh = dir + "/" + NEW_LINK_MARK + std::to_string(getpid()) + "-" + name;
     unlink(fresh.c_str());
     if (symlink(target.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), path.c_str()) != 0) {
-        problem = "cannot link " + path + " to " + target + ": " + error_text();
+        problem = port_text_with("cannot link %s to %s: %s", {path, target, error_text()});
         unlink(fresh.c_str());
         return false;
     }
@@ -245,7 +246,8 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     }
     for (const char* data : ISSUE_DATA_FILES) {
         if (expected.count(data) == 0) {
-            problem = "the installed file " + installed.dir + "/" + data + " is missing; reinstall the magazine";
+            problem = port_text_with("the installed file %s is missing; reinstall the magazine",
+                                     {installed.dir + "/" + data});
             return false;
         }
     }
@@ -261,12 +263,14 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     if (!make_dirs(user_dir, problem)) return false;
     char resolved[PATH_MAX];
     if (realpath(user_dir.c_str(), resolved) == nullptr) {
-        problem = "cannot use the magazine directory " + user_dir + ": " + error_text();
+        problem = port_text_with("cannot use the magazine directory %s: %s", {user_dir, error_text()});
         return false;
     }
     if (inside(resolved, installed.dir) || (!issue_dir.empty() && inside(resolved, issue_dir))) {
-        problem = "the magazine directory " + user_dir + " lies inside the installed files (" + installed.dir
-                  + "), which are never written; set XDG_DATA_HOME elsewhere";
+        problem = port_text_with(
+            "the magazine directory %s lies inside the installed files (%s), which are never "
+            "written; set XDG_DATA_HOME elsewhere",
+            {user_dir, installed.dir});
         return false;
     }
     if (!writable(user_dir, problem)) return false;

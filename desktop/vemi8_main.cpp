@@ -20,6 +20,7 @@
 #include "desktop/shelf.h"
 #include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
+#include "settings/port_language.h"
 #include "pc/internal.h"
 #include "pc/pc.h"
 #include "settings/port_settings.h"
@@ -66,8 +67,8 @@ std::string for_the_screen(const std::string& text)
 }
 
 // The message goes to standard error and, with the console in the window,
-// onto the PC's screen in the window, where it stays until a key or the
-// window's close.
+// onto the PC's screen in the window, where it stays, as the run's last
+// text, until a key or the window's close.
 [[noreturn]] void fail(const std::string& message)
 {
     std::fprintf(stderr, "vemi8: %s\n", message.c_str());
@@ -75,7 +76,7 @@ std::string for_the_screen(const std::string& text)
     if (g_console_in_window) {
         if (!g_installed_dir.empty()) setenv(HOST_DIR_VARIABLE, g_installed_dir.c_str(), 1);
         pc_boot();
-        pc_print(for_the_screen("vemi8: " + message + "\n\nPress a key to close the window.\n").c_str());
+        pc_print(for_the_screen("vemi8: " + message + "\n").c_str());  // held at the end, with the window's hint
     }
     std::exit(FAILURE_STATUS);
 }
@@ -173,7 +174,11 @@ void share_set_up_answers(const std::vector<ShelfEntry>& shelf, const OpenedIssu
     if (fd < 0) return;
     const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     close(fd);
-    if (written) link(fresh.c_str(), target.c_str());
+    // A vemi8.cfg that a run has written meanwhile stays (EEXIST); the run
+    // then asks its questions, which is all that is lost otherwise.
+    if (written && link(fresh.c_str(), target.c_str()) != 0 && errno != EEXIST)
+        std::fprintf(stderr, "vemi8: the set-up answers are not shared into %s: %s\n", target.c_str(),
+                     std::strerror(errno));
     unlink(fresh.c_str());
 }
 
@@ -244,7 +249,8 @@ int main(int argc, char** argv)
     if (!check_installed_magazine(installed_dir, installed, problem)) fail(problem);
 
     const std::string data_dir = user_data_dir();
-    if (data_dir.empty()) fail("neither XDG_DATA_HOME nor HOME is set; there is no place for your magazine directory");
+    if (data_dir.empty())
+        fail(port_text("neither XDG_DATA_HOME nor HOME is set; there is no place for your magazine directory"));
     const std::string shelf_path = shelf_file(data_dir);
     std::vector<ShelfEntry> shelf;
     if (!read_shelf(shelf_path, shelf, problem)) fail(problem);
@@ -275,6 +281,8 @@ int main(int argc, char** argv)
     } else {
         issue = OpenedIssue{INSTALLED_ISSUE_NAME, "", user_magazine_dir(data_dir, ""), ""};
     }
+    // The window's title names an issue other than the installed one.
+    if (!issue.source.empty()) setenv("VEMI_ISSUE_NAME", issue.name.c_str(), 1);
     const std::string& user_dir = issue.magazine_dir;
     if (!prepare_user_magazine(installed, issue.issue_dir, user_dir, problem)) fail(problem);
     share_set_up_answers(shelf, issue);
@@ -283,7 +291,7 @@ int main(int argc, char** argv)
     if (!write_shelf(shelf_path, shelf, problem)) std::fprintf(stderr, "vemi8: %s\n", problem.c_str());
 
     if (chdir(user_dir.c_str()) != 0)
-        fail("cannot enter the magazine directory " + user_dir + ": " + std::strerror(errno));
+        fail(port_text_with("cannot enter the magazine directory %s: %s", {user_dir, std::strerror(errno)}));
     const char* start_argv[] = {"start.exe", options.setup ? "/s" : nullptr, nullptr};
     std::fflush(nullptr);
     // After the shelf the run has its PC and window already: start.exe runs
@@ -294,5 +302,5 @@ int main(int argc, char** argv)
         return status;
     }
     execv("./start.exe", const_cast<char* const*>(start_argv));
-    fail("cannot start " + user_dir + "/start.exe: " + std::strerror(errno));
+    fail(port_text_with("cannot start %s/start.exe: %s", {user_dir, std::strerror(errno)}));
 }

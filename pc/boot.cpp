@@ -66,7 +66,7 @@ void end_run()
     if (pc == nullptr) return;
     publish_video(*pc);
     pid_t host = pc->host_pid.load();
-    if (host > 0 && host != getpid()) console_hold(*pc, false);
+    if (host > 0 && host != getpid()) console_hold(*pc);
     pc->run_ended.store(1);
     wake_host(*pc);  // a host asleep until the next picture sees the end at once
     if (host <= 0 || host == getpid()) return;

@@ -197,12 +197,12 @@ void console_restore_terminal()
     restore_now();
 }
 
-void console_hold(PcState& pc, bool of_others)
+void console_hold(PcState& pc)
 {
-    const int32_t unread = pc.console_unread.load();
-    if (pc.console_in_window.load() == 0 || unread == 0) return;
-    if (of_others && unread == static_cast<int32_t>(getpid())) return;
-    publish_video(pc);  // the text waiting for its key is shown
+    if (pc.console_in_window.load() == 0 || pc.console_unread.load() == 0) return;
+    pc.console_held.store(1);
+    publish_video(pc);  // the text waiting for its key is shown, and the hint
+    wake_host(pc);
     uint16_t keystroke = 0;
     for (;;) {
         uint32_t seen = input_seen(pc);
@@ -210,6 +210,7 @@ void console_hold(PcState& pc, bool of_others)
         wait_for_input(pc, seen, 1'000'000);
     }
     pc.console_unread.store(0);
+    pc.console_held.store(0);
 }
 
 int pc_getch()

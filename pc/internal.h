@@ -155,11 +155,12 @@ std::string program_beside(const char* name, std::string* looked_for);
 
 // Console.
 void console_restore_terminal();
-// With the console in the window: text printed that no key has answered
-// yet stays on the screen until a key comes (taken) or the run is closed.
-// `of_others`: only text that another program left (a program's own
-// "loading..." before its own graphics mode is not held).
-void console_hold(PcState& pc, bool of_others);
+// With the console in the window, at the run's end: the last text printed
+// that no key has answered yet (the closing message, an error that ends the
+// run) stays on the screen, with the host's hint over it (console_held),
+// until a key or the window's close. Text printed while the run goes on is
+// never held: the next program's picture simply replaces it.
+void console_hold(PcState& pc);
 // Whether the run about to be created keeps its console in the window
 // (setting `console`: window; auto, the default, and terminal keep it
 // on the terminal here, the vemi8 command decides auto).

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "pc/internal.h"
+#include "pc/notice.h"
 #include "pc/testing.h"
 
 namespace {
@@ -97,6 +98,7 @@ void adopt_state(PcState* pc, int fd)
     video_publish_forget();
     printer_forget();
     setenv("VEMI_PC_FD", std::to_string(fd).c_str(), 1);
+    flush_waiting_notices();  // said before there was a PC to show them
 }
 
 PcState* pc_state()

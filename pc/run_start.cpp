@@ -11,6 +11,7 @@
 
 #include "pc/host.h"
 #include "pc/internal.h"
+#include "settings/port_language.h"
 #include "settings/port_settings.h"
 
 #ifndef __EMSCRIPTEN__
@@ -40,8 +41,13 @@ HostKind chosen_host()
     const char* name = std::getenv("VEMI_HOST");
     if (name == nullptr || name[0] == '\0') {
         if (display_present()) return HostKind::sdl;
-        std::fprintf(stderr, "No display found. Run without a window: VEMI_HOST=headless %s\n",
-                     program_invocation_name);
+        // Without a window nothing but a script can answer the programs.
+        std::fprintf(stderr, "vemi: %s\n",
+                     port_text_with("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start the magazine "
+                                    "on the desktop, or from a terminal of the desktop. Without a window it runs only "
+                                    "with an input script: VEMI_HOST=headless VEMI_SCRIPT=FILE %s",
+                                    {program_invocation_name})
+                         .c_str());
         std::exit(1);
     }
     if (std::strcmp(name, "headless") == 0) return HostKind::headless;

@@ -15,6 +15,8 @@ constexpr int PC_MAX_MODES = 16;
 constexpr int PC_TEXT_COLUMNS = 80;
 constexpr int PC_TEXT_ROWS = 25;
 constexpr int PC_CALL_LOG = 256;
+constexpr int PC_NOTICES = 4;
+constexpr int PC_NOTICE_TEXT = 400;
 
 // How the PC is built; tests change these before anything runs.
 struct PcConfig {
@@ -45,6 +47,13 @@ struct PcConfig {
 struct PcCall {
     uint8_t vector;  // 10h, 16h, 33h
     uint16_t ax, bx, cx, dx;
+};
+
+// One notice for the reader, UTF-8, ended by a zero byte.
+struct PcNotice {
+    std::atomic<uint32_t> sequence;
+    uint32_t number;
+    char text[PC_NOTICE_TEXT];
 };
 
 struct PcState {
@@ -110,11 +119,18 @@ struct PcState {
     char printer_notice[200];
     // The console in the window (set by the program that creates the PC,
     // when the run has no terminal to talk to): pc_getch takes its keys from
-    // the keyboard, the host shows text mode 3 from the start, and text
-    // printed that no key has answered yet is held on the screen before
-    // another program's graphics mode replaces it and before the run ends.
+    // the keyboard, the host shows text mode 3 from the start, and the run's
+    // last text that no key has answered yet is held on the screen at the
+    // run's end, with the host's hint that a key closes the window.
     std::atomic<int32_t> console_in_window;
     std::atomic<int32_t> console_unread;  // pid of the first program whose text is unread, 0 none
+    std::atomic<int32_t> console_held;    // 1 while the run's end waits for that key
+
+    // Notices for the reader (pc/notice.h): the last PC_NOTICES of the run,
+    // notice n in slot n % PC_NOTICES. A slot's sequence is odd while its
+    // text is being written and even once it is whole.
+    std::atomic<uint32_t> notice_count;
+    PcNotice notices[PC_NOTICES];
 };
 
 // The PC of this process (after pc_boot or pc_create_for_test); nullptr before.

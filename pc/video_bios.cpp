@@ -147,12 +147,9 @@ void pc_int10(Regs& r)
 {
     PcState& pc = pc_running();
     log_call(pc, 0x10, r);
-    // A graphics mode would wipe what another program printed before anybody
-    // could read it; any mode set clears the text screen's unread text.
+    // Any mode set clears the text screen, and with it its unread text: a
+    // run that goes on never waits for a key to a text no one must answer.
     const bool set_mode_call = (r.ax >> 8) == 0x00 || r.ax == 0x4F02;
-    const bool to_graphics =
-        ((r.ax >> 8) == 0x00 && (r.ax & 0x7F) != 0x03) || (r.ax == 0x4F02 && (r.bx & 0x3FFF) != 0x03);
-    if (to_graphics) console_hold(pc, true);
     if (set_mode_call) pc.console_unread.store(0);
     switch (r.ax >> 8) {
         case 0x00:

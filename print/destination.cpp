@@ -11,75 +11,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sstream>
 
-#include "files/plain_file.h"
 #include "pc/internal.h"
 #include "settings/port_settings.h"
+#include "settings/user_folders.h"
 
 namespace {
-
-constexpr uint64_t USER_DIRS_LIMIT = 64 * 1024;
 
 bool starts_with(const std::string& s, const char* prefix)
 {
     return s.rfind(prefix, 0) == 0;
 }
 
-std::string home()
-{
-    const char* h = std::getenv("HOME");
-    return h != nullptr ? h : "";
-}
-
 bool is_directory(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// XDG_DOCUMENTS_DIR="$HOME/Dokumente" as xdg-user-dirs writes it.
-std::string documents_from_user_dirs()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config != nullptr && config[0] == '/' ? std::string(config) : home() + "/.config";
-    // Read without waiting and bounded: a FIFO or a device there must not
-    // hold the print; such a file is named and taken as having no entry.
-    const std::string path = base + "/user-dirs.dirs";
-    std::string contents;
-    int error = 0;
-    if (!read_plain_file(path, USER_DIRS_LIMIT, contents, error)) {
-        if (error != ENOENT)
-            std::fprintf(stderr, "vemi: %s: %s; its folders are not used\n", path.c_str(),
-                         plain_file_problem(error, USER_DIRS_LIMIT).c_str());
-        return "";
-    }
-    std::istringstream in(contents);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!starts_with(line, "XDG_DOCUMENTS_DIR=")) continue;
-        std::string value = line.substr(18);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (starts_with(value, "$HOME")) value = home() + value.substr(5);
-        if (!value.empty() && value[0] == '/') return value;
-    }
-    return "";
-}
-
-// mkdir -p; a file where a folder belongs is ENOTDIR, not EEXIST.
-bool make_folder(const std::string& path)
-{
-    if (is_directory(path)) return true;
-    struct stat st {};
-    if (!path.empty() && stat(path.c_str(), &st) == 0) {
-        errno = ENOTDIR;
-        return false;
-    }
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (!is_directory(part) && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && is_directory(path));
 }
 
 }  // namespace
@@ -91,25 +38,33 @@ PrinterChoice parse_printer_choice(const std::string& setting)
     if (setting == "none") return {PrinterKind::none, ""};
     if (setting == "text") return {PrinterKind::text, ""};
     if (setting == "cups") return {PrinterKind::cups, ""};
-    if (starts_with(setting, "pdf:")) return {PrinterKind::pdf, setting.substr(4)};
-    if (starts_with(setting, "text:")) return {PrinterKind::text, setting.substr(5)};
+    if (starts_with(setting, "pdf:")) return {PrinterKind::pdf, expand_home(setting.substr(4))};
+    if (starts_with(setting, "text:")) return {PrinterKind::text, expand_home(setting.substr(5))};
     if (starts_with(setting, "cups:")) return {PrinterKind::cups, setting.substr(5)};
-    if (starts_with(setting, "raw:")) return {PrinterKind::raw, setting.substr(4)};
-    return {PrinterKind::raw, setting};
+    if (starts_with(setting, "raw:")) return {PrinterKind::raw, expand_home(setting.substr(4))};
+    return {PrinterKind::raw, expand_home(setting)};
 }
 
 PrinterChoice chosen_printer()
 {
-    return parse_printer_choice(port_setting("printer", "pdf"));
+    PrinterChoice choice = parse_printer_choice(port_setting("printer", "pdf"));
+    // A relative folder or file is the magazine directory's, named whole in
+    // the notice of where a print went.
+    if (choice.kind != PrinterKind::cups && !choice.target.empty() && choice.target[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (cwd != nullptr) choice.target = std::string(cwd) + "/" + choice.target;
+        std::free(cwd);
+    }
+    return choice;
 }
 
 std::string documents_folder()
 {
-    const char* env = std::getenv("XDG_DOCUMENTS_DIR");
-    if (env != nullptr && env[0] == '/') return env;
-    std::string configured = documents_from_user_dirs();
-    if (!configured.empty()) return configured;
-    if (is_directory(home() + "/Documents")) return home() + "/Documents";
+    const std::string desktop = desktop_user_folder("DOCUMENTS");
+    if (!desktop.empty()) return desktop;
+    const std::string home = home_folder();
+    if (is_directory(home + "/Documents")) return home + "/Documents";
+    if (is_directory(home)) return home;
     char* cwd = getcwd(nullptr, 0);
     std::string here = cwd != nullptr ? cwd : ".";
     std::free(cwd);
@@ -148,7 +103,7 @@ bool process_gone(long pid)
 
 int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
 {
-    if (!make_folder(folder)) return -1;
+    if (!make_folders(folder)) return -1;
     for (int n = 1; n < JOB_NAMES; ++n) {
         std::string name = job_file_name(folder, when, n, extension);
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -164,7 +119,7 @@ int create_job_file(const std::string& folder, long long when, const char* exten
 
 int create_job_temporary(const std::string& folder, const char* extension, std::string* temporary)
 {
-    if (!make_folder(folder)) return -1;
+    if (!make_folders(folder)) return -1;
     remove_dead_job_temporaries(folder);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {

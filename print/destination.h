@@ -5,7 +5,8 @@
 //   cups | cups:QUEUE the desktop's print server, its default queue or QUEUE
 //   raw:PATH | PATH   the bytes exactly as sent, appended to the file PATH
 //   none              the bytes go nowhere
-// Without the setting: pdf.
+// Without the setting: pdf. `~` and `$HOME` at the start of DIR or PATH are
+// the home folder; a relative one is the magazine directory's.
 #pragma once
 
 #include <string>
@@ -21,8 +22,8 @@ PrinterChoice parse_printer_choice(const std::string& setting);
 PrinterChoice chosen_printer();
 
 // The user's documents folder: XDG_DOCUMENTS_DIR from the environment or
-// from user-dirs.dirs, else ~/Documents where it exists, else the current
-// directory (the magazine's).
+// from user-dirs.dirs, else ~/Documents where it exists, else the home
+// folder (the current directory only where there is no home).
 std::string documents_folder();
 
 // Creates a new file in `folder` named by the time `when` (local time) and

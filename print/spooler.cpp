@@ -24,6 +24,7 @@
 #include "print/paper.h"
 #include "print/print_program.h"
 #include "print/text_pages.h"
+#include "settings/port_language.h"
 
 namespace {
 
@@ -158,15 +159,18 @@ bool publish(const Job& job, std::string* path, std::string* failure)
 std::string cups_outcome(const PrintAnswer& answer, const std::string& pages_said, bool* sent)
 {
     *sent = false;
-    if (!answer.answered) return "vemi: the print was lost: " + answer.failure;
+    if (!answer.answered) return "vemi: " + port_text_with("the print was lost: %s", {answer.failure});
     const std::vector<std::string>& f = answer.fields;
     if (f[0] == "sent" && f.size() == 3) {
         *sent = true;
-        return "vemi: printed " + pages_said + " on the printer '" + f[1] + "', job " + f[2];
+        return "vemi: " + port_text_with("printed %s on the printer '%s', job %s", {pages_said, f[1], f[2]});
     }
-    if (f[0] == "no-pdf" && f.size() == 2) return "vemi: the print was lost: cannot make its PDF: " + f[1];
-    if (f[0] == "failed" && f.size() == 2) return "vemi: the print was lost: " + f[1];
-    return "vemi: the print was lost: the print program gave an answer this program does not know: " + f[0];
+    if (f[0] == "no-pdf" && f.size() == 2)
+        return "vemi: " + port_text_with("the print was lost: cannot make its PDF: %s", {f[1]});
+    if (f[0] == "failed" && f.size() == 2) return "vemi: " + port_text_with("the print was lost: %s", {f[1]});
+    return "vemi: "
+           + port_text_with("the print was lost: the print program gave an answer this program does not know: %s",
+                            {f[0]});
 }
 
 // The child's end when the server takes the job and never answers (libcups
@@ -229,7 +233,8 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     int result_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0) {
         std::lock_guard<std::mutex> hold(s.lock);
-        set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
+        set_fault(
+            s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
         return;
     }
     // No `paper` setting: the server's queue gives the sheet.
@@ -262,7 +267,8 @@ void send_through_child(Spooler& s, const std::string& bytes, const Paper& paper
     if (child < 0) {
         close(result_pipe[0]);
         std::lock_guard<std::mutex> hold(s.lock);
-        set_fault(s, std::string("vemi: the print was lost: cannot start its sending: ") + std::strerror(errno));
+        set_fault(
+            s, "vemi: " + port_text_with("the print was lost: cannot start its sending: %s", {std::strerror(errno)}));
         return;
     }
     char sent = 0;
@@ -291,13 +297,14 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
 {
     const Paper& paper = chosen_paper();
     const std::vector<PrintedPage> pages = lay_out_pages(job.bytes, paper.lines_per_page);
-    const std::string pages_said = std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages");
+    const std::string pages_said = pages.size() == 1 ? port_text_with("%s page", {"1"})
+                                                     : port_text_with("%s pages", {std::to_string(pages.size())});
     if (pages.empty()) {
         if (job.fd >= 0) {
             close(job.fd);
             unlink(job.temporary.c_str());
         }
-        printer_notice("vemi: the print held no text; nothing was printed");
+        printer_notice(std::string("vemi: ") + port_text("the print held no text; nothing was printed"));
         return;
     }
     if (choice.kind == PrinterKind::pdf || choice.kind == PrinterKind::text) {
@@ -306,15 +313,15 @@ void put_out(Spooler& s, Job& job, PrinterChoice choice, const std::string& titl
         const bool whole = failure.empty() && lost.empty() && publish(job, &path, &failure);
         std::lock_guard<std::mutex> hold(s.lock);
         if (whole) {
-            printer_notice("vemi: printed " + pages_said + " to " + path);
+            printer_notice("vemi: " + port_text_with("printed %s to %s", {pages_said, path}));
         } else {
             unlink(job.temporary.c_str());
-            set_fault(s, !lost.empty() ? "vemi: the print was lost: " + lost
-                                       : std::string("vemi: the print was lost: cannot write the ")
-                                             + kind_name(choice.kind) + " file '"
-                                             + job_file_name(job.temporary.substr(0, job.temporary.find_last_of('/')),
-                                                             job.started, 1, job.extension)
-                                             + "': " + failure);
+            const std::string shown_path =
+                job_file_name(job.temporary.substr(0, job.temporary.find_last_of('/')), job.started, 1, job.extension);
+            set_fault(s, "vemi: "
+                             + (!lost.empty() ? port_text_with("the print was lost: %s", {lost})
+                                              : port_text_with("the print was lost: cannot write the %s file '%s': %s",
+                                                               {kind_name(choice.kind), shown_path, failure})));
         }
         return;
     }
@@ -457,8 +464,9 @@ void raw_byte(Spooler& s, uint8_t byte)
         // or a stuck device fails the write instead of holding it.
         s.raw_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (s.raw_fd < 0) {
-            set_fault(s,
-                      "vemi: the print was lost: cannot open the print file '" + path + "': " + std::strerror(errno));
+            set_fault(s, "vemi: "
+                             + port_text_with("the print was lost: cannot open the print file '%s': %s",
+                                              {path, std::strerror(errno)}));
             return;
         }
     }
@@ -466,10 +474,11 @@ void raw_byte(Spooler& s, uint8_t byte)
     while ((written = write(s.raw_fd, &byte, 1)) < 0 && errno == EINTR) {
     }
     if (written != 1) {
-        const char* why = written >= 0      ? "nothing written"
-                          : errno == EAGAIN ? "it takes no more bytes"
+        const char* why = written >= 0      ? port_text("nothing written")
+                          : errno == EAGAIN ? port_text("it takes no more bytes")
                                             : std::strerror(errno);
-        set_fault(s, "vemi: the print was lost: cannot write the print file '" + path + "': " + why);
+        set_fault(s,
+                  "vemi: " + port_text_with("the print was lost: cannot write the print file '%s': %s", {path, why}));
         close(s.raw_fd);
         s.raw_fd = -1;
     }
@@ -490,8 +499,9 @@ void job_byte(Spooler& s, uint8_t byte)
                 set_fault(s, errno == ENOTDIR
                                  ? "vemi: the print was lost: '" + folder
                                        + "' is a file; the printer setting names a folder for the prints"
-                                 : std::string("vemi: the print was lost: cannot write into the folder '") + folder
-                                       + "': " + std::strerror(errno));
+                                 : "vemi: "
+                                       + port_text_with("the print was lost: cannot write into the folder '%s': %s",
+                                                        {folder, std::strerror(errno)}));
                 return;
             }
         }
@@ -524,7 +534,8 @@ bool spool_byte(uint8_t byte)
             break;
         case PrinterKind::raw:
             raw_byte(s, byte);
-            if (byte == '\f' && s.raw_fd >= 0) printer_notice("vemi: printed to " + s.choice.target);
+            if (byte == '\f' && s.raw_fd >= 0)
+                printer_notice("vemi: " + port_text_with("printed to %s", {s.choice.target}));
             break;
         default:
             job_byte(s, byte);
@@ -554,7 +565,8 @@ void spool_finish()
             if (s.worker.joinable()) s.worker.join();
             hold.lock();
         } else {
-            printer_notice("vemi: the print server did not take the last print in time; it is given up");
+            printer_notice(std::string("vemi: ")
+                           + port_text("the print server did not take the last print in time; it is given up"));
             s.worker.detach();
             return;
         }

@@ -11,7 +11,7 @@ packages=(
   libarchive-dev mtools dosfstools zip jlha-utils
   libcairo2-dev libpango1.0-dev libcups2-dev cups cups-client cups-filters poppler-utils
   chromium tidy python3-fonttools hunspell hunspell-de-de
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip groff-base
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip groff-base gettext openbox
   emscripten nodejs node-acorn
 )
 sudo=""

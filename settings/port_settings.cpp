@@ -10,6 +10,8 @@
 #include <set>
 
 #include "files/plain_file.h"
+#include "pc/notice.h"
+#include "settings/port_language.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ std::string choice_of(const std::string& value, const char* where, const char* k
     if (first_complaint(std::string(where) + key)) {
         std::string list;
         for (const char* choice : choices) list += std::string(list.empty() ? "" : ", ") + choice;
-        std::fprintf(stderr, "vemi: %s: key '%s': '%s' is not one of %s; the default '%s' is used\n", where, key,
-                     shown_value(value).c_str(), list.c_str(), fallback);
+        show_notice(port_text_with("%s: key '%s': '%s' is not one of %s; the default '%s' is used",
+                                   {where, key, shown_value(value), list, fallback}));
     }
     return fallback;
 }
@@ -100,8 +102,8 @@ PortSettingsFile read_port_settings(const std::string& path)
         std::size_t eq = text.find('=');
         std::string key = trimmed(eq == std::string::npos ? text : text.substr(0, eq));
         if (eq == std::string::npos || !valid_key(key)) {
-            std::fprintf(stderr, "vemi: %s:%d: key '%s': expected 'key = value'; the line is ignored\n", path.c_str(),
-                         number, shown_value(key).c_str());
+            show_notice(port_text_with("%s:%s: key '%s': expected 'key = value'; the line is ignored",
+                                       {path, std::to_string(number), shown_value(key)}));
             continue;
         }
         file.values[key] = PortSettingLine{trimmed(text.substr(eq + 1)), number};

@@ -37,6 +37,12 @@ int button_number(uint8_t sdl_button)
 WindowKey key_down(InputState& in, const SDL_KeyboardEvent& k)
 {
     SDL_Scancode key = k.keysym.scancode;
+    if (in.help_open) {
+        in.swallowed[key] = true;
+        if (k.repeat != 0) return WindowKey::none;
+        in.help_open = false;
+        return WindowKey::help_closed;
+    }
     WindowKey wk = window_key(key, k.keysym.mod);
     if (wk != WindowKey::none || in.swallowed[key]) {
         in.swallowed[key] = true;
@@ -67,6 +73,7 @@ WindowKey window_key(SDL_Scancode key, uint16_t modifiers)
     if (key == SDL_SCANCODE_F11 || (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER)))
         return WindowKey::fullscreen;
     if (key == SDL_SCANCODE_F12) return WindowKey::screenshot;
+    if (key == SDL_SCANCODE_F1) return WindowKey::help;
     if (key == SDL_SCANCODE_F9) return WindowKey::scaling;
     if (ctrl && key == SDL_SCANCODE_F10) return WindowKey::grab;
     return WindowKey::none;
@@ -99,7 +106,17 @@ WindowKey handle_input_event(PcState* pc, const HostWindow& w, InputState& in, c
             pointer_moved(pc, w, in, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (in.help_open) {
+                in.help_open = false;
+                in.button_swallowed[e.button.button % 8] = true;
+                return WindowKey::help_closed;
+            }
+            [[fallthrough]];
         case SDL_MOUSEBUTTONUP: {
+            if (e.type == SDL_MOUSEBUTTONUP && in.button_swallowed[e.button.button % 8]) {
+                in.button_swallowed[e.button.button % 8] = false;
+                break;
+            }
             pointer_moved(pc, w, in, e.button.x, e.button.y);
             int b = button_number(e.button.button);
             if (b >= 0) host_mouse_button(pc, b, e.type == SDL_MOUSEBUTTONDOWN);

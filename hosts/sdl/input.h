@@ -1,8 +1,9 @@
 // The desktop's keyboard and mouse as the PC's: keys become make and break
 // codes with their keystroke character, the pointer becomes the mouse
 // driver's position, and a position the program sets moves the desktop
-// pointer along. The window's own keys (Alt+Enter, F11, F12, Ctrl+F10, F9) are
-// taken here and never reach the PC.
+// pointer along. The window's own keys (F1, Alt+Enter, F11, F12, Ctrl+F10,
+// F9) are taken here and never reach the PC; while the help of F1 is open,
+// every key and button closes it and reaches the PC neither.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +13,7 @@
 #include "hosts/sdl/window.h"
 #include "pc/state.h"
 
-enum class WindowKey { none, fullscreen, screenshot, grab, scaling };
+enum class WindowKey { none, fullscreen, screenshot, grab, scaling, help, help_closed };
 
 // Which of the window's own keys a key press is.
 WindowKey window_key(SDL_Scancode key, uint16_t modifiers);
@@ -24,6 +25,8 @@ struct InputState {
     bool swallowed[SDL_NUM_SCANCODES] = {};  // window keys held: their release stays here too
     int last_x = -1, last_y = -1;            // driver position last sent
     uint32_t seen_set_generation = 0;
+    bool button_swallowed[8] = {};  // a button that closed the help: its release stays here too
+    bool help_open = false;         // the host's help over the picture takes the next key or button
 };
 
 // Handles one event; returns the window key it was, if any.

@@ -17,26 +17,34 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "pc/host.h"
-#include "pc/hosts.h"
-#include "settings/port_settings.h"
 #include "hosts/sdl/frame_clock.h"
 #include "hosts/sdl/input.h"
 #include "hosts/sdl/run_end.h"
-#include "hosts/shared/screenshot.h"
 #include "hosts/sdl/title.h"
 #include "hosts/sdl/window.h"
 #include "hosts/sdl/window_gone.h"
+#include "hosts/shared/screenshot.h"
+#include "pc/host.h"
+#include "pc/hosts.h"
+#include "pc/notice.h"
+#include "settings/port_language.h"
+#include "settings/port_settings.h"
+#include "settings/user_folders.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto NOTE_TIME = std::chrono::seconds(3);
+// Long enough to read a path twice; a newer notice goes below the older.
+constexpr auto NOTICE_TIME = std::chrono::seconds(6);
+constexpr std::size_t NOTICES_SHOWN = 3;
 
 // The script, played by the headless host's player on its own thread.
 struct ScriptThread {
@@ -74,8 +82,15 @@ struct Host {
     bool repaint = true;
     uint32_t seen_generation = 0;
     uint16_t seen_mode = 0xFFFF;
-    Clock::time_point note_until{};
     uint32_t seen_printer_notice = 0;
+    uint32_t seen_notices = 0;
+    struct Shown {
+        std::string text;
+        Clock::time_point until;
+    };
+    std::deque<Shown> notices;  // over the picture now, oldest first
+    bool held_hint = false;     // the hint of a held screen is shown
+    bool help = false;          // the help of F1 is shown
     TitleState title;
     VisiblePicture frame;
     PictureWatch watch;
@@ -87,19 +102,95 @@ void show_title(Host& h)
     set_window_title(h.window, window_title(h.title));
 }
 
-// A note in the title for a few seconds.
-void note_in_title(Host& h, const std::string& note)
+// The window's keys and the magazine's, in the reader's language.
+std::vector<std::string> help_text()
 {
-    h.title.note = note;
-    show_title(h);
-    h.note_until = Clock::now() + NOTE_TIME;
+    return {
+        port_text("The window's keys"),
+        port_text("F1           this help (any key closes it)"),
+        port_text("F11, Alt+Enter  fullscreen on and off"),
+        port_text("F9           next scaling: sharp, integer, square"),
+        port_text("F12          screenshot into the pictures folder"),
+        port_text("Ctrl+F10     keep the mouse in the window, or let it go"),
+        "",
+        port_text("The magazine's keys"),
+        port_text("Menu: Page Up/Down, cursor left/right   page"),
+        port_text("      cursor up/down, mouse              point at a title"),
+        port_text("      Enter, Space, left button          read the article"),
+        port_text("Article: Page Up/Down, cursor up/down    page"),
+        port_text("         F or C                          next colours"),
+        port_text("         P or D                          print"),
+        port_text("Escape, right button     back, and at the menu: quit"),
+    };
 }
 
-// The scaling mode of the settings (`scaling`, VEMI_SCALING); an unknown one
-// is named with where it was set, and the default taken.
-ScalingMode scaling_from_settings()
+// What lies over the picture: the help, or the notices and the hint.
+void show_overlay(Host& h)
+{
+    if (h.window.window == nullptr) return;
+    if (h.help) {
+        set_overlay(h.window, help_text(), OverlayPlace::centre);
+    } else {
+        std::vector<std::string> words;
+        for (const Host::Shown& n : h.notices) words.push_back(n.text);
+        if (h.held_hint) words.push_back(port_text("A key or closing the window ends the magazine."));
+        set_overlay(h.window, words, OverlayPlace::bottom);
+    }
+    h.repaint = true;
+    h.frame_clock.due = true;
+}
+
+void add_notice(Host& h, const std::string& text, Clock::time_point now)
+{
+    h.notices.push_back(Host::Shown{text, now + NOTICE_TIME});
+    while (h.notices.size() > NOTICES_SHOWN) h.notices.pop_front();
+    show_overlay(h);
+}
+
+// New notices of the record, a held screen, and notices whose time is up.
+void follow_notices(Host& h, Clock::time_point now)
+{
+    PcState* pc = h.pc;
+    for (const std::string& text : new_notices(*pc, &h.seen_notices)) add_notice(h, text, now);
+    // The printer's notice, which a print's child process may write alone.
+    const uint32_t printed = pc->printer_notice_generation.load();
+    if (printed != h.seen_printer_notice && printed % 2 == 0) {
+        h.seen_printer_notice = printed;
+        add_notice(h, pc->printer_notice, now);
+    }
+    const bool held = pc->console_held.load() != 0;
+    bool changed = held != h.held_hint;
+    h.held_hint = held;
+    while (!h.notices.empty() && h.notices.front().until <= now) {
+        h.notices.pop_front();
+        changed = true;
+    }
+    if (changed) show_overlay(h);
+}
+
+// The scaling mode as the notice names it: the setting's word, which the
+// settings file takes, with its meaning in the reader's language.
+std::string scaling_mode_shown(ScalingMode mode)
+{
+    switch (mode) {
+        case ScalingMode::sharp:
+            return port_text("sharp (whole pixels, edges smoothed)");
+        case ScalingMode::integer:
+            return port_text("integer (whole multiples only)");
+        case ScalingMode::square:
+            return port_text("square (square pixels)");
+    }
+    return scaling_mode_name(mode);
+}
+
+// The scaling mode: VEMI_SCALING, else the one F9 chose last (kept with the
+// window), else the settings file's `scaling`; an unknown one is named with
+// where it was set, and the default taken.
+ScalingMode scaling_to_use(const WindowState& kept)
 {
     ScalingMode mode = ScalingMode::sharp;
+    const char* chosen_now = std::getenv("VEMI_SCALING");
+    if (kept.has_scaling && (chosen_now == nullptr || chosen_now[0] == '\0')) return kept.scaling;
     scaling_mode_named(port_setting_choice("scaling", "sharp", {"sharp", "integer", "square"}), &mode);
     return mode;
 }
@@ -110,18 +201,27 @@ bool open_host_window(Host& h)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The desktop matches the window to its entry by this (X11's WM_CLASS,
+    // Wayland's app id): the entry's StartupWMClass and file name.
+    setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_APP_ID, 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", WINDOW_APP_ID, 1);
+    SDL_SetHint(SDL_HINT_APP_NAME, "VEMi-MaGSYSTEM");
     std::string error;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
     } else {
         h.sdl_started = true;
-        if (open_window(h.window, window_title(h.title).c_str(), scaling_from_settings(), error)) {
+        const WindowState kept = load_window_state();
+        if (open_window(h.window, window_title(h.title).c_str(), scaling_to_use(kept), kept, error)) {
+            show_overlay(h);
             set_refresh_from_display(h.frame_clock, h.window.window);
             if (start_picture_watch(h.watch, h.pc)) return true;
             error = SDL_GetError();
         }
     }
-    std::fprintf(stderr, "vemi: cannot open the window: %s. Run without a window: VEMI_HOST=headless\n", error.c_str());
+    std::fprintf(
+        stderr, "vemi: %s\n",
+        port_text_with("cannot open the window: %s. Run without a window: VEMI_HOST=headless", {error}).c_str());
     return false;
 }
 
@@ -141,12 +241,12 @@ void refresh(Host& h)
 void screenshot(Host& h)
 {
     std::string error;
-    std::string name = save_screenshot(*h.pc, "", error);
+    std::string name = save_screenshot(*h.pc, screenshot_folder(), error);
     if (name.empty()) {
-        std::fprintf(stderr, "vemi: screenshot: %s\n", error.c_str());
+        show_notice(port_text_with("no screenshot: %s", {error}));
         return;
     }
-    note_in_title(h, name);
+    show_notice(port_text_with("screenshot saved: %s", {name}));
 }
 
 // Returns false when the window was closed.
@@ -199,7 +299,16 @@ bool handle(Host& h, const SDL_Event& e)
             h.window.mode = next_scaling_mode(h.window.mode);
             h.repaint = true;
             h.frame_clock.due = true;
-            note_in_title(h, std::string("Skalierung: ") + scaling_mode_name(h.window.mode));
+            show_notice(port_text_with("scaling: %s", {scaling_mode_shown(h.window.mode)}));
+            break;
+        case WindowKey::help:
+            h.help = true;
+            h.input.help_open = true;
+            show_overlay(h);
+            break;
+        case WindowKey::help_closed:
+            h.help = false;
+            show_overlay(h);
             break;
         case WindowKey::none:
             break;
@@ -207,13 +316,14 @@ bool handle(Host& h, const SDL_Event& e)
     return true;
 }
 
-// How long the loop may sleep: until a picture is due, the title's note is
-// to be cleared, or for ever (the picture watch and the desktop wake it).
+// How long the loop may sleep: until a picture is due, the oldest notice
+// is to be cleared, or for ever (the picture watch and the desktop wake it;
+// a notice or a held screen comes with a wake of the watch).
 int sleep_ms(const Host& h, Clock::time_point now)
 {
     int wait = ms_until_present(h.frame_clock, now);
-    if (h.note_until != Clock::time_point{}) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(h.note_until - now).count();
+    if (!h.notices.empty()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(h.notices.front().until - now).count();
         int note = left > 0 ? static_cast<int>(left) + 1 : 0;
         if (wait < 0 || note < wait) wait = note;
     }
@@ -249,6 +359,7 @@ int run_sdl_host(PcState* pc, const char* script_path)
 
     Host h;
     h.pc = pc;
+    h.title.issue = issue_from_environment();
     bool closed = false;
     int status = 0;
     uint32_t text_mode_seen = pc->video_generation.load();
@@ -281,26 +392,20 @@ int run_sdl_host(PcState* pc, const char* script_path)
             break;
         }
         Clock::time_point now = Clock::now();
+        follow_notices(h, now);
         if (ms_until_present(h.frame_clock, now) == 0) {
             refresh(h);
             follow_program_pointer(pc, h.window, h.input);
-            // Where a print went, or why it failed, for a few seconds.
-            const uint32_t notice = pc->printer_notice_generation.load();
-            if (notice != h.seen_printer_notice && notice % 2 == 0) {
-                h.seen_printer_notice = notice;
-                note_in_title(h, pc->printer_notice);
-                h.note_until = now + 2 * NOTE_TIME;
-            }
             h.frame_clock.due = false;
             h.frame_clock.last_present = now;
         }
-        if (h.note_until != Clock::time_point{} && now >= h.note_until) {
-            h.title.note.clear();
-            show_title(h);
-            h.note_until = Clock::time_point{};
-        }
     }
     stop_picture_watch(h.watch);
+    if (h.window.window != nullptr) {
+        std::string problem;
+        if (!save_window_state(window_state_of(h.window), problem))
+            std::fprintf(stderr, "vemi: %s\n", port_text_with("the window's state is not kept: %s", {problem}).c_str());
+    }
     // A window destroyed from outside is not destroyed again: the X error
     // of that would end the host with a failure after an orderly end.
     if (!window_gone_noted()) {

@@ -1,15 +1,19 @@
 #include "hosts/sdl/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include "settings/port_settings.h"
 #include "hosts/sdl/damage.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/window_manager.h"
+#include "settings/port_settings.h"
 
 namespace {
+
+constexpr int MIN_WIDTH = 320;
+constexpr int MIN_HEIGHT = 240;
 
 bool same_palette(const VisiblePicture& a, const VisiblePicture& b)
 {
@@ -53,6 +57,48 @@ void map_colours(HostWindow& w, const SDL_PixelFormat* format, const VisiblePict
         w.colours[i] = SDL_MapRGBA(format, p.palette[i][0], p.palette[i][1], p.palette[i][2], 255);
 }
 
+// The overlay for the window's size and its place in it.
+void build_overlay(HostWindow& w, int ow, int oh)
+{
+    w.overlay = OverlayImage{};
+    w.overlay_at = SDL_Rect{0, 0, 0, 0};
+    w.overlay_stale = false;
+    destroy_texture(w.overlay_texture);
+    if (w.overlay_text.empty()) return;
+    const int scale = overlay_scale(oh);
+    const int columns = ow / (8 * scale) - 4;
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : w.overlay_text)
+        for (const std::string& line : wrap_overlay_text(paragraph, columns)) lines.push_back(line);
+    w.overlay = draw_overlay(lines, scale);
+    const int margin = 12 * scale;
+    const int x = (ow - w.overlay.width) / 2;
+    const int y =
+        w.overlay_place == OverlayPlace::centre ? (oh - w.overlay.height) / 2 : oh - w.overlay.height - margin;
+    w.overlay_at = SDL_Rect{x < 0 ? 0 : x, y < 0 ? 0 : y, w.overlay.width, w.overlay.height};
+}
+
+// The overlay into 32-bit pixels of `format` at `pixels` (pitch in pixels),
+// clipped to ow x oh; the part drawn.
+SDL_Rect put_overlay(const HostWindow& w, uint32_t* pixels, int pitch, int ow, int oh, const SDL_PixelFormat* format)
+{
+    const SDL_Rect& at = w.overlay_at;
+    const int width = std::min(at.w, ow - at.x);
+    const int height = std::min(at.h, oh - at.y);
+    if (w.overlay.pixels.empty() || width <= 0 || height <= 0) return SDL_Rect{0, 0, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = &w.overlay.pixels[static_cast<std::size_t>(y * w.overlay.width)];
+        uint32_t* to = pixels + static_cast<std::ptrdiff_t>(at.y + y) * pitch + at.x;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = from[x];
+            to[x] = format != nullptr ? SDL_MapRGB(format, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                                   static_cast<uint8_t>(c))
+                                      : 0xFF000000u | c;
+        }
+    }
+    return SDL_Rect{at.x, at.y, width, height};
+}
+
 // The window surface: the scaled rectangles straight into the memory that
 // the desktop copies from, then only those are sent.
 bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* changed, int count, bool whole)
@@ -66,7 +112,7 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
                                                + static_cast<std::ptrdiff_t>(w.rect.y) * surface->pitch)
                    + w.rect.x;
     int pitch = surface->pitch / 4;
-    SDL_Rect rects[DAMAGE_MAX_RECTS];
+    SDL_Rect rects[DAMAGE_MAX_RECTS + 1];  // and the overlay
     int n = 0;
     for (int i = 0; i < count; ++i) {
         PixelRect r = output_region(w.scaler, changed[i]);
@@ -74,6 +120,9 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
         scale_region(w.scaler, p.pixels.data(), w.colours, r, origin, pitch);
         rects[n++] = SDL_Rect{w.rect.x + r.x0, w.rect.y + r.y0, r.x1 - r.x0, r.y1 - r.y0};
     }
+    const SDL_Rect words =
+        put_overlay(w, static_cast<uint32_t*>(surface->pixels), pitch, surface->w, surface->h, surface->format);
+    if (words.w > 0) rects[n++] = words;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
     return n == 0 || SDL_UpdateWindowSurfaceRects(w.window, rects, n) == 0;
@@ -108,6 +157,17 @@ bool draw_with_renderer(HostWindow& w, const VisiblePicture& p, const PixelRect*
     SDL_RenderClear(w.renderer);
     SDL_Rect dst{w.rect.x, w.rect.y, w.rect.w, w.rect.h};
     SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
+    if (!w.overlay.pixels.empty()) {
+        if (w.overlay_texture == nullptr) {
+            w.overlay_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                  w.overlay.width, w.overlay.height);
+            std::vector<uint32_t> argb(w.overlay.pixels.size());
+            for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = 0xFF000000u | w.overlay.pixels[i];
+            if (w.overlay_texture != nullptr)
+                SDL_UpdateTexture(w.overlay_texture, nullptr, argb.data(), w.overlay.width * 4);
+        }
+        if (w.overlay_texture != nullptr) SDL_RenderCopy(w.renderer, w.overlay_texture, nullptr, &w.overlay_at);
+    }
     SDL_RenderPresent(w.renderer);
     return true;
 }
@@ -134,21 +194,31 @@ bool open_renderer(HostWindow& w)
 
 }  // namespace
 
-bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error)
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, const WindowState& kept, std::string& error)
 {
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 640, 480};
     int width = 640, height = 480;
     // Room for the window's frame and a panel.
     initial_window_size(usable.w * 9 / 10, usable.h * 9 / 10, &width, &height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (kept.width > 0 && kept.height > 0) {
+        width = std::clamp(kept.width, MIN_WIDTH, std::max(MIN_WIDTH, usable.w));
+        height = std::clamp(kept.height, MIN_HEIGHT, std::max(MIN_HEIGHT, usable.h));
+        // A place on a display that is gone now is not taken.
+        if (kept.has_position && kept.x >= usable.x && kept.y >= usable.y && kept.x < usable.x + usable.w
+            && kept.y < usable.y + usable.h) {
+            x = kept.x;
+            y = kept.y;
+        }
+    }
     w.mode = mode;
-    w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w.window == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(w.window, 320, 240);
+    SDL_SetWindowMinimumSize(w.window, MIN_WIDTH, MIN_HEIGHT);
     set_window_icon(w.window);
     bool renderer = wants_renderer(w.window);
     if (!renderer) {
@@ -165,12 +235,33 @@ bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    if (kept.fullscreen) toggle_fullscreen(w);
     return true;
+}
+
+WindowState window_state_of(const HostWindow& w)
+{
+    WindowState state;
+    SDL_Rect r = w.windowed;
+    if (!w.fullscreen) {
+        SDL_GetWindowPosition(w.window, &r.x, &r.y);
+        SDL_GetWindowSize(w.window, &r.w, &r.h);
+    }
+    state.width = r.w;
+    state.height = r.h;
+    state.x = r.x;
+    state.y = r.y;
+    state.has_position = r.w > 0;
+    state.fullscreen = w.fullscreen;
+    state.has_scaling = true;
+    state.scaling = w.mode;
+    return state;
 }
 
 void close_window(HostWindow& w)
 {
     destroy_texture(w.texture);
+    destroy_texture(w.overlay_texture);
     if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
     if (w.window != nullptr) SDL_DestroyWindow(w.window);
     w.renderer = nullptr;
@@ -187,6 +278,7 @@ bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint)
     bool whole = repaint || !w.has_picture || ow != w.out_w || oh != w.out_h || r.x != w.rect.x || r.y != w.rect.y
                  || r.w != w.rect.w || r.h != w.rect.h || picture.width != w.shown.width
                  || picture.height != w.shown.height;
+    if (whole || w.overlay_stale) build_overlay(w, ow, oh);
     PixelRect changed[DAMAGE_MAX_RECTS];
     int count = 1;
     if (whole) {
@@ -214,6 +306,13 @@ bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint)
     return sent;
 }
 
+void set_overlay(HostWindow& w, const std::vector<std::string>& paragraphs, OverlayPlace place)
+{
+    w.overlay_text = paragraphs;
+    w.overlay_place = place;
+    w.overlay_stale = true;
+}
+
 void toggle_fullscreen(HostWindow& w)
 {
     w.fullscreen = !w.fullscreen;
@@ -223,6 +322,11 @@ void toggle_fullscreen(HostWindow& w)
         SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
         SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
         return;
+    }
+    if (w.fullscreen) {
+        // The windowed size and place, kept for the next run.
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
     }
     if (!w.fullscreen || desktop_does_fullscreen(w.window)) {
         SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -234,8 +338,6 @@ void toggle_fullscreen(HostWindow& w)
         w.fullscreen = false;
         return;
     }
-    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
-    SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
     w.covering = true;
     SDL_SetWindowBordered(w.window, SDL_FALSE);
     SDL_SetWindowPosition(w.window, display.x, display.y);

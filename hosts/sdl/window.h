@@ -19,9 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/visible_picture.h"
-#include "hosts/shared/layout.h"
+#include "hosts/sdl/overlay.h"
 #include "hosts/sdl/scaler.h"
+#include "hosts/sdl/window_state.h"
+#include "hosts/shared/layout.h"
+#include "hosts/shared/visible_picture.h"
+
+// Where the host's words lie over the picture.
+enum class OverlayPlace { bottom, centre };
 
 struct HostWindow {
     SDL_Window* window = nullptr;
@@ -40,17 +45,34 @@ struct HostWindow {
     SDL_Rect windowed;      // where the window was before covering the display
     bool grabbed = false;
     uint64_t frames = 0;  // frames sent to the window
+    // The host's words over the picture (set_overlay), drawn for the
+    // window's size at the next frame; none when `overlay_text` is empty.
+    std::vector<std::string> overlay_text;
+    OverlayPlace overlay_place = OverlayPlace::bottom;
+    OverlayImage overlay;
+    SDL_Rect overlay_at{0, 0, 0, 0};  // in the window's pixels
+    bool overlay_stale = false;
+    SDL_Texture* overlay_texture = nullptr;
 };
 
-// Opens the window (at the largest whole multiple of 640 x 480 that fits the
-// desktop) with the desktop pointer hidden over it; false with `error` set.
-bool open_window(HostWindow& w, const char* title, ScalingMode mode, std::string& error);
+// Opens the window with the desktop pointer hidden over it: at the size and
+// place `kept` (clamped to the desktop's work area), else the largest 4:3
+// size within 9/10 of the work area, centred; fullscreen when `kept` was.
+// False with `error` set.
+bool open_window(HostWindow& w, const char* title, ScalingMode mode, const WindowState& kept, std::string& error);
+// The window as the next run should find it.
+WindowState window_state_of(const HostWindow& w);
 void close_window(HostWindow& w);
 
 // Shows `picture` when it differs from what is shown, or always (the whole
 // window) when `repaint`; true when a frame was sent. `picture` is left
 // holding what was shown before (the two are swapped, not copied).
 bool show_picture(HostWindow& w, VisiblePicture& picture, bool repaint);
+
+// The host's words (paragraphs, wrapped to the window's width) over the
+// picture from the next frame on, or none for an empty list; the caller
+// then repaints.
+void set_overlay(HostWindow& w, const std::vector<std::string>& paragraphs, OverlayPlace place);
 
 // Fullscreen at the desktop's resolution, or back; without a window manager
 // the window covers the display itself (hosts/sdl/window_manager.h).

@@ -1,5 +1,7 @@
 #include "hosts/shared/layout.h"
 
+#include <algorithm>
+
 namespace {
 
 int clamp(int v, int lo, int hi)
@@ -91,10 +93,11 @@ PictureRect place_picture(int window_w, int window_h, int picture_w, int picture
 
 void initial_window_size(int desktop_w, int desktop_h, int* w, int* h)
 {
-    int k = 1;
-    while ((k + 1) * 640 <= desktop_w && (k + 1) * 480 <= desktop_h) ++k;
-    *w = k * 640;
-    *h = k * 480;
+    // 4k x 3k: the sharp scaling fills it exactly.
+    int k = std::min(desktop_w / 4, desktop_h / 3);
+    if (k < 160) k = 160;
+    *w = 4 * k;
+    *h = 3 * k;
 }
 
 void window_to_picture(const PictureRect& r, int picture_w, int picture_h, int wx, int wy, int* px, int* py)

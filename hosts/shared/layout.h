@@ -31,8 +31,8 @@ struct PictureRect {
 // In window pixels; an empty rect when the window or the picture is empty.
 PictureRect place_picture(int window_w, int window_h, int picture_w, int picture_h, ScalingMode mode);
 
-// The window size for a new window: the largest whole multiple of 640 x 480
-// that fits into the desktop area given, at least one.
+// The window size for a new window: the largest 4:3 size that fits into the
+// desktop area given, at least 640 x 480.
 void initial_window_size(int desktop_w, int desktop_h, int* w, int* h);
 
 // The picture's pixel under window point (wx, wy), clamped into the picture.

@@ -10,6 +10,7 @@
 #include "hosts/shared/visible_picture.h"
 #include "pc/host.h"
 #include "pc/hosts.h"
+#include "settings/port_language.h"
 
 namespace {
 
@@ -221,6 +222,24 @@ ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& ti
     return ScriptResult{};
 }
 
+int run_without_input(PcState* pc, const HostTiming& timing)
+{
+    // Nothing can press a key here: a program waiting for one waits in vain.
+    // The run may still end by itself (a guard message, a dialogue on the
+    // terminal); one that does not is ended, and said to have had no input.
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point until = start + std::chrono::milliseconds(timing.end_wait_ms);
+    while (pc->run_ended.load() == 0 && elapsed_ms(start) < timing.end_wait_ms) sleep_for_picture(pc, until);
+    if (pc->run_ended.load() != 0) return 0;
+    std::fprintf(stderr, "vemi: %s\n",
+                 port_text_with("the run has no input: without a window the programs get keys only from a script "
+                                "(VEMI_SCRIPT=FILE, see the README); it is ended after %s s",
+                                {std::to_string(timing.end_wait_ms / 1000)})
+                     .c_str());
+    host_quit(pc, NO_INPUT_STATUS);
+    return NO_INPUT_STATUS;
+}
+
 // The whole script file; false with errno set when it cannot be read.
 static bool read_script_file(const char* path, std::string& text)
 {
@@ -250,6 +269,7 @@ int run_headless_host(PcState* pc, const char* script_path)
         host_quit(pc, 2);
         return 2;
     }
+    if (script_path == nullptr || script_path[0] == '\0') return run_without_input(pc, HostTiming{});
     ScriptResult result = play_script(pc, script);
     if (!result.message.empty()) std::fprintf(stderr, "vemi: %s\n", result.message.c_str());
     return result.status;

@@ -30,6 +30,12 @@ struct ScriptResult {
 // end by itself and ends it as `quit` would when it does not.
 ScriptResult play_script(PcState* pc, const Script& script, const HostTiming& timing = HostTiming{});
 
+// The headless host without a script: nothing presses a key. A run that
+// has not ended by itself after timing.end_wait_ms is said to have had no
+// input and ended with NO_INPUT_STATUS; 0 when it ended by itself.
+constexpr int NO_INPUT_STATUS = 1;
+int run_without_input(PcState* pc, const HostTiming& timing = HostTiming{});
+
 // What wait-stable watches: video memory, the DAC, the mode and the display
 // start, as they were at the last look.
 struct ScreenCopy {

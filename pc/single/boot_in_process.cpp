@@ -94,7 +94,7 @@ int finish_run_in_process(int program_status)
     g_finished = true;
     if (PcState* pc = pc_state()) {
         publish_video(*pc);
-        console_hold(*pc, false);
+        console_hold(*pc);
         pc->run_ended.store(1);
         wake_host(*pc);  // a host asleep until the next picture sees the end at once
     }

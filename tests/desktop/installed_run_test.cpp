@@ -24,9 +24,9 @@
 #include <thread>
 
 #include "desktop/sha256.h"
-#include "pc/rom_font.h"
 #include "hosts/sdl/run_end.h"
 #include "tests/desktop/installation.h"
+#include "pc/rom_font.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
@@ -261,11 +261,12 @@ struct DesktopStart : testing::Test {
         return true;
     }
 
-    // An F12 screenshot, written by the run into the magazine directory.
+    // An F12 screenshot, written by the run into the home folder (the
+    // reader has no pictures folder here).
     StoredPng screenshot()
     {
-        StoredPng png = test_support::f12_screenshot(xvfb.display, user_dir.string(), ++shots);
-        EXPECT_TRUE(png.ok) << "F12 wrote no readable screenshot " << shots << " in " << user_dir;
+        StoredPng png = test_support::f12_screenshot(xvfb.display, home.string(), ++shots);
+        EXPECT_TRUE(png.ok) << "F12 wrote no readable screenshot " << shots << " in " << home;
         return png;
     }
 
@@ -392,7 +393,7 @@ TEST_F(DesktopStart, AMagazineDirectoryThatCannotBeMadeIsNamedInTheWindow)
     std::ofstream(data / "vemi8") << "not a folder";
     start_from_the_desktop();
     if (HasFatalFailure()) return;
-    user_dir = home;  // where the run was started, and so where F12 writes
+    user_dir = home;  // where the run was started
     wait_for_text("vemi8: cannot make the magazine directory");
     const std::string out = output_text();
     EXPECT_NE(out.find("vemi8: cannot make the magazine directory"), std::string::npos) << out;

@@ -261,4 +261,20 @@ TEST_F(Runner, HeadlessHostWithoutScriptWaitsForTheRunToEnd)
     EXPECT_EQ(pc->quit.load(), 0);
 }
 
+TEST_F(Runner, ARunWithoutScriptThatGoesOnSaysItHasNoInputAndEndsNonZero)
+{
+    pc->run_ended = 0;  // a program waits for a key no one can press
+    testing::internal::CaptureStderr();
+    HostTiming short_wait = fast;
+    short_wait.end_wait_ms = 30;
+    const int status = run_without_input(pc, short_wait);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(pc->quit.load(), 1);
+    EXPECT_EQ(pc->quit_status.load(), status);
+    EXPECT_NE(err.find("no input"), std::string::npos) << err;
+    EXPECT_NE(err.find("VEMI_SCRIPT"), std::string::npos) << err;
+    pc->run_ended = 1;
+}
+
 }  // namespace

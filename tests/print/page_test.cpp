@@ -221,12 +221,25 @@ TEST(PrinterSetting, SettingsNameThePrinter)
         {"printer.out", PrinterKind::raw, "printer.out"},
         {"/dev/full", PrinterKind::raw, "/dev/full"},
         {"none", PrinterKind::none, ""},
+        // The home folder at the start of a path, as a shell would have it.
+        {"pdf:~/Drucke", PrinterKind::pdf, "/home/leser/Drucke"},
+        {"pdf:$HOME/Drucke", PrinterKind::pdf, "/home/leser/Drucke"},
+        {"text:${HOME}", PrinterKind::text, "/home/leser"},
+        {"raw:~/lpt1.bin", PrinterKind::raw, "/home/leser/lpt1.bin"},
+        {"~/lpt1.bin", PrinterKind::raw, "/home/leser/lpt1.bin"},
+        {"pdf:~other/x", PrinterKind::pdf, "~other/x"},
+        {"pdf:$HOMEWORK", PrinterKind::pdf, "$HOMEWORK"},
+        {"cups:~queue", PrinterKind::cups, "~queue"},
     };
+    const char* saved_home = std::getenv("HOME");
+    const std::string home_before = saved_home != nullptr ? saved_home : "";
+    setenv("HOME", "/home/leser/", 1);
     for (const auto& c : cases) {
         const PrinterChoice choice = parse_printer_choice(c.setting);
         EXPECT_EQ(choice.kind, c.kind) << c.setting;
         EXPECT_EQ(choice.target, c.target) << c.setting;
     }
+    setenv("HOME", home_before.c_str(), 1);
 }
 
 class JobFiles : public ::testing::Test {
@@ -328,7 +341,7 @@ TEST_F(JobFiles, AUserDirsFileThatIsNoPlainFileIsPassedOver)
     setenv("HOME", home_before.c_str(), 1);
 }
 
-TEST_F(JobFiles, DocumentsFolderOfTheDesktopThenHomeThenTheMagazine)
+TEST_F(JobFiles, DocumentsFolderOfTheDesktopThenDocumentsThenHome)
 {
     const fs::path before = fs::current_path();
     const char* saved_home = std::getenv("HOME");
@@ -340,7 +353,7 @@ TEST_F(JobFiles, DocumentsFolderOfTheDesktopThenHomeThenTheMagazine)
     unsetenv("XDG_DOCUMENTS_DIR");
     fs::current_path(dir_ / "magazine");
 
-    EXPECT_EQ(documents_folder(), (dir_ / "magazine").string()) << "neither desktop folder nor ~/Documents";
+    EXPECT_EQ(documents_folder(), (dir_ / "home").string()) << "neither desktop folder nor ~/Documents";
     fs::create_directories(dir_ / "home" / "Documents");
     EXPECT_EQ(documents_folder(), (dir_ / "home" / "Documents").string());
     std::ofstream(dir_ / "home" / ".config" / "user-dirs.dirs")

@@ -103,17 +103,25 @@ TEST(Layout, PictureIsAlways43AndInsideTheWindow)
     EXPECT_EQ(place_picture(640, 480, 0, 0, ScalingMode::square).w, 0);
 }
 
-TEST(Layout, NewWindowIsTheLargestMultipleThatFits)
+TEST(Layout, NewWindowIsTheLargest4To3SizeThatFits)
 {
-    int w = 0, h = 0;
-    initial_window_size(1728, 972, &w, &h);  // 90 % of 1920 x 1080
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 960);
-    initial_window_size(800, 500, &w, &h);
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    initial_window_size(100, 100, &w, &h);
-    EXPECT_EQ(w, 640);
+    const struct {
+        int area_w, area_h, w, h;
+    } cases[] = {
+        {1728, 972, 1296, 972},  // 90 % of 1920 x 1080
+        {1229, 691, 920, 690},   // 90 % of 1366 x 768
+        {1152, 921, 1152, 864},  // 90 % of 1280 x 1024
+        {1440, 960, 1280, 960},
+        {800, 500, 664, 498},
+        {700, 400, 640, 480},  // never smaller than the picture
+        {100, 100, 640, 480},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        initial_window_size(c.area_w, c.area_h, &w, &h);
+        EXPECT_EQ(w, c.w) << c.area_w << "x" << c.area_h;
+        EXPECT_EQ(h, c.h) << c.area_w << "x" << c.area_h;
+    }
 }
 
 // Every picture pixel's window centre maps back to that pixel, at the sizes

@@ -50,14 +50,14 @@ std::string process_name(pid_t pid)
     return name;
 }
 
-// The built magazine in `scratch`.
-void copy_magazine(const test_support::ScratchDir& scratch)
+// The built magazine in `scratch`, with the set-up answers `settings`
+// (by default: no intro '1', no sound '5', first piece).
+void copy_magazine(const test_support::ScratchDir& scratch, const char* settings = "151")
 {
     const fs::path& dir = scratch.path();
     for (const fs::directory_entry& e : fs::directory_iterator(VEMI_MAGAZINE_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
-    // No intro ('1'), no sound ('5'), first piece.
-    std::ofstream(dir / "vemi8.cfg", std::ios::binary) << "151";
+    std::ofstream(dir / "vemi8.cfg", std::ios::binary) << settings;
 }
 
 bool magazine_built()
@@ -76,14 +76,17 @@ pid_t launch_start(const fs::path& dir, const std::vector<std::string>& environm
     start.argv0 = "start.exe";
     start.directory = dir.string();
     start.environment = environment;
+    // The run's own home: without a pictures folder, F12 writes there.
+    start.environment.push_back("HOME=" + dir.string());
     start.clean_environment = true;
     return test_support::start_in_background(start, "stdout.txt", "stderr.txt");
 }
 
 std::vector<std::string> plain_environment()
 {
-    std::vector<std::string> env;
-    for (const char* name : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    // The window's own words in English, whatever this machine's language.
+    std::vector<std::string> env = {"LANGUAGE=en"};
+    for (const char* name : {"PATH", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     return env;
 }
@@ -97,6 +100,12 @@ struct WindowRun : testing::Test {
     std::string window;
     int shots = 0;
     std::string home = "1200 900";  // where the pointer rests in the window, for the keys
+    std::vector<std::string> extra_environment;  // a test's own settings, set before SetUp
+    const char* settings = "151";                // the set-up answers, likewise
+
+    // 9/10 of this screen is 1440 x 960: the first window is 1280 x 960,
+    // twice the picture, which the pixel checks take.
+    WindowRun() { xvfb.screen = "1600x1067x24"; }
 
     void SetUp() override
     {
@@ -104,9 +113,10 @@ struct WindowRun : testing::Test {
             if (!test_support::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
         if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
         ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
-        copy_magazine(scratch);
+        copy_magazine(scratch, settings);
         std::vector<std::string> env = plain_environment();
         env.push_back("DISPLAY=" + xvfb.display);  // no VEMI_HOST: the window is the default
+        env.insert(env.end(), extra_environment.begin(), extra_environment.end());
         start = launch_start(dir, env);
         ASSERT_GT(start, 0);
         ASSERT_TRUE(wait_for([&] { return find_window(); }, WAIT_S)) << "no window; " << read_file(dir / "stderr.txt");
@@ -213,6 +223,16 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader)
     StoredPng shot = read_stored_png((dir / "vemi0001.png").string());
     ASSERT_TRUE(shot.ok);
     expect_window_shows(title, shot);
+    // Its notice lies over the picture in the window, never in the PC's
+    // picture, and goes again after a few seconds; the terminal has the same.
+    Capture noticed = settled([&](const Capture& c) { return differing_pixels(c, title) > 2000; }, "the notice");
+    EXPECT_LT(differing_pixels(noticed, title), big_change(noticed)) << "the notice covers a strip, not the picture";
+    StoredPng during = test_support::f12_screenshot(xvfb.display, dir.string(), 2);
+    ASSERT_TRUE(during.ok);
+    EXPECT_EQ(during.pixels, shot.pixels) << "the notice reached the PC's video memory";
+    settled([&](const Capture& c) { return differing_pixels(c, title) == 0; }, "the title again, the notices gone");
+    const std::string said = read_file(dir / "stderr.txt");
+    EXPECT_NE(said.find("vemi: screenshot saved: " + (dir / "vemi0001.png").string()), std::string::npos) << said;
 
     key("space");
     Capture first = settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
@@ -326,6 +346,141 @@ TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime)
     }
 }
 
+// The first article of the first page, opened with a click; the article's
+// capture.
+Capture open_first_article(WindowRun& run)
+{
+    Capture title = run.settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
+    run.key("space");
+    Capture list =
+        run.settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    run.xdo("mousemove --window " + run.window + " 200 201");  // list row 1, driver line 291
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.click_left();
+    return run.settled([&](const Capture& c) { return differing_pixels(c, list) > big_change(c); }, "the article");
+}
+
+// A print: its notice over the article names the PDF made in the home
+// folder (the reader has no documents folder here) with its full path.
+TEST_F(WindowRun, APrintIsToldOverThePictureWithItsPath)
+{
+    Capture article = open_first_article(*this);
+    key("p");
+    settled([&](const Capture& c) { return differing_pixels(c, article) > 2000; }, "the print's notice");
+    std::string pdf;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".pdf") pdf = e.path().string();
+    ASSERT_FALSE(pdf.empty()) << "no PDF in the home folder; " << read_file(dir / "stderr.txt");
+    const std::string said = read_file(dir / "stderr.txt");
+    const std::size_t line = said.find("vemi: printed ");
+    ASSERT_NE(line, std::string::npos) << said;
+    EXPECT_EQ(said.substr(line, said.find('\n', line) - line).rfind(" to " + pdf),
+              said.find('\n', line) - line - (" to " + pdf).size())
+        << "the notice ends with the PDF's full path: " << said;
+    settled([&](const Capture& c) { return differing_pixels(c, article) == 0; }, "the article, the notice gone");
+}
+
+// A print that is lost says so, and why, over the picture in fullscreen.
+struct LostPrintRun : WindowRun {
+    LostPrintRun() { extra_environment = {"VEMI_PRINTER=pdf:/proc/vemi-nowhere"}; }
+};
+
+TEST_F(LostPrintRun, ALostPrintIsToldOverThePictureInFullscreen)
+{
+    Capture article = open_first_article(*this);
+    key("F11");
+    Capture full =
+        settled([&](const Capture& c) { return c.width == 1600 && differing_pixels(c, article) != 0; }, "fullscreen");
+    key("p");
+    settled([&](const Capture& c) { return differing_pixels(c, full) > 2000; }, "the lost print's notice");
+    const std::string said = read_file(dir / "stderr.txt");
+    EXPECT_NE(said.find("vemi: the print was lost: cannot write into the folder '/proc/vemi-nowhere'"),
+              std::string::npos)
+        << said;
+}
+
+// A sound device chosen and no sound output, the console in the window:
+// the player's notice that the magazine goes on without music waits for no
+// key, and the menu's title screen comes by itself.
+struct NoSoundRun : WindowRun {
+    NoSoundRun()
+    {
+        settings = "111";  // no intro, the Soundblaster, the first piece
+        extra_environment = {"SDL_AUDIODRIVER=vemi-no-such-driver", "VEMI_CONSOLE=window"};
+    }
+};
+
+TEST_F(NoSoundRun, TheNoticeThatMusicIsMissingWaitsForNoKey)
+{
+    settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the menu's title screen, with no key pressed");
+    const std::string printed = read_file(dir / "stdout.txt");
+    EXPECT_NE(printed.find("Keine Soundausgabe m\xC3\xB6glich"), std::string::npos) << printed;
+}
+
+// F1: the window's and the magazine's keys over the picture; the next key
+// only closes it, the program never sees it. The window is the desktop's
+// entry's by its class.
+TEST_F(WindowRun, HelpKeyShowsTheKeysAndTheKeyThatClosesItReachesNoProgram)
+{
+    const std::string wm_class = test_support::run_tool(xvfb.display, {"xprop", "-id", window, "WM_CLASS"});
+    EXPECT_NE(wm_class.find("\"de.vemi.MagSystem\""), std::string::npos) << wm_class;
+
+    Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
+    key("F1");
+    Capture help = settled([&](const Capture& c) { return differing_pixels(c, title) > 20000; }, "the help");
+    key("F12");  // closes the help, and is not the screenshot key now
+    settled([&](const Capture& c) { return differing_pixels(c, title) == 0; }, "the title again");
+    EXPECT_FALSE(fs::exists(dir / "vemi0001.png")) << "the key that closed the help took a screenshot";
+    key("F1");
+    settled([&](const Capture& c) { return differing_pixels(c, help) == 0; }, "the help again");
+    key("space");  // at the title, the space would open the list
+    settled([&](const Capture& c) { return differing_pixels(c, title) == 0; }, "the title, the space unseen");
+    key("space");
+    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+}
+
+// A window made smaller comes back at that size, with the scaling F9 chose;
+// a state file that is not understood is named and the window opens anew.
+TEST_F(WindowRun, AResizedWindowComesBackAtItsSizeWithItsScaling)
+{
+    settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
+    xdo("windowsize " + window + " 800 600");
+    key("F9");  // integer
+    settled([](const Capture& c) { return c.width == 800 && c.height == 600; }, "the smaller window");
+    test_support::run_tool(xvfb.display, {SDL_CLOSE_WINDOW, window});
+    ASSERT_TRUE(wait_for([&] { return start_ended(); }, WAIT_S)) << "closing the window did not end the run";
+    const fs::path state = dir / ".local/state/vemi8/window";
+    const std::string kept = read_file(state);
+    EXPECT_NE(kept.find("width = 800\nheight = 600\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("scaling = integer"), std::string::npos) << kept;
+
+    std::vector<std::string> env = plain_environment();
+    env.push_back("DISPLAY=" + xvfb.display);
+    start = launch_start(dir, env);
+    start_status = -1;
+    ASSERT_TRUE(wait_for([&] { return find_window(); }, WAIT_S)) << read_file(dir / "stderr.txt");
+    xdo("mousemove --window " + window + " 400 300");
+    Capture again = settled([](const Capture& c) { return c.at(400, 300) != 0; }, "the title screen again");
+    EXPECT_EQ(again.width, 800);
+    EXPECT_EQ(again.height, 600);
+    // integer: the picture once, 640 x 480, centred with black around.
+    EXPECT_EQ(again.at(40, 300), 0u);
+    EXPECT_NE(again.at(400, 300), 0u);
+    test_support::run_tool(xvfb.display, {SDL_CLOSE_WINDOW, window});
+    ASSERT_TRUE(wait_for([&] { return start_ended(); }, WAIT_S)) << "the second run did not end";
+
+    std::ofstream(state) << "width = wide\n";
+    start = launch_start(dir, env);
+    start_status = -1;
+    ASSERT_TRUE(wait_for([&] { return find_window(); }, WAIT_S)) << read_file(dir / "stderr.txt");
+    xdo("mousemove --window " + window + " " + home);
+    Capture fresh = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title in a new window");
+    EXPECT_EQ(fresh.width, 1280);
+    const std::string said = read_file(dir / "stderr.txt");
+    EXPECT_NE(said.find(state.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("line 1"), std::string::npos) << said;
+}
+
 struct Screen {
     int width, height;
 };
@@ -411,6 +566,7 @@ TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer)
     ASSERT_EQ(title.width, screen.width);
     StoredPng shot = screenshot();
     ASSERT_TRUE(shot.ok);
+    settled([&](const Capture& c) { return differing_pixels(c, title) > 2000; }, "the screenshot's notice");
     ASSERT_EQ(shot.width, 640u);
     ASSERT_EQ(shot.height, 480u);
 
@@ -480,21 +636,38 @@ INSTANTIATE_TEST_SUITE_P(Screens, FullscreenRun, testing::Values(Screen{1366, 76
                          });
 
 // Without a display and without VEMI_HOST there is no window to open: a hint
-// how to run headless, and status 1, before anything else happens.
-TEST(HostChoice, NoDisplayGivesTheHeadlessHint)
+// how to start the window, or to run with a script, in the reader's
+// language, and status 1, before anything else happens.
+TEST(HostChoice, NoDisplayNamesTheRealChoiceInTheReadersLanguage)
 {
     if (!magazine_built()) GTEST_SKIP() << "the magazine directory is not built";
-    test_support::ScratchDir scratch("sdl-no-display");
-    const fs::path& dir = scratch.path();
-    copy_magazine(scratch);
-    pid_t pid = launch_start(dir, plain_environment());
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    std::string err = read_file(dir / "stderr.txt");
-    EXPECT_NE(err.find("No display found. Run without a window: VEMI_HOST=headless"), std::string::npos) << err;
-    EXPECT_EQ(read_file(dir / "stdout.txt"), "");
+    const struct {
+        const char* language;
+        const char* hint;
+    } cases[] = {
+        {"LANG=C", "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start the magazine on the desktop"},
+        {"LANG=de_DE.UTF-8", "keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt): Starten Sie"},
+        {"LANGUAGE=de", "keine Anzeige gefunden"},
+        {"LANG=fr_FR.UTF-8", "no display found"},
+    };
+    for (const auto& c : cases) {
+        test_support::ScratchDir scratch("sdl-no-display");
+        const fs::path& dir = scratch.path();
+        copy_magazine(scratch);
+        std::vector<std::string> env;
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+        env.push_back(c.language);
+        pid_t pid = launch_start(dir, env);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.language << " " << status;
+        std::string err = read_file(dir / "stderr.txt");
+        EXPECT_EQ(err.rfind(std::string("vemi: ") + c.hint, 0), 0u) << c.language << ": " << err;
+        EXPECT_NE(err.find("VEMI_HOST=headless VEMI_SCRIPT="), std::string::npos) << c.language << ": " << err;
+        EXPECT_EQ(read_file(dir / "stdout.txt"), "") << c.language;
+    }
 }
 
 }  // namespace
