@@ -6,8 +6,10 @@
 //
 //   vemi_fade_under_load_bench [FADES [SPINNING_THREADS]]
 //
-// Prints the steps per fade, how many steps were one frame, two frames or
-// more, and the longest step.
+// Prints how many steps were one frame, two frames or more, and the longest
+// step. A step stamped in the frame of the one before was stamped late (the
+// thread lost its core between the wait and the stamp), and the step before
+// it then looks one frame longer than it was.
 #include <time.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ int main(int argc, char** argv)
 
     Palette palette{};
     for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i % 64);
-    long one_frame = 0, two_frames = 0, more = 0, total = 0;
+    long same_frame = 0, one_frame = 0, two_frames = 0, more = 0, total = 0;
     uint64_t longest = 0;
     for (int f = 0; f < fades; ++f) {
         wait_retrace();
@@ -77,7 +79,9 @@ int main(int argc, char** argv)
             previous = frame;
             ++total;
             longest = std::max(longest, frames);
-            if (frames <= 1)
+            if (frames == 0)
+                ++same_frame;
+            else if (frames == 1)
                 ++one_frame;
             else if (frames == 2)
                 ++two_frames;
@@ -89,7 +93,8 @@ int main(int argc, char** argv)
     for (std::thread& t : load) t.join();
 
     std::printf("%d fades of %d steps, %d spinning threads on %u cores: %ld steps of one frame, %ld of two, "
-                "%ld longer; longest %llu frames\n",
-                fades, FADE_STEPS, spinners, cores, one_frame, two_frames, more, static_cast<unsigned long long>(longest));
+                "%ld longer, %ld in the frame of the step before; longest %llu frames\n",
+                fades, FADE_STEPS, spinners, cores, one_frame, two_frames, more, same_frame,
+                static_cast<unsigned long long>(longest));
     return 0;
 }

@@ -346,6 +346,19 @@ std::vector<pid_t> children_of(pid_t pid)
     return found;
 }
 
+// Context switches of all the threads of a process so far: each is a wake-up.
+long wake_ups(pid_t pid)
+{
+    long total = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.substr(line.find(':') + 1).c_str());
+    }
+    return total;
+}
+
 std::string comm(pid_t pid)
 {
     std::string name;
@@ -383,6 +396,7 @@ int cpu_share(Run& run, double seconds, Activity activity)
     if (menu == 0 || host == 0) fail("the menu or the host was not found");
     if (activity == Activity::key_held) key(run, XK_Next, true);
     const long menu0 = cpu_ticks(menu), host0 = cpu_ticks(host);
+    const long menu_wakes0 = wake_ups(menu), host_wakes0 = wake_ups(host);
     const Clock::time_point t = Clock::now();
     int x = run.width / 4, step = 3;
     while (ms_since(t) < seconds * 1000) {
@@ -402,14 +416,17 @@ int cpu_share(Run& run, double seconds, Activity activity)
     }
     const double elapsed = ms_since(t) / 1000;
     const long menu_ticks = cpu_ticks(menu) - menu0, host_ticks = cpu_ticks(host) - host0;
+    const long menu_wakes = wake_ups(menu) - menu_wakes0, host_wakes = wake_ups(host) - host_wakes0;
     if (activity == Activity::key_held) key(run, XK_Next, false);
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
     const char* what = activity == Activity::mouse      ? "mouse moving (a motion every 4 ms)"
                        : activity == Activity::key_held ? "Page Down held"
                                                         : "at rest";
-    std::printf("%s %.1f s: menu %.2f %% of a core, host %.2f %% of a core\n", what, elapsed,
-                100.0 * static_cast<double>(menu_ticks) / hz / elapsed,
-                100.0 * static_cast<double>(host_ticks) / hz / elapsed);
+    std::printf("%s %.1f s: menu %.2f %% of a core, %.0f wake-ups a second; host %.2f %% of a core, %.0f wake-ups a "
+                "second\n",
+                what, elapsed, 100.0 * static_cast<double>(menu_ticks) / hz / elapsed,
+                static_cast<double>(menu_wakes) / elapsed, 100.0 * static_cast<double>(host_ticks) / hz / elapsed,
+                static_cast<double>(host_wakes) / elapsed);
     return 0;
 }
 
