@@ -86,6 +86,15 @@ void idle_after_input_poll(PcState& pc)
     publish_video(pc);
     if (clock_is_virtual(pc)) return;
     wait_for_input(pc, generation, NAP_US);
+    // Input that ended the nap is what this poll reads: the next poll must
+    // not take it for news, or it would publish the page the program is
+    // still drawing in answer to it (the reader polls the mouse in the
+    // middle of a page step).
+    const uint32_t woken_by = input_seen(pc);
+    if (woken_by != generation) {
+        g_seen_generation = woken_by;
+        g_empty_polls = 0;
+    }
 }
 
 // The BIOS's "is a keystroke there?" with drawing since the previous poll is

@@ -83,6 +83,29 @@ TEST(Publication, APollAfterDrawingPublishesOnlyWhenItIsNoAnimationsKeystrokeChe
     }
 }
 
+// A key that ends a poll's nap is read by that poll: the program answers it
+// with a page, and a poll in the middle of that page (the reader's mouse
+// poll between the text and the pointer) publishes nothing.
+TEST(Publication, InputThatEndsANapIsNoNewsForTheNextPoll)
+{
+    PcState* pc = pc_create_for_test();
+    set_mode_13h();
+    pc_pokeb(SCREEN, 0, 1);
+    pc_inb(0x3DA);
+    std::atomic<int> polls{0};
+    std::thread keyboard([&] {
+        // Once the poll loop naps at every poll, and a retrace is long gone.
+        while (polls.load() < 10) std::this_thread::yield();
+        host_key(pc, 0x51, true, 0);
+    });
+    while (pc_inb(0x60) != 0x51) ++polls;
+    keyboard.join();
+    const uint32_t before = pc->video_generation.load();
+    pc_pokeb(SCREEN, 1, 2);  // the page, half drawn
+    mouse_state();
+    EXPECT_EQ(pc->video_generation.load(), before);
+}
+
 // A host copying pictures out of the record at moments of its own while a
 // program draws one screen after the other, each all of one colour and each
 // followed by a spell of idle polls: every copy the bracket lets the host
