@@ -11,7 +11,7 @@
 // such wait is the browser's turn instead (web/nap.cpp), which the page's
 // input ends at once.
 #ifdef __EMSCRIPTEN__
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 #else
 #include <linux/futex.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "pc/sdl/frame_clock.h"
+#include "hosts/sdl/frame_clock.h"
 
 #include <gtest/gtest.h>
 
