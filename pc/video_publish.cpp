@@ -42,6 +42,7 @@ uint64_t g_published_us = 0;  // when this process last published, on the PC's c
 // A host that stops in the middle of a copy (a debugger, SIGSTOP) holds a
 // program up for this long at the most; the host then drops its copy.
 constexpr int HOST_COPY_WAIT_MS = 100;
+constexpr uint16_t TEXT_MODE = 0x03;  // the one mode that shows the text screen
 
 #ifndef __EMSCRIPTEN__
 uint32_t* futex_word(PcState& pc)
@@ -99,7 +100,7 @@ bool video_drawn_since_last_poll()
 
 bool text_screen_shown(const PcState& pc)
 {
-    return pc.video_mode.load(std::memory_order_relaxed) == 0x03;
+    return pc.video_mode.load(std::memory_order_relaxed) == TEXT_MODE;
 }
 
 // A bracket left open by another process (a program that ended in the
