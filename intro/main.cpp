@@ -10,12 +10,12 @@
 int main()
 {
     pc_boot();
-    if (const char* pace = std::getenv("VEMI_INTRO_PACE")) {
-        if (!pace_scale_from_text(pace, &intro_pace_ms_scale))
-            std::fprintf(stderr,
-                         "vemintro: VEMI_INTRO_PACE=\"%s\" is not a number of 0 or more; "
-                         "the intro runs at its own pace (1)\n",
-                         pace);
-    }
+    // An empty value is the variable unset, as the shells' `VAR= cmd` means it.
+    const char* pace = std::getenv("VEMI_INTRO_PACE");
+    if (pace != nullptr && pace[0] != '\0' && !pace_scale_from_text(pace, &intro_pace_ms_scale))
+        std::fprintf(stderr,
+                     "vemintro: VEMI_INTRO_PACE=\"%s\" is not a decimal number from 0 to %g; "
+                     "the intro runs at its own pace (1)\n",
+                     pace, PACE_SCALE_MAX);
     intro_main();
 }

@@ -1,6 +1,5 @@
 #include "intro/pace.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -23,11 +22,21 @@ int pace_scale_from_text(const char* text, double* scale)
 {
     if (text == nullptr) return 0;
     while (*text == ' ' || *text == '\t') text++;
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text) return 0;
-    while (*end == ' ' || *end == '\t') end++;
-    if (*end != '\0' || !std::isfinite(value) || value < 0) return 0;
+    // Digits with at most one decimal point and a digit somewhere: no sign,
+    // exponent, hexadecimal, "inf" or "nan", which strtod would all take.
+    const char* end = text;
+    int digits = 0, points = 0;
+    for (; (*end >= '0' && *end <= '9') || *end == '.'; end++) {
+        if (*end == '.')
+            points++;
+        else
+            digits++;
+    }
+    const char* rest = end;
+    while (*rest == ' ' || *rest == '\t') rest++;
+    if (digits == 0 || points > 1 || *rest != '\0') return 0;
+    const double value = std::strtod(text, nullptr);
+    if (!(value <= PACE_SCALE_MAX)) return 0;
     *scale = value;
     return 1;
 }

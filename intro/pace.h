@@ -28,6 +28,11 @@ extern PaceRecord pace_record;
 
 void pace_pause(int ms);
 
-// The scale a VEMI_INTRO_PACE text gives: a number of 0 or more, nothing
-// else around it. 1 and `scale` set when the text is one, 0 otherwise.
+// The largest scale: ten times each pause (the star field's 12.8 s become
+// about two minutes); beyond that the intro would seem to hang.
+constexpr double PACE_SCALE_MAX = 10.0;
+
+// The scale a VEMI_INTRO_PACE text gives: a plain decimal from 0 to
+// PACE_SCALE_MAX ("2", "0.1", "1.5"), blanks around it allowed, nothing else.
+// 1 and `scale` set when the text is one, 0 otherwise.
 int pace_scale_from_text(const char* text, double* scale);

@@ -115,6 +115,7 @@ std::size_t cp437_to_utf8(const char* text, std::size_t length, char* out, std::
 void pc_write(const char* text, std::size_t length)
 {
     PcState& pc = pc_running();
+    if (text_screen_shown(pc)) video_changed(pc);
     char out[3 * 256];
     for (std::size_t done = 0; done < length;) {
         std::size_t chunk = length - done < 256 ? length - done : 256;
@@ -128,7 +129,6 @@ void pc_write(const char* text, std::size_t length)
         }
         done += chunk;
     }
-    video_changed();
 }
 
 void pc_print(const char* text)

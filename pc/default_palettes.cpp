@@ -43,17 +43,18 @@ uint8_t ega_component(int colour, int primary_bit, int secondary_bit)
 
 void load_ega_dac(PcState& pc)
 {
+    video_changed(pc);
     std::memset(pc.dac, 0, sizeof pc.dac);
     for (int c = 0; c < 64; ++c) {
         pc.dac[c][0] = ega_component(c, 2, 5);
         pc.dac[c][1] = ega_component(c, 1, 4);
         pc.dac[c][2] = ega_component(c, 0, 3);
     }
-    video_changed();
 }
 
 void load_default_dac_256(PcState& pc)
 {
+    video_changed(pc);
     std::memset(pc.dac, 0, sizeof pc.dac);
     for (int i = 0; i < 16; ++i) {
         std::memcpy(pc.dac[i], CGA_COLOURS[i], 3);
@@ -65,5 +66,4 @@ void load_default_dac_256(PcState& pc)
             for (int c = 0; c < 3; ++c) entry[c] = HUE_BLOCKS[block][HUE_WHEEL[hue][c]];
         }
     }
-    video_changed();
 }

@@ -22,3 +22,11 @@ void host_quit(PcState* pc, int status);
 // changed picture, set a mode, the run ended or was quit), at most
 // `timeout_ms` (for ever when negative); returns video_generation.
 uint32_t host_wait_for_picture(PcState* pc, uint32_t seen, int timeout_ms);
+// A copy of the picture out of the record (render_visible_picture) goes
+// between these two, so that it is one published picture and never part of
+// the next one: begin is false while a program is drawing (no copy now; its
+// publication moves video_generation), end false when a program began to
+// draw during the copy after all (the copy is to be dropped). A program
+// about to draw waits until end, so the copy is kept short.
+bool host_begin_picture_copy(PcState* pc, uint32_t* sequence);
+bool host_end_picture_copy(PcState* pc, uint32_t sequence);

@@ -73,6 +73,7 @@ void wait_for_input(PcState& pc, uint32_t seen, uint64_t us)
 // longer than a retrace.
 void idle_after_input_poll(PcState& pc)
 {
+    video_drawn_since_last_poll();
     uint32_t generation = input_seen(pc);
     if (generation != g_seen_generation) {
         g_seen_generation = generation;
@@ -85,6 +86,32 @@ void idle_after_input_poll(PcState& pc)
     publish_video(pc);
     if (clock_is_virtual(pc)) return;
     wait_for_input(pc, generation, NAP_US);
+    // Input that ended the nap is what this poll reads: the next poll must
+    // not take it for news, or it would publish the page the program is
+    // still drawing in answer to it (the reader polls the mouse in the
+    // middle of a page step).
+    const uint32_t woken_by = input_seen(pc);
+    if (woken_by != generation) {
+        g_seen_generation = woken_by;
+        g_empty_polls = 0;
+    }
+}
+
+// The BIOS's "is a keystroke there?" with drawing since the previous poll is
+// no idle poll but a step of an animation that looks for a key in passing
+// (the intro's star field erases its stars, asks, and draws them anew): it
+// neither publishes nor naps, so a half-erased step never reaches the screen
+// and the animation keeps its own pace. (The menu's and the reader's loops
+// that redraw the pointer while a button is held poll the mouse and the
+// port, and nap as idle loops do.)
+void idle_after_keystroke_check(PcState& pc)
+{
+    if (video_drawn_since_last_poll()) {
+        g_seen_generation = input_seen(pc);
+        g_empty_polls = 0;
+        return;
+    }
+    idle_after_input_poll(pc);
 }
 
 void announce_input(PcState& pc)

@@ -84,6 +84,9 @@ void sleep_us(uint32_t us);
 // An input poll (port 60h, mouse function 3) that found nothing new since the
 // previous one of this process: after a few such polls in a row it naps.
 void idle_after_input_poll(PcState& pc);
+// The same for interrupt 16h AH=01h, which an animation asks between its
+// steps: one with drawing since the previous poll neither publishes nor naps.
+void idle_after_keystroke_check(PcState& pc);
 // The host has delivered a key or a mouse event: wakes every program napping for input.
 void announce_input(PcState& pc);
 // The input counter now, and a sleep until it moves away from `seen` (a key,
@@ -94,10 +97,17 @@ void wait_for_input(PcState& pc, uint32_t seen, uint64_t us);
 void mouse_driver_defaults(PcState& pc);
 void idle_forget();
 
-// Video. A change of the picture is noted per write (video_changed, a plain
-// store) and published to the host when the program waits (publish_video,
-// video_publish.cpp); a mode set publishes at once.
-void video_changed();
+// Video. A change of what the picture shows (video memory, the DAC, the mode,
+// the display start, the text screen in text mode) is noted before each
+// write (video_changed: a plain load and store, but for the first change
+// after a publication, which opens the picture's bracket) and published to
+// the host when the program waits (publish_video, video_publish.cpp); a mode
+// set publishes at once.
+void video_changed(PcState& pc);
+// Whether the picture changed since the last call (each input poll asks).
+bool video_drawn_since_last_poll();
+// Whether the text screen is what the picture shows (text mode 3).
+bool text_screen_shown(const PcState& pc);
 void publish_video(PcState& pc);
 // The same, but only when the last publication is at least `us` old.
 void publish_video_older_than(PcState& pc, uint64_t us);
@@ -117,6 +127,7 @@ uint8_t video_rom_byte(const PcState& pc, uint32_t offset);
 
 // Ports of the devices.
 uint8_t vga_inb(PcState& pc, uint16_t port);
+void vga_forget();  // a new PC: this process has read no retrace status of it
 void vga_outb(PcState& pc, uint16_t port, uint8_t value);
 uint8_t keyboard_inb(PcState& pc);
 uint8_t printer_inb(PcState& pc, uint16_t port);

@@ -122,7 +122,7 @@ void peek_key(PcState& pc, Regs& r)
     if (!r.zf)
         r.ax = keystroke;
     else
-        idle_after_input_poll(pc);
+        idle_after_keystroke_check(pc);
 }
 
 }  // namespace

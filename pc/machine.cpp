@@ -96,6 +96,7 @@ void adopt_state(PcState* pc, int fd)
     irq_forget();
     idle_forget();
     video_publish_forget();
+    vga_forget();
     printer_forget();
     setenv("VEMI_PC_FD", std::to_string(fd).c_str(), 1);
     flush_waiting_notices();  // said before there was a PC to show them

@@ -13,6 +13,10 @@
 // A peek or poke is a plain load or store: it does not look whether the run
 // was quit (the program learns that when it next waits) and a change is
 // published to the host only when the program waits (video_publish.cpp).
+// Only what the picture shows is a change of it: video memory, and the text
+// screen while text mode shows it. The BIOS data area is no picture: the
+// menu's and the reader's wait for a key's release write the keyboard ring's
+// head word all the time, and none of that may wake the host.
 #include <cstring>
 
 #include "pc/internal.h"
@@ -67,15 +71,16 @@ uint8_t read_byte(PcState& pc, uint32_t a)
 void write_byte(PcState& pc, uint32_t a, uint8_t value)
 {
     if (a >= WINDOW && a < WINDOW + 0x10000) {
-        if (uint8_t* p = window_byte(pc, a - WINDOW)) *p = value;
+        if (uint8_t* p = window_byte(pc, a - WINDOW)) {
+            video_changed(pc);
+            *p = value;
+        }
     } else if (a >= BDA && a < BDA + 0x100) {
         pc.bios_data_area[a - BDA] = value;
     } else if (a >= TEXT && a < TEXT + TEXT_SIZE) {
+        if (text_screen_shown(pc)) video_changed(pc);
         *text_byte(pc, a - TEXT) = value;
-    } else {
-        return;
     }
-    video_changed();
 }
 
 bool in_bda(uint32_t a)
@@ -118,7 +123,6 @@ uint8_t* window_run(PcState& pc, uint32_t off, uint32_t& count)
 // with `src` set the run is copied from there instead.
 void write_run(PcState& pc, uint32_t a, uint32_t n, const uint8_t* src, uint8_t fill)
 {
-    bool wrote = false;
     Overlap o;
     const auto store = [&](uint8_t* to, const Overlap& part) {
         if (src != nullptr)
@@ -127,19 +131,17 @@ void write_run(PcState& pc, uint32_t a, uint32_t n, const uint8_t* src, uint8_t 
             std::memset(to, fill, part.count);
     };
     if (overlap(a, n, WINDOW, 0x10000, o)) {
-        wrote = true;
         uint32_t count = o.count;
-        if (uint8_t* to = window_run(pc, o.area_offset, count)) store(to, {o.area_offset, o.run_offset, count});
+        if (uint8_t* to = window_run(pc, o.area_offset, count)) {
+            video_changed(pc);
+            store(to, {o.area_offset, o.run_offset, count});
+        }
     }
-    if (overlap(a, n, BDA, 0x100, o)) {
-        wrote = true;
-        store(&pc.bios_data_area[o.area_offset], o);
-    }
+    if (overlap(a, n, BDA, 0x100, o)) store(&pc.bios_data_area[o.area_offset], o);
     if (overlap(a, n, TEXT, TEXT_SIZE, o)) {
-        wrote = true;
+        if (text_screen_shown(pc)) video_changed(pc);
         store(&pc.text_screen[0][0][0] + o.area_offset, o);
     }
-    if (wrote) video_changed();
 }
 
 void read_run(PcState& pc, uint32_t a, uint32_t n, uint8_t* dst)
@@ -268,6 +270,6 @@ uint8_t* pc_video_block(uint16_t seg, uint16_t off, std::size_t n)
     uint32_t count = static_cast<uint32_t>(n);
     uint8_t* bytes = window_run(pc, a - WINDOW, count);
     if (bytes == nullptr || count != n) return nullptr;
-    video_changed();
+    video_changed(pc);
     return bytes;
 }

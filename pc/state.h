@@ -77,6 +77,12 @@ struct PcState {
     // On a cache line of its own: a host spinning on it must not share the
     // line of what the program reads for every block it draws (window_a).
     alignas(64) std::atomic<uint32_t> video_generation;  // bumped on every change the host must show
+    // The picture's bracket (video_publish.cpp): odd from a program's first
+    // change of the picture after a publication until the next publication.
+    // The host copies the picture only while it is even and holds
+    // `host_copying` meanwhile, which a program about to draw waits out.
+    std::atomic<uint32_t> drawing_sequence;
+    std::atomic<uint32_t> host_copying;
     alignas(64) uint8_t dac[256][3];                     // 6-bit components
     uint8_t dac_write_index, dac_write_step;
     uint8_t dac_read_index, dac_read_step;

@@ -165,9 +165,9 @@ void display_start(PcState& pc, Regs& r)
 {
     uint8_t sub = static_cast<uint8_t>(r.bx & 0xFF);
     if (sub == 0x00 || sub == 0x80) {
+        video_changed(pc);
         pc.display_start_x.store(r.cx);
         pc.display_start_y.store(r.dx);
-        video_changed();
         r.ax = VBE_OK;
     } else if (sub == 0x01) {
         r.bx = 0;

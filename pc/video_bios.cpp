@@ -63,11 +63,11 @@ void write_pixel(PcState& pc, Regs& r)
     uint8_t colour = static_cast<uint8_t>(r.ax & 0xFF);
     PixelGeometry g = pixel_geometry(pc);
     uint8_t& pixel = pc.video_memory[offset];
+    video_changed(pc);
     if (g.mask == 0x0F && (colour & 0x80) != 0)
         pixel = static_cast<uint8_t>((pixel ^ colour) & 0x0F);
     else
         pixel = colour & g.mask;
-    video_changed();
 }
 
 void read_pixel(PcState& pc, Regs& r)
@@ -105,12 +105,13 @@ void font_pointer(Regs& r)
 
 void clear_video_memory(PcState& pc)
 {
+    video_changed(pc);
     std::memset(pc.video_memory, 0, sizeof pc.video_memory);
-    video_changed();
 }
 
 void clear_text_screen(PcState& pc)
 {
+    video_changed(pc);  // a mode set: the picture changes whatever the text screen holds
     for (auto& row : pc.text_screen)
         for (auto& cell : row) {
             cell[0] = ' ';
@@ -118,7 +119,6 @@ void clear_text_screen(PcState& pc)
         }
     pc.cursor_row = 0;
     pc.cursor_column = 0;
-    video_changed();
 }
 
 bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory)

@@ -4,9 +4,20 @@
 // host sleeping on that word wakes) when the program next waits: it reads the
 // retrace status, polls the keyboard or the mouse and finds nothing new,
 // sleeps, reads the console, starts a program or ends. A program draws a
-// whole page before it waits, so the host shows whole pages (the pointer
-// too at its new place), never one half drawn, and drawing costs about
-// what a store costs: no atomic operation and no shared cache line per byte.
+// whole page before it waits, so what it publishes is a whole page (the
+// pointer too at its new place), and drawing costs about what a store costs:
+// no atomic operation and no shared cache line per byte.
+//
+// A page published is whole, but the program may start on the next one while
+// the host is still copying it out of the record. The picture's bracket keeps
+// the two apart: the first change after a publication makes
+// `drawing_sequence` odd (publication makes it even again) and, when the
+// host is copying just then, waits until the host is done, which takes a
+// fraction of a millisecond. The host copies only while the sequence is even
+// and keeps the copy only if the sequence did not move meanwhile, so a frame
+// on screen is always one published picture, never two mixed. Both sides
+// store their mark and then load the other's with sequential consistency, so
+// at least one of them sees the other.
 #ifndef __EMSCRIPTEN__
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -15,6 +26,7 @@
 
 #include <atomic>
 #include <climits>
+#include <ctime>
 
 #include "pc/host.h"
 #include "pc/internal.h"
@@ -24,7 +36,13 @@ namespace {
 // Written by the program's thread only; atomic so that a second thread of
 // the program (a test's) is no data race, relaxed so it is a plain store.
 std::atomic<bool> g_unpublished{false};
+std::atomic<bool> g_drawn_since_poll{false};  // taken by each input poll
 uint64_t g_published_us = 0;  // when this process last published, on the PC's clock
+
+// A host that stops in the middle of a copy (a debugger, SIGSTOP) holds a
+// program up for this long at the most; the host then drops its copy.
+constexpr int HOST_COPY_WAIT_MS = 100;
+constexpr uint16_t TEXT_MODE = 0x03;  // the one mode that shows the text screen
 
 #ifndef __EMSCRIPTEN__
 uint32_t* futex_word(PcState& pc)
@@ -32,20 +50,69 @@ uint32_t* futex_word(PcState& pc)
     static_assert(sizeof(pc.video_generation) == sizeof(uint32_t));
     return reinterpret_cast<uint32_t*>(&pc.video_generation);
 }
+
+uint32_t* copying_word(PcState& pc)
+{
+    static_assert(sizeof(pc.host_copying) == sizeof(uint32_t));
+    return reinterpret_cast<uint32_t*>(&pc.host_copying);
+}
 #endif
+
+// The first change after a publication: the bracket opens, and a copy the
+// host is making of the published picture is let finish first.
+void begin_drawing(PcState& pc)
+{
+    const uint32_t sequence = pc.drawing_sequence.load(std::memory_order_relaxed);
+    if ((sequence & 1u) == 0)
+        pc.drawing_sequence.store(sequence + 1, std::memory_order_seq_cst);
+    else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (int waited = 0; pc.host_copying.load(std::memory_order_seq_cst) != 0 && waited < HOST_COPY_WAIT_MS;
+         ++waited) {
+#ifndef __EMSCRIPTEN__
+        const timespec one_ms{0, 1'000'000L};
+        syscall(SYS_futex, copying_word(pc), FUTEX_WAIT, 1u, &one_ms, nullptr, 0);
+#endif
+    }
+}
+
+// The bracket closes: what the program drew is one whole picture now.
+void end_drawing(PcState& pc)
+{
+    const uint32_t sequence = pc.drawing_sequence.load(std::memory_order_relaxed);
+    if ((sequence & 1u) != 0) pc.drawing_sequence.store(sequence + 1, std::memory_order_release);
+}
 
 }  // namespace
 
-void video_changed()
+void video_changed(PcState& pc)
 {
+    g_drawn_since_poll.store(true, std::memory_order_relaxed);
+    if (g_unpublished.load(std::memory_order_relaxed)) return;
+    begin_drawing(pc);
     g_unpublished.store(true, std::memory_order_relaxed);
 }
 
+bool video_drawn_since_last_poll()
+{
+    return g_drawn_since_poll.exchange(false, std::memory_order_relaxed);
+}
+
+bool text_screen_shown(const PcState& pc)
+{
+    return pc.video_mode.load(std::memory_order_relaxed) == TEXT_MODE;
+}
+
+// A bracket left open by another process (a program that ended in the
+// middle of a drawing) is closed by the next publication of any program.
 void publish_video(PcState& pc)
 {
-    if (!g_unpublished.load(std::memory_order_relaxed)) return;
+    if (!g_unpublished.load(std::memory_order_relaxed)
+        && (pc.drawing_sequence.load(std::memory_order_relaxed) & 1u) == 0)
+        return;
     g_unpublished.store(false, std::memory_order_relaxed);
     g_published_us = clock_now_us(pc);
+    end_drawing(pc);
     wake_host(pc);
 }
 
@@ -60,6 +127,7 @@ void publish_video_now(PcState& pc)
 {
     g_unpublished.store(false, std::memory_order_relaxed);
     g_published_us = clock_now_us(pc);
+    end_drawing(pc);
     wake_host(pc);
 }
 
@@ -87,8 +155,31 @@ uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_m
     return pc.video_generation.load(std::memory_order_acquire);
 }
 
+bool host_begin_picture_copy(PcState* pc_pointer, uint32_t* sequence)
+{
+    PcState& pc = *pc_pointer;
+    pc.host_copying.store(1, std::memory_order_seq_cst);
+    *sequence = pc.drawing_sequence.load(std::memory_order_seq_cst);
+    if ((*sequence & 1u) == 0) return true;
+    host_end_picture_copy(pc_pointer, *sequence);
+    return false;
+}
+
+bool host_end_picture_copy(PcState* pc_pointer, uint32_t sequence)
+{
+    PcState& pc = *pc_pointer;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    const bool whole = pc.drawing_sequence.load(std::memory_order_relaxed) == sequence;
+    pc.host_copying.store(0, std::memory_order_release);
+#ifndef __EMSCRIPTEN__
+    syscall(SYS_futex, copying_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+#endif
+    return whole;
+}
+
 void video_publish_forget()
 {
     g_unpublished.store(false, std::memory_order_relaxed);
+    g_drawn_since_poll.store(false, std::memory_order_relaxed);
     g_published_us = 0;
 }

@@ -63,3 +63,9 @@ int ms_until_present(const FrameClock& clock, FrameClock::Clock::time_point now)
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count();
     return static_cast<int>(ms) + 1;
 }
+
+void frame_done(FrameClock& clock, FrameClock::Clock::time_point now, bool sent)
+{
+    clock.due = false;
+    if (sent) clock.last_present = now;
+}

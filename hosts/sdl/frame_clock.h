@@ -41,3 +41,7 @@ void set_refresh_from_display(FrameClock& clock, SDL_Window* window);
 // How long the event loop may sleep before presenting: 0 for now, -1 when
 // nothing waits.
 int ms_until_present(const FrameClock& clock, FrameClock::Clock::time_point now);
+// The loop has looked at the picture that was due. Only a frame really sent
+// starts the wait for the next refresh: a picture that was the same as the
+// one shown (or not to be copied yet) must not hold back the next one.
+void frame_done(FrameClock& clock, FrameClock::Clock::time_point now, bool sent);

@@ -225,17 +225,26 @@ bool open_host_window(Host& h)
     return false;
 }
 
-void refresh(Host& h)
+// True when a frame was sent to the window. The picture is copied out of
+// the record inside the picture's bracket: while a program is drawing, or
+// when it began to draw during the copy, nothing is shown now, and its next
+// publication brings the picture (pc/video_publish.cpp).
+bool refresh(Host& h)
 {
     PcState* pc = h.pc;
     uint32_t generation = pc->video_generation.load(std::memory_order_acquire);
     uint16_t mode = pc->video_mode.load();
-    if (generation == h.seen_generation && mode == h.seen_mode && !h.repaint) return;
+    if (generation == h.seen_generation && mode == h.seen_mode && !h.repaint) return false;
+    uint32_t sequence = 0;
+    if (!host_begin_picture_copy(pc, &sequence)) return false;
+    std::string error;
+    const bool rendered = render_visible_picture(*pc, h.frame, error);
+    if (!host_end_picture_copy(pc, sequence) || !rendered) return false;
     h.seen_generation = generation;
     h.seen_mode = mode;
-    std::string error;
-    if (render_visible_picture(*pc, h.frame, error)) show_picture(h.window, h.frame, h.repaint);
+    const bool sent = show_picture(h.window, h.frame, h.repaint);
     h.repaint = false;
+    return sent;
 }
 
 void screenshot(Host& h)
@@ -394,10 +403,9 @@ int run_sdl_host(PcState* pc, const char* script_path)
         Clock::time_point now = Clock::now();
         follow_notices(h, now);
         if (ms_until_present(h.frame_clock, now) == 0) {
-            refresh(h);
+            const bool sent = refresh(h);
             follow_program_pointer(pc, h.window, h.input);
-            h.frame_clock.due = false;
-            h.frame_clock.last_present = now;
+            frame_done(h.frame_clock, now, sent);
         }
     }
     stop_picture_watch(h.watch);

@@ -125,7 +125,13 @@ bool draw_to_surface(HostWindow& w, const VisiblePicture& p, const PixelRect* ch
     if (words.w > 0) rects[n++] = words;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
-    return n == 0 || SDL_UpdateWindowSurfaceRects(w.window, rects, n) == 0;
+    if (n == 0) return true;
+    // One rectangle around all that changed: the desktop takes each
+    // rectangle as a request of its own, and between two of them the window
+    // would show the new text beside the old scroll bar.
+    SDL_Rect around = rects[0];
+    for (int i = 1; i < n; ++i) SDL_UnionRect(&around, &rects[i], &around);
+    return SDL_UpdateWindowSurfaceRects(w.window, &around, 1) == 0;
 }
 
 // The renderer: the scaled picture in one streaming texture, drawn 1:1.

@@ -112,6 +112,7 @@ void clean_up_after_program(bool caller_held_irq)
     }
     printer_forget();
     idle_forget();
+    vga_forget();
 }
 
 int run_program(const ProgramEntry& program, const char* const argv[])
@@ -127,6 +128,7 @@ int run_program(const ProgramEntry& program, const char* const argv[])
     put_globals(g_pristine);
     const bool caller_held_irq = irq_held_by_program();
     idle_forget();
+    vga_forget();
     int status = 0;
     ++t_depth;
     try {

@@ -226,6 +226,24 @@ TEST_F(IntroEndToEnd, StarsAndSparksAreOnTheScreen)
     EXPECT_GT(with_sparks, SNAPS / 2);
 }
 
+// VEMI_INTRO_PACE that is no plain decimal from 0 to 10 is named and the
+// pace stays 1; an empty one is the variable unset and says nothing.
+TEST_F(IntroEndToEnd, AnUnreadablePaceIsNamedAndAnEmptyOneIsUnset)
+{
+    struct Case {
+        const char* pace;
+        bool named;
+    };
+    for (const Case& c : {Case{"", false}, Case{"0x10", true}, Case{"1e300", true}, Case{"0.5", false}}) {
+        SCOPED_TRACE(c.pace);
+        run("wait-mode 0x13\nquit\n", c.pace);
+        EXPECT_EQ(output_.find("VEMI_INTRO_PACE=\"" + std::string(c.pace) + "\" is not a decimal number") !=
+                      std::string::npos,
+                  c.named)
+            << output_;
+    }
+}
+
 TEST_F(IntroEndToEnd, FourScenesAndBackToTextMode)
 {
     int status =

@@ -44,6 +44,9 @@ TEST_F(IntroPaceTest, PaceTextIsANumberOfZeroOrMoreOrNothing)
     const Case cases[] = {
         {"1", 1, 1.0}, {"0.1", 1, 0.1}, {"0", 1, 0.0}, {" 2 ", 1, 2.0}, {"fast", 0, 0},
         {"-1", 0, 0},  {"1x", 0, 0},    {"", 0, 0},    {"nan", 0, 0},   {"inf", 0, 0},
+        // A plain decimal only, and none beyond ten times each pause.
+        {"1.5", 1, 1.5}, {"10", 1, 10.0}, {".5", 1, 0.5}, {"0x10", 0, 0}, {"1e300", 0, 0}, {"1e1", 0, 0},
+        {"+1", 0, 0}, {"10.5", 0, 0}, {"1.2.3", 0, 0}, {".", 0, 0}, {"1 2", 0, 0},
     };
     for (const Case& c : cases) {
         double scale = 7.0;

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "intro/keyboard.h"
 #include "intro/periodic_event.h"
@@ -132,6 +134,43 @@ TEST_F(IntroScenesTest, StarsRespawnAtTheRightEdge)
     star_field_step();
     EXPECT_EQ(scene_state.stars[0].x, 640);  // 8 - 6 = 2: back at the edge in the same pass
     EXPECT_EQ(count(15), 0);                 // drawn and erased again
+}
+
+// What the host is shown of the star field: every picture published while
+// the stars stream holds stars, never the moment between their erasure and
+// their next drawing (the key check in between neither publishes nor naps).
+TEST_F(IntroScenesTest, EveryPublishedStarFrameShowsTheStars)
+{
+    open(mode_640x350);
+    for (Star& star : scene_state.stars) {
+        star_respawn(star);
+        star.x = floor_int(rnd_next() * 640) + 1;
+    }
+    intro_pace_ms_scale = 0.25;  // a pause of 4 ms a frame
+    constexpr int COPIES = 20;
+    constexpr int STAR_ROWS = 211;
+    std::atomic<int> kept{0}, starless{0};
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        uint32_t seen = pc_->video_generation.load();
+        while (!stop.load()) {
+            const uint32_t now = host_wait_for_picture(pc_, seen, 50);
+            if (now == seen) continue;
+            seen = now;
+            uint32_t sequence = 0;
+            if (!host_begin_picture_copy(pc_, &sequence)) continue;
+            int white = 0;
+            for (int i = 0; i < STAR_ROWS * 640; i++) white += pc_->video_memory[i] == 15;
+            if (!host_end_picture_copy(pc_, sequence)) continue;
+            starless += white == 0;
+            ++kept;
+        }
+    });
+    for (int step = 0; step < 3000 && kept.load() < COPIES; step++) star_field_step();
+    stop.store(true);
+    host.join();
+    EXPECT_GE(kept.load(), COPIES);
+    EXPECT_EQ(starless.load(), 0) << "of " << kept.load() << " pictures";
 }
 
 TEST_F(IntroScenesTest, CreditsWaitTenSecondsDespiteAWaitingKey)

@@ -136,24 +136,43 @@ TEST(MemoryBlock, ARunPastTheWindowsEndGoesOnAtItsStartInTheSameBank)
     EXPECT_EQ(pc->video_memory[0x30000], 0) << "the next bank is untouched";
 }
 
-TEST(MemoryBlock, OnlyABlockThatReachesThePictureIsPublished)
+// Only what the picture shows is published: video memory in every mode, the
+// text screen only while text mode shows it, never the BIOS data area (the
+// keyboard ring's head word, which a wait for a key's release writes all the
+// time) nor memory that is not there. Blocks, bytes and words alike.
+TEST(MemoryBlock, OnlyAWriteThatReachesThePictureIsPublished)
 {
     struct Case {
+        uint8_t mode;
         uint16_t seg, off;
         bool shown;
     };
-    for (const Case& c :
-         {Case{0xA000, 0x10, true}, Case{0xB800, 0x10, true}, Case{0x9000, 0x10, false}, Case{0xC000, 0x10, false}}) {
-        SCOPED_TRACE(c.seg);
-        PcState* pc = pc_create_for_test();
-        Regs r;
-        r.ax = 0x13;
-        pc_int10(r);
-        pc_inb(0x3DA);
-        const uint32_t before = pc->video_generation.load();
-        pc_fill_block(c.seg, c.off, 9, 100);
-        pc_inb(0x3DA);
-        EXPECT_EQ(pc->video_generation.load() != before, c.shown);
+    const Case cases[] = {
+        {0x13, 0xA000, 0x10, true},  {0x03, 0xA000, 0x10, true},  {0x03, 0xB800, 0x10, true},
+        {0x13, 0xB800, 0x10, false}, {0x10, 0xB800, 0x10, false}, {0x13, 0x0040, 0x1A, false},
+        {0x03, 0x0040, 0x1A, false}, {0x03, 0x0040, 0x50, false}, {0x13, 0x9000, 0x10, false},
+        {0x13, 0xC000, 0x10, false},
+    };
+    enum class Write { block, byte, word };
+    for (const Case& c : cases) {
+        for (Write how : {Write::block, Write::byte, Write::word}) {
+            SCOPED_TRACE(testing::Message() << "mode " << std::hex << int(c.mode) << " at " << c.seg << ":" << c.off
+                                            << " as " << static_cast<int>(how));
+            PcState* pc = pc_create_for_test();
+            Regs r;
+            r.ax = c.mode;
+            pc_int10(r);
+            pc_inb(0x3DA);
+            const uint32_t before = pc->video_generation.load();
+            if (how == Write::block)
+                pc_fill_block(c.seg, c.off, 9, 4);
+            else if (how == Write::byte)
+                pc_pokeb(c.seg, c.off, 9);
+            else
+                pc_pokew(c.seg, c.off, 0x0909);
+            pc_inb(0x3DA);
+            EXPECT_EQ(pc->video_generation.load() != before, c.shown);
+        }
     }
 }
 

@@ -131,4 +131,29 @@ TEST(InputStatus, AWaitForTheRetraceEndsAtTheNextRisingEdge)
     EXPECT_NEAR(static_cast<double>(pc->virtual_us.load()), 1e6 / 70, 20);
 }
 
+// A program that wakes later than the retrace lasts (a busy machine, here a
+// virtual clock that moves on by more than a millisecond per read) still
+// gets one edge a frame: 64 waits for the edge take 64 frames, not more.
+TEST(InputStatus, AProgramThatWakesLateStillGetsEveryFramesEdge)
+{
+    constexpr double FRAME_US = 1e6 / 70;
+    for (uint32_t step_us : {10u, 1500u, 3000u, 7000u}) {
+        SCOPED_TRACE(step_us);
+        PcConfig config;
+        config.virtual_clock_step_us = step_us;
+        PcState* pc = pc_create_for_test(config);
+        auto wait_for_edge = [] {
+            while ((pc_inb(0x3DA) & 0x08) != 0) {
+            }
+            while ((pc_inb(0x3DA) & 0x08) == 0) {
+            }
+        };
+        wait_for_edge();
+        const uint64_t first = static_cast<uint64_t>(static_cast<double>(pc->virtual_us.load()) / FRAME_US);
+        for (int step = 0; step < 64; ++step) wait_for_edge();
+        const uint64_t last = static_cast<uint64_t>(static_cast<double>(pc->virtual_us.load()) / FRAME_US);
+        EXPECT_EQ(last - first, 64u);
+    }
+}
+
 }  // namespace

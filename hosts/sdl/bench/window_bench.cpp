@@ -4,15 +4,24 @@
 // (XShmGetImage), the way a person at the screen would notice it.
 //
 //   vemi_window_bench MAGAZINE_DIR latency [TURNS]
-//     Turns pages (Page Down, Page Up) with each press at a random phase of
-//     the 70 Hz cycle and times each from the key's release to the first
-//     capture that shows the complete new page. A capture that is neither
-//     the page before nor the complete new one counts the turn as half-drawn.
+//   vemi_window_bench MAGAZINE_DIR reader [TURNS]
+//     Turns pages (Page Down, Page Up) in the menu's list, or in a long
+//     article of the reader, as a person does: each key is pressed at a
+//     random moment and held for a random 20 to 80 ms, so it is let go at
+//     any phase of the display's refresh and of the PC's 70 Hz retrace. Each
+//     turn is timed from the key's release to the first capture that shows
+//     the complete new page. Every capture that is neither the page before
+//     nor the complete new one is a torn frame (a picture on screen that
+//     mixes the two pages or shows one half drawn); the bench counts them
+//     and the turns that showed one.
 //   vemi_window_bench MAGAZINE_DIR mouse [SECONDS]
 //     Moves the pointer over the window all the time (a motion event every
 //     4 ms) and prints the CPU share of one core of the menu and the host.
 //   vemi_window_bench MAGAZINE_DIR rest [SECONDS]
 //     The same with nothing happening.
+//   vemi_window_bench MAGAZINE_DIR hold [SECONDS]
+//     The same with Page Down held down all the time (the menu waits for
+//     its release, as it does after every key), then let go.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -45,6 +54,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double FRAME_MS = 1000.0 / 70.0;
+constexpr double HOLD_MIN_MS = 20.0;
+constexpr double HOLD_MAX_MS = 80.0;
+// The menu's list row of a long article of the demo issue (CHRONIK1, row 20
+// of the first page), in window pixels at 640 x 480: the driver's y is the
+// display start 191 plus the window's y, the list starts at 271, 16 lines a row.
+constexpr int ARTICLE_ROW_X = 300;
+constexpr int ARTICLE_ROW_Y = 271 + 20 * 16 + 8 - 191;
 
 double ms_since(Clock::time_point t)
 {
@@ -238,7 +254,33 @@ double percentile(const std::vector<double>& sorted, int p)
     return sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(p) / 100)];
 }
 
-int latency(Run& run, int turns)
+// From the menu's list into the reader with the long article, the pointer
+// then off the window again.
+void open_article(Run& run)
+{
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(run.display, run.window, DefaultRootWindow(run.display), ARTICLE_ROW_X, ARTICLE_ROW_Y, &x,
+                          &y, &child);
+    XTestFakeMotionEvent(run.display, -1, x, y, CurrentTime);
+    XFlush(run.display);
+    sleep_ms(100);
+    const Pixels menu = capture(run);
+    XTestFakeButtonEvent(run.display, 1, True, CurrentTime);
+    XFlush(run.display);
+    sleep_ms(50);
+    XTestFakeButtonEvent(run.display, 1, False, CurrentTime);
+    XTestFakeMotionEvent(run.display, -1, 0, 0, CurrentTime);
+    XFlush(run.display);
+    const Clock::time_point t = Clock::now();
+    while (capture_equals(run, menu)) {
+        if (ms_since(t) > 10000) fail("the article did not open");
+        sleep_ms(20);
+    }
+    wait_stable(run, 1500);
+}
+
+int latency(Run& run, int turns, const char* where)
 {
     press(run, XK_Next);
     const Pixels second = wait_stable(run, 500);
@@ -248,18 +290,20 @@ int latency(Run& run, int turns)
 
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> phase(0.0, FRAME_MS);
+    std::uniform_real_distribution<double> hold(HOLD_MIN_MS, HOLD_MAX_MS);
     std::vector<double> latencies;
-    int half_drawn = 0, later_than_a_frame = 0;
+    int torn_turns = 0, torn_frames = 0, later_than_a_frame = 0;
     for (int i = 0; i < turns; ++i) {
         const bool forward = i % 2 == 0;
         const Pixels& before = forward ? first : second;
         const Pixels& after = forward ? second : first;
         sleep_ms(phase(random));
         key(run, forward ? XK_Next : XK_Prior, true);
-        sleep_ms(50);
+        sleep_ms(hold(random));
         key(run, forward ? XK_Next : XK_Prior, false);
         const Clock::time_point released = Clock::now();
-        bool partial = false;
+        int torn = 0;
+        Pixels last_torn;
         double ms = -1;
         while (ms_since(released) < 2000) {
             XShmGetImage(run.display, run.window, run.image, 0, 0, AllPlanes);
@@ -268,19 +312,27 @@ int latency(Run& run, int turns)
                 ms = at;
                 break;
             }
-            if (std::memcmp(run.image->data, before.data(), before.size()) != 0) partial = true;
+            // The same torn picture captured again is the same frame.
+            if (std::memcmp(run.image->data, before.data(), before.size()) != 0
+                && (last_torn.empty() || std::memcmp(run.image->data, last_torn.data(), last_torn.size()) != 0)) {
+                ++torn;
+                last_torn.assign(run.image->data, run.image->data + after.size());
+            }
         }
         if (ms < 0) fail("a page turn never reached the screen");
         latencies.push_back(ms);
-        if (partial) ++half_drawn;
+        if (torn > 0) ++torn_turns;
+        torn_frames += torn;
         if (ms > FRAME_MS) ++later_than_a_frame;
-        sleep_ms(150);  // the menu at rest again
+        sleep_ms(150);  // at rest again
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("key release to the complete page in the window, %d turns: median %.2f ms, 95th %.2f ms, max %.2f ms\n",
-                turns, percentile(latencies, 50), percentile(latencies, 95), latencies.back());
-    std::printf("turns longer than one retrace (%.2f ms): %d of %d; turns with a half-drawn page on screen: %d of %d\n",
-                FRAME_MS, later_than_a_frame, turns, half_drawn, turns);
+    std::printf("%s: key held %.0f-%.0f ms, release to the complete page in the window, %d turns: median %.2f ms, "
+                "95th %.2f ms, max %.2f ms\n",
+                where, HOLD_MIN_MS, HOLD_MAX_MS, turns, percentile(latencies, 50), percentile(latencies, 95),
+                latencies.back());
+    std::printf("%s: turns longer than one retrace (%.2f ms): %d of %d; torn frames on screen: %d, in %d of %d turns\n",
+                where, FRAME_MS, later_than_a_frame, turns, torn_frames, torn_turns, turns);
     return 0;
 }
 
@@ -292,6 +344,19 @@ std::vector<pid_t> children_of(pid_t pid)
         for (pid_t child; in >> child;) found.push_back(child);
     }
     return found;
+}
+
+// Context switches of all the threads of a process so far: each is a wake-up.
+long wake_ups(pid_t pid)
+{
+    long total = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.substr(line.find(':') + 1).c_str());
+    }
+    return total;
 }
 
 std::string comm(pid_t pid)
@@ -315,8 +380,11 @@ long cpu_ticks(pid_t pid)
     return utime + stime;
 }
 
-int cpu_share(Run& run, double seconds, bool moving)
+enum class Activity { rest, mouse, key_held };
+
+int cpu_share(Run& run, double seconds, Activity activity)
 {
+    const bool moving = activity == Activity::mouse;
     pid_t menu = 0, host = 0;
     for (pid_t child : children_of(run.start)) {
         const std::string name = comm(child);
@@ -326,7 +394,9 @@ int cpu_share(Run& run, double seconds, bool moving)
             host = child;  // a forked host keeps the creator's name
     }
     if (menu == 0 || host == 0) fail("the menu or the host was not found");
+    if (activity == Activity::key_held) key(run, XK_Next, true);
     const long menu0 = cpu_ticks(menu), host0 = cpu_ticks(host);
+    const long menu_wakes0 = wake_ups(menu), host_wakes0 = wake_ups(host);
     const Clock::time_point t = Clock::now();
     int x = run.width / 4, step = 3;
     while (ms_since(t) < seconds * 1000) {
@@ -345,11 +415,18 @@ int cpu_share(Run& run, double seconds, bool moving)
         }
     }
     const double elapsed = ms_since(t) / 1000;
+    const long menu_ticks = cpu_ticks(menu) - menu0, host_ticks = cpu_ticks(host) - host0;
+    const long menu_wakes = wake_ups(menu) - menu_wakes0, host_wakes = wake_ups(host) - host_wakes0;
+    if (activity == Activity::key_held) key(run, XK_Next, false);
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::printf("%s %.1f s: menu %.2f %% of a core, host %.2f %% of a core\n",
-                moving ? "mouse moving (a motion every 4 ms)" : "at rest", elapsed,
-                100.0 * static_cast<double>(cpu_ticks(menu) - menu0) / hz / elapsed,
-                100.0 * static_cast<double>(cpu_ticks(host) - host0) / hz / elapsed);
+    const char* what = activity == Activity::mouse      ? "mouse moving (a motion every 4 ms)"
+                       : activity == Activity::key_held ? "Page Down held"
+                                                        : "at rest";
+    std::printf("%s %.1f s: menu %.2f %% of a core, %.0f wake-ups a second; host %.2f %% of a core, %.0f wake-ups a "
+                "second\n",
+                what, elapsed, 100.0 * static_cast<double>(menu_ticks) / hz / elapsed,
+                static_cast<double>(menu_wakes) / elapsed, 100.0 * static_cast<double>(host_ticks) / hz / elapsed,
+                static_cast<double>(host_wakes) / elapsed);
     return 0;
 }
 
@@ -359,16 +436,27 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: vemi_window_bench MAGAZINE_DIR latency [TURNS] | mouse [SECONDS] | rest [SECONDS]\n");
+                     "usage: vemi_window_bench MAGAZINE_DIR latency [TURNS] | reader [TURNS] | mouse [SECONDS] | "
+                     "rest [SECONDS] | hold [SECONDS]\n");
         return 2;
     }
     const std::string magazine = fs::absolute(argv[1]).string();
     const std::string mode = argv[2];
-    if (mode != "latency" && mode != "mouse" && mode != "rest") fail("unknown mode " + mode);
+    if (mode != "latency" && mode != "reader" && mode != "mouse" && mode != "rest" && mode != "hold")
+        fail("unknown mode " + mode);
     Run run;
     start_xvfb(run);
     start_magazine(run, magazine);
     open_list(run);
-    if (mode == "latency") return latency(run, argc > 3 ? std::max(2, std::atoi(argv[3])) : 100);
-    return cpu_share(run, argc > 3 ? std::atof(argv[3]) : 10.0, mode == "mouse");
+    const int turns = argc > 3 ? std::max(2, std::atoi(argv[3])) : 100;
+    if (mode == "latency") return latency(run, turns, "menu");
+    if (mode == "reader") {
+        open_article(run);
+        return latency(run, turns, "reader");
+    }
+    const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
+    return cpu_share(run, seconds,
+                     mode == "mouse"  ? Activity::mouse
+                     : mode == "hold" ? Activity::key_held
+                                      : Activity::rest);
 }
