@@ -239,9 +239,10 @@ TEST_F(WindowRun, ShowsTheTitleTakesKeysAndClicksAndOutlivesTheReader)
     key("Next");
     Capture second = settled([&](const Capture& c) { return differing_pixels(c, first) > 5000; }, "the second page");
 
-    // The pointer onto the first title of the second page (list row 0, driver
-    // line 275 = picture line 84), then a click.
-    xdo("mousemove --window " + window + " 200 169");
+    // The pointer onto the first article of the second page (list row 1,
+    // driver line 291 = picture line 100: row 0 holds its section's
+    // heading), then a click.
+    xdo("mousemove --window " + window + " 200 201");
     Capture pointed = settled([&](const Capture& c) { return differing_pixels(c, second) > 0; }, "the moved pointer");
     const std::string window_before = window;
     click_left();
