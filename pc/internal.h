@@ -83,6 +83,9 @@ void sleep_us(uint32_t us);
 // An input poll (port 60h, mouse function 3) that found nothing new since the
 // previous one of this process: after a few such polls in a row it naps.
 void idle_after_input_poll(PcState& pc);
+// The program looked at a clock (the time of day, the PC's milliseconds, the
+// retrace): its next input nap is short, since it may be waiting for a time.
+void note_clock_watched();
 // The host has delivered a key or a mouse event: wakes every program napping for input.
 void announce_input(PcState& pc);
 // The input counter now, and a sleep until it moves away from `seen` (a key,

@@ -2,7 +2,7 @@
 // offers as a download (the desktop's PDF and print server need libraries
 // the browser build does not have). A job is the bytes up to a form feed, a
 // pause of JOB_PAUSE_MS, or the end of the program that prints, as on the
-// desktop (the pause is looked at by the page's frames, web_host.cpp); the
+// desktop (the pause is looked at as the programs nap, nap.cpp); the
 // pages are laid out as there, on the chosen paper.
 #include <chrono>
 #include <cstdio>

@@ -272,10 +272,19 @@ async function main() {
   };
   const canvas = async () => {
     const value = await evaluate(
-      "(() => { const c = document.getElementById('screen');" +
-      " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';" +
+      // The canvas holds the picture at a whole multiple k: the centre of
+      // each k x k block is the picture's pixel.
+      "(() => { const c = document.getElementById('screen'), p = Module.vemiPicture;" +
+      " if (!p.width) return {w: 0, h: 0, b: ''};" +
+      " const k = c.width / p.width, w = p.width, h = p.height;" +
+      " const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;" +
+      " const d = new Uint8Array(w * h * 4), half = Math.floor(k / 2);" +
+      " for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) {" +
+      "   const from = ((y * k + half) * c.width + x * k + half) * 4;" +
+      "   for (let i = 0; i < 4; ++i) d[(y * w + x) * 4 + i] = all[from + i]; }" +
+      " let s = '';" +
       " for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));" +
-      " return {w: c.width, h: c.height, b: btoa(s)}; })()");
+      " return {w: w, h: h, b: btoa(s)}; })()");
     return { width: value.w, height: value.h, rgba: Buffer.from(value.b, "base64") };
   };
   const differing = (shot, expected) => {
@@ -337,7 +346,7 @@ async function main() {
   // and the first piece; the player's music must be playing in the page.
   await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html?s" });
   await until("the dialogue of the second visit", () =>
-    evaluate("!!(window.Module && Module.vemiFrames > 0 && document.getElementById('screen').height === 400)"));
+    evaluate("!!(window.Module && Module.vemiFrames > 0 && Module.vemiPicture.height === 400)"));
   for (const code of ["Digit1", "Digit1", "KeyN", "Space"]) await key(code);
   await until("the music", () => evaluate("!!(window.Module && Module.vemiMusicPlaying)"));
   console.log("the player's music plays in the page");
