@@ -32,6 +32,12 @@ const CASES = {
   MusicPlaysWithTheDevicesStereoSeparation:
     "the second visit's Soundblaster music plays, at the Soundblaster's stereo separation",
   PrintIsOfferedAsATextDownload: "a print from the reader is offered as a text file to download",
+  FirstPictureComesAfterAtMost800KB: "the page fetches at most 800000 bytes before its first picture",
+  PictureFillsTheHeightAt4To3: "at 1280 x 800 the picture is 800 CSS px high and 4:3",
+  ReleaseOutsideTheCanvasEndsTheClick: "a button let go outside the canvas is let go in the PC: the reader takes Escape",
+  BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
+  FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
+  TapsAloneReachAnArticleAndBack: "on a 375 x 667 touch screen with empty storage, taps alone answer the set-up, go through the intro, open an article and come back",
 };
 const passedCases = new Set();
 function passed(name) {
@@ -182,6 +188,7 @@ class DevTools {
     this.waiting = new Map();
     this.buffer = "";
     this.said = [];
+    this.listeners = [];
     this.out = child.stdio[3];
     child.stdio[4].on("data", (chunk) => {
       this.buffer += chunk.toString("utf8");
@@ -191,6 +198,7 @@ class DevTools {
         this.buffer = this.buffer.slice(end + 1);
         if (message.method === "Runtime.consoleAPICalled" || message.method === "Runtime.exceptionThrown")
           this.said.push(message.params.exceptionDetails ? String(message.params.exceptionDetails.exception && message.params.exceptionDetails.exception.description).slice(0, 1500) : JSON.stringify(message.params.args).slice(0, 300));
+        for (const listen of this.listeners) if (message.method) listen(message);
         const pending = this.waiting.get(message.id);
         if (pending) {
           this.waiting.delete(message.id);
@@ -244,10 +252,25 @@ async function main() {
   await call("Page.enable");
   await call("Performance.enable");
 
+  await call("Network.enable");
+  await call("Emulation.setDeviceMetricsOverride", { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  // Every body byte the page receives, as the server sent it (it does not compress).
+  let received = 0;
+  cdp.listeners.push((message) => {
+    if (message.method === "Network.dataReceived") received += message.params.dataLength;
+  });
   const loaded = Date.now();
   await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
   await until("the first picture", () => evaluate("!!(window.Module && Module.vemiFrames > 0)"));
-  console.log("first picture " + (Date.now() - loaded) + " ms after loading began");
+  const before = received;
+  console.log("first picture " + (Date.now() - loaded) + " ms after loading began, " + before + " bytes fetched");
+  if (before > 800000) fail(before + " bytes fetched before the first picture");
+  passed("FirstPictureComesAfterAtMost800KB");
+  const box = await evaluate(
+    "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return {w: r.width, h: r.height}; })()");
+  if (Math.abs(box.h - 800) > 1 || Math.abs(box.w / box.h - 4 / 3) > 0.01)
+    fail("at 1280 x 800 the picture is " + box.w + " x " + box.h);
+  passed("PictureFillsTheHeightAt4To3");
 
   const key = async (code) => {
     const k = KEYS[code];
@@ -336,11 +359,59 @@ async function main() {
 
   passed("OneProcessVisitShowsEachSnapshotOfTheDesktop");
 
+  // A press on an article, let go below the canvas: the reader must see the
+  // release, or it waits for it and takes no key.
+  const back = decodeIndexedPng(path.join(desktop.dir, "06-back.png"));
+  await call("Input.dispatchMouseEvent", { type: "mousePressed", button: "left", buttons: 1, clickCount: 1, ...pointer });
+  await until("the reader", async () => differing(await canvas(), back) > 20000);
+  let shown = null;
+  await until("the reader faded in", async () => {
+    const now = (await canvas()).rgba;
+    const still = shown !== null && now.equals(shown);
+    shown = now;
+    return still;
+  });
+  const outside = { x: (await canvasBox()).x - 30, y: pointer.y };  // beside the picture
+  await call("Input.dispatchMouseEvent", { type: "mouseMoved", buttons: 1, ...outside });
+  await call("Input.dispatchMouseEvent", { type: "mouseReleased", button: "left", buttons: 0, clickCount: 1, ...outside });
+  // Escape, again until the reader is gone: a reader that missed the release
+  // waits for it for ever and never takes the key.
+  let closed = false;
+  for (let attempt = 0; attempt < 6 && !closed; ++attempt) {
+    await key("Escape");
+    const end = Date.now() + 5000;
+    while (!(closed = differing(await canvas(), back) < 5000) && Date.now() < end) await sleep(150);
+  }
+  if (!closed) fail("the reader took no Escape after a release outside the canvas");
+  passed("ReleaseOutsideTheCanvasEndsTheClick");
+
+  // The browser's own keys: whether the page cancelled them is seen by a
+  // listener that runs after the page's.
+  await evaluate("window.cancelled = {}; window.addEventListener('keydown', (e) => {" +
+                 " window.cancelled[(e.ctrlKey ? 'Ctrl+' : '') + e.code] = e.defaultPrevented; })");
+  const chord = async (code, keyName, vk, modifiers) => {
+    const common = { code, key: keyName, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk, modifiers };
+    await call("Input.dispatchKeyEvent", { type: "rawKeyDown", ...common });
+    await call("Input.dispatchKeyEvent", { type: "keyUp", ...common });
+  };
+  const CTRL = 2;
+  await chord("KeyF", "f", 70, CTRL);
+  await chord("Equal", "=", 187, CTRL);
+  await chord("Digit0", "0", 48, CTRL);
+  await chord("Tab", "Tab", 9, 0);
+  await chord("PageDown", "PageDown", 34, 0);
+  await chord("PageUp", "PageUp", 33, 0);
+  const cancelled = await evaluate("window.cancelled");
+  const expected = { "Ctrl+KeyF": false, "Ctrl+Equal": false, "Ctrl+Digit0": false, Tab: false, PageDown: true, PageUp: true };
+  for (const [name, want] of Object.entries(expected))
+    if (cancelled[name] !== want) fail(name + (want ? " was not cancelled" : " was cancelled") + ": " + JSON.stringify(cancelled));
+  passed("BrowserKeysStayTheBrowsers");
+
   // What an idle page costs: the main thread's busy time over two seconds.
   const busy = async () => (await call("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-  const before = await busy();
-  await sleep(2000);
-  console.log("idle page: main thread busy " + (((await busy()) - before) / 2 * 100).toFixed(1) + " % of the time");
+  const idleFrom = await busy();
+  await sleep(30000);
+  console.log("idle menu: main thread busy " + (((await busy()) - idleFrom) / 30 * 100).toFixed(2) + " % of 30 s");
 
   // A second visit with /s: the dialogue again, now with the Soundblaster
   // and the first piece; the player's music must be playing in the page.
@@ -383,6 +454,84 @@ async function main() {
   if (!printed) fail("the print was never offered as a download");
   console.log("the print is offered as the download " + printed);
   passed("PrintIsOfferedAsATextDownload");
+
+  // A file that fails: the loading screen names it and offers a retry,
+  // which loads the page once the file comes.
+  await call("Fetch.enable", { patterns: [{ urlPattern: "*vemi.data*" }] });
+  const failing = (message) => {
+    if (message.method === "Fetch.requestPaused")
+      call("Fetch.failRequest", { requestId: message.params.requestId, errorReason: "ConnectionRefused" });
+  };
+  cdp.listeners.push(failing);
+  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
+  await until("the message about vemi.data", () => evaluate(
+    "/vemi\\.data/.test(document.getElementById('loading-text').textContent) &&" +
+    " [...document.querySelectorAll('#loading button')].some((b) => /Erneut/.test(b.textContent))"));
+  cdp.listeners.splice(cdp.listeners.indexOf(failing), 1);
+  await call("Fetch.disable");
+  await evaluate("[...document.querySelectorAll('#loading button')].find((b) => /Erneut/.test(b.textContent)).click()");
+  await until("the first picture after the retry", () => evaluate("!!(window.Module && Module.vemiFrames > 0)"));
+  passed("FailedFileGivesAMessageAndARetry");
+
+  // A phone: touch only, no settings kept. The on-screen keys answer the
+  // set-up (no sound, with the intro) and take the intro on; taps open the
+  // title, an article and the reader's exit button.
+  await evaluate("localStorage.clear()");
+  await call("Emulation.setDeviceMetricsOverride", { width: 375, height: 667, deviceScaleFactor: 2, mobile: true });
+  await call("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
+  const tapAt = async (x, y) => {
+    await call("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await sleep(80);
+    await call("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  const keyButton = (label) => evaluate(
+    "(() => { const b = [...document.querySelectorAll('#keys button')].find((b) => b.textContent === " +
+    JSON.stringify(label) + "); if (!b) return null; const r = b.getBoundingClientRect();" +
+    " return {x: r.left + r.width / 2, y: r.top + r.height / 2}; })()");
+  const tapKey = async (label) => {
+    const at = await until("the key " + label, () => keyButton(label));
+    const box = await canvasBox();
+    if (at.y >= box.y && at.y <= box.y + box.h && at.x >= box.x && at.x <= box.x + box.w)
+      fail("the key " + label + " lies on the picture");
+    await tapAt(at.x, at.y);
+  };
+  const mode = () => evaluate("Module._vemi_page_video_mode()");
+  await until("the dialogue's text for screen readers", () =>
+    evaluate("/Sounddevice/.test(document.getElementById('said').textContent)"));
+  await tapKey("5 kein Sound");
+  await tapKey("j (ja)");
+  await tapKey("Weiter");
+  await until("the intro", async () => (await mode()) !== 3);
+  // The intro's scenes wait for a key or their time; a tap on "Weiter" while
+  // it is offered ends the scene waiting, until the menu opens its mode.
+  await until("the menu after the intro", async () => {
+    if ((await mode()) === 0x101) return true;
+    const at = await keyButton("Weiter");
+    if (at) await tapAt(at.x, at.y);
+    return false;
+  }, 120000);
+  const tapPicture = async (px, py) => {
+    const box = await canvasBox();
+    await tapAt(box.x + (px + 0.5) * box.w / 640, box.y + (py + 0.5) * box.h / 480);
+  };
+  const title = decodeIndexedPng(path.join(desktop.dir, "02-title.png"));
+  await until("the title", async () => differing(await canvas(), title) === 0);
+  await tapPicture(320, 240);
+  await until("the contents", async () => differing(await canvas(), contents) < 5000);
+  await tapPicture(300, ARTICLE_ROW_Y + 16 - DISPLAY_START_Y);
+  await until("the article", async () => differing(await canvas(), contents) > 20000);
+  // The reader's exit button; the reader takes it once it is done with the
+  // tap that opened it, so the tap is given again until the contents come.
+  let returned = false;
+  for (let attempt = 0; attempt < 10 && !returned; ++attempt) {
+    await tapPicture(80, 443);
+    const end = Date.now() + 5000;
+    while (!(returned = differing(await canvas(), contents) < 5000) && Date.now() < end) await sleep(150);
+  }
+  if (!returned) fail("the reader's exit button never brought the contents back");
+  passed("TapsAloneReachAnArticleAndBack");
+
   for (const name of Object.keys(CASES)) if (!passedCases.has(name)) fail("the case " + name + " was never passed");
 
   const gone = new Promise((resolve) => browser.on("exit", resolve));
