@@ -12,6 +12,7 @@
 
 // clang-format off
 EM_JS(void, vemi_nap_js, (int ms), {
+    Module.vemiNaps = (Module.vemiNaps || 0) + 1;  // what a page at rest costs, for its tests
     Asyncify.handleSleep(function(wake_up) {
         var done = false;
         var finish = function() {

@@ -32,8 +32,8 @@ const CASES = {
   MusicPlaysWithTheDevicesStereoSeparation:
     "the second visit's Soundblaster music plays, at the Soundblaster's stereo separation",
   PrintIsOfferedAsATextDownload: "a print from the reader is offered as a text file to download",
-  FirstPictureComesAfterAtMost800KB: "the page fetches at most 800000 bytes before its first picture",
-  PictureFillsTheHeightAt4To3: "at 1280 x 800 the picture is 800 CSS px high and 4:3",
+  FirstPictureComesWithinItsByteBudget: "the page fetches at most 800000 bytes before its first picture",
+  PictureFillsTheHeightAtFourToThree: "at 1280 x 800 the picture is 800 CSS px high and 4:3",
   ReleaseOutsideTheCanvasEndsTheClick: "a button let go outside the canvas is let go in the PC: the reader takes Escape",
   BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
   FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
@@ -265,12 +265,12 @@ async function main() {
   const before = received;
   console.log("first picture " + (Date.now() - loaded) + " ms after loading began, " + before + " bytes fetched");
   if (before > 800000) fail(before + " bytes fetched before the first picture");
-  passed("FirstPictureComesAfterAtMost800KB");
+  passed("FirstPictureComesWithinItsByteBudget");
   const box = await evaluate(
     "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return {w: r.width, h: r.height}; })()");
   if (Math.abs(box.h - 800) > 1 || Math.abs(box.w / box.h - 4 / 3) > 0.01)
     fail("at 1280 x 800 the picture is " + box.w + " x " + box.h);
-  passed("PictureFillsTheHeightAt4To3");
+  passed("PictureFillsTheHeightAtFourToThree");
 
   const key = async (code) => {
     const k = KEYS[code];
@@ -409,9 +409,10 @@ async function main() {
 
   // What an idle page costs: the main thread's busy time over two seconds.
   const busy = async () => (await call("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-  const idleFrom = await busy();
+  const idleFrom = await busy(), napsFrom = await evaluate("Module.vemiNaps");
   await sleep(30000);
-  console.log("idle menu: main thread busy " + (((await busy()) - idleFrom) / 30 * 100).toFixed(2) + " % of 30 s");
+  console.log("idle menu: main thread busy " + (((await busy()) - idleFrom) / 30 * 100).toFixed(2) + " % of 30 s, " +
+              ((await evaluate("Module.vemiNaps")) - napsFrom) + " naps");
 
   // A second visit with /s: the dialogue again, now with the Soundblaster
   // and the first piece; the player's music must be playing in the page.
