@@ -15,6 +15,7 @@
 #include "pc/cp437.h"
 #include "pc/headless/visible_picture.h"
 #include "pc/host.h"
+#include "pc/screen_text.h"
 #include "pc/sdl/layout.h"
 #include "pc/sdl/text_input.h"
 #include "pc/web/keymap.h"
@@ -146,12 +147,21 @@ void pointer_at(double css_x, double css_y)
     host_mouse_move(g_pc, o.x + px, o.y + py);
 }
 
-// The screen's text, as UTF-8 lines without their trailing blanks, while the
-// text mode shows it; empty in a graphics mode.
+// The screen's text as UTF-8 lines without their trailing blanks: the text
+// screen in the text mode, else the lines the library drew in the part of
+// video memory that is shown.
 const char* screen_text()
 {
     g_text.clear();
-    if (g_pc == nullptr || g_pc->video_mode.load() != TEXT_MODE) return g_text.c_str();
+    if (g_pc == nullptr) return g_text.c_str();
+    if (g_pc->video_mode.load() != TEXT_MODE) {
+        if (!g_shown_any) return g_text.c_str();
+        char cp437[PC_SCREEN_TEXT_LINES * (PC_SCREEN_TEXT_COLUMNS + 1) + 1];
+        const std::size_t length = visible_screen_text(*g_pc, g_frame.height, cp437, sizeof cp437);
+        std::vector<char> utf8(length * 3 + 1);
+        g_text.assign(utf8.data(), cp437_to_utf8(cp437, length, utf8.data(), utf8.size()));
+        return g_text.c_str();
+    }
     for (int row = 0; row < PC_TEXT_ROWS; ++row) {
         char cells[PC_TEXT_COLUMNS];
         int length = 0;

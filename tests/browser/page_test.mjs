@@ -37,6 +37,7 @@ const CASES = {
   ReleaseOutsideTheCanvasEndsTheClick: "a button let go outside the canvas is let go in the PC: the reader takes Escape",
   BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
   FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
+  PageLinesReachTheAccessibilityTree: "after a page turn in the reader the accessibility tree holds the new page's lines as text",
   TapsAloneReachAnArticleAndBack: "on a 375 x 667 touch screen with empty storage, taps alone answer the set-up, go through the intro, open an article and come back",
 };
 const passedCases = new Set();
@@ -220,6 +221,7 @@ class DevTools {
 const KEYS = {
   Space: { key: " ", text: " ", vk: 32 },
   PageDown: { key: "PageDown", vk: 34 },
+  PageUp: { key: "PageUp", vk: 33 },
   Escape: { key: "Escape", vk: 27 },
   Digit1: { key: "1", text: "1", vk: 49 },
   Digit5: { key: "5", text: "5", vk: 53 },
@@ -382,7 +384,7 @@ async function main() {
     const end = Date.now() + 5000;
     while (!(closed = differing(await canvas(), back) < 5000) && Date.now() < end) await sleep(150);
   }
-  if (!closed) fail("the reader took no Escape after a release outside the canvas");
+  if (!closed) fail("the reader took no Escape after a release outside the canvas: " + differing(await canvas(), back) + " " + JSON.stringify(await evaluate("document.getElementById('said').textContent.slice(0, 300)")));
   passed("ReleaseOutsideTheCanvasEndsTheClick");
 
   // The browser's own keys: whether the page cancelled them is seen by a
@@ -439,6 +441,31 @@ async function main() {
   await click();
   // The reader's screen: its button bar alone covers some 30000 pixels.
   await until("the first article", async () => differing(await canvas(), contents) > 20000);
+  // The page's lines for screen readers: after a page turn, the
+  // accessibility tree holds the lines of the new page, each of them a line
+  // of the issue's text (compared without mark-up and without the
+  // characters outside ASCII, which the file holds in code page 437).
+  const axLines = async () => {
+    await call("Accessibility.enable");
+    const { nodes } = await call("Accessibility.getFullAXTree");
+    const live = nodes.find((n) => (n.properties || []).some((p) => p.name === "live" && p.value.value === "polite"));
+    if (!live) fail("the accessibility tree has no live region");
+    return nodes.filter((n) => (live.childIds || []).includes(n.nodeId) && n.name)
+      .flatMap((n) => String(n.name.value).split("\n"));
+  };
+  await until("the reader's first page for screen readers", async () => (await axLines()).length >= 20);
+  const firstPage = (await axLines()).join("\n");
+  await key("PageDown");
+  await until("the next page for screen readers", async () => (await axLines()).join("\n") !== firstPage);
+  const ascii = (text) => text.replace(/[^\x0a\x20-\x7e]/g, "");
+  const issueText = ascii(fs.readFileSync(path.join(magazineDir, "vemi8txt.dat"), "latin1").replace(/\^[0-9]|\xF8[0-9]/g, ""));
+  const plain = (await axLines()).map((l) => ascii(l).trim()).filter((l) => l.length >= 10);
+  if (plain.length < 5) fail("the accessibility tree holds " + plain.length + " lines of the page");
+  for (const line of plain) if (!issueText.includes(line)) fail("the accessibility tree holds \"" + line + "\", no line of the issue");
+  passed("PageLinesReachTheAccessibilityTree");
+  await key("PageUp");
+  await until("the first page again", async () => differing(await canvas(), contents) > 20000 &&
+                                                   (await axLines()).join("\n") === firstPage);
   const article = await canvas();
   await mouseTo(230, 443, 640, 480);  // "Drucken" on the reader's button bar
   await until("the pointer on Drucken", async () => !(await canvas()).rgba.equals(article.rgba));
