@@ -13,7 +13,7 @@
 #include "desktop/installed_files.h"
 #include "desktop/user_magazine.h"
 #include "pc/pc.h"
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 namespace {
 

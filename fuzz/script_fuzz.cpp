@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "pc/headless/script.h"
+#include "hosts/shared/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 
 #include "pc/internal.h"
 #ifdef __EMSCRIPTEN__
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 #endif
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "pc/pc.h"
 #ifdef __EMSCRIPTEN__
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 #endif
 
 std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes)

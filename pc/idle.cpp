@@ -13,7 +13,7 @@
 // the PC since its last nap waits for nothing but input, and its input nap
 // lasts a second, so that an idle page wakes once a second, not fifty times.
 #ifdef __EMSCRIPTEN__
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 #else
 #include <linux/futex.h>
 #include <sys/syscall.h>

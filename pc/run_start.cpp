@@ -11,7 +11,7 @@
 
 #include "pc/host.h"
 #include "pc/internal.h"
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 #ifndef __EMSCRIPTEN__
 PcState* attach_inherited_state(int* fd);

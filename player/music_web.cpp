@@ -1,6 +1,6 @@
 // The player's music in the page: the module file goes to the page's player,
 // libopenmpt built for the web (the npm package chiptune3, see
-// pc/web/README.md), which renders it in an AudioWorklet through Web Audio.
+// hosts/web/README.md), which renders it in an AudioWorklet through Web Audio.
 // The device's stereo separation is kept; its rate and resolution are the
 // browser's. A page without that player (the package not installed when the
 // page was built) runs without music, after the same notice as a machine

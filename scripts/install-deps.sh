@@ -18,7 +18,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${packages[@]}"
-# npm for the page's music player (pc/web/package-lock.json); a Node.js that
+# npm for the page's music player (hosts/web/package-lock.json); a Node.js that
 # brings its own npm needs no package for it.
 if ! command -v npm >/dev/null 2>&1; then
   $sudo apt-get install -y --no-install-recommends npm

@@ -8,8 +8,8 @@ if [ ! -f build/magazine/vemi8txt.dat ]; then
   cmake --preset default
   cmake --build --preset default -j "$(nproc)"
 fi
-# The page's music player from the npm registry, as pc/web/package-lock.json pins it.
-npm ci --prefix pc/web --no-audit --no-fund
+# The page's music player from the npm registry, as hosts/web/package-lock.json pins it.
+npm ci --prefix hosts/web --no-audit --no-fund
 cmake --preset web
 cmake --build --preset web -j "$(nproc)"
 node tests/browser/page_test.mjs build/magazine build-web/page

@@ -18,7 +18,7 @@
 #include "pc/internal.h"
 #include "pc/single/single_internal.h"
 #ifdef __EMSCRIPTEN__
-#include "pc/web/web.h"
+#include "hosts/web/web.h"
 #endif
 
 #ifdef __EMSCRIPTEN__

@@ -25,7 +25,7 @@
 
 #include "desktop/sha256.h"
 #include "pc/rom_font.h"
-#include "pc/sdl/run_end.h"
+#include "hosts/sdl/run_end.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"

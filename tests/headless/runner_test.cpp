@@ -1,4 +1,4 @@
-#include "pc/headless/runner.h"
+#include "hosts/shared/runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/headless/script.h"
+#include "hosts/shared/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "pc/headless/visible_picture.h"
+#include "hosts/shared/visible_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "pc/headless/png_file.h"
+#include "hosts/shared/png_file.h"
 #include "pc/rom_font.h"
 #include "pc/testing.h"
 #include "tests/support/png_reader.h"

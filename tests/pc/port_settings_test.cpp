@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "pc/port_settings.h"
+#include "settings/port_settings.h"
 
 namespace fs = std::filesystem;
 

@@ -11,10 +11,10 @@
 #include <iterator>
 #include <string>
 
-#include "pc/print/destination.h"
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/text_pages.h"
+#include "print/destination.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/text_pages.h"
 
 namespace fs = std::filesystem;
 

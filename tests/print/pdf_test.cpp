@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/print/page.h"
-#include "pc/print/paper.h"
-#include "pc/print/pdf_pages.h"
+#include "print/page.h"
+#include "print/paper.h"
+#include "print/pdf_pages.h"
 #include "print_check.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "pc/sdl/input.h"
-#include "pc/sdl/layout.h"
+#include "hosts/sdl/input.h"
+#include "hosts/shared/layout.h"
 #include "pc/testing.h"
 
 namespace {

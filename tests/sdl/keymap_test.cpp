@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL_keyboard.h>
-#include "pc/headless/script.h"
+#include "hosts/shared/script.h"
 
-#include "pc/sdl/keymap.h"
+#include "hosts/sdl/keymap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "pc/sdl/layout.h"
+#include "hosts/shared/layout.h"
 
 namespace {
 

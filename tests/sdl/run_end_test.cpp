@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <csignal>
 
-#include "pc/sdl/run_end.h"
+#include "hosts/sdl/run_end.h"
 #include "pc/testing.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "pc/sdl/damage.h"
-#include "pc/sdl/scaler.h"
+#include "hosts/sdl/damage.h"
+#include "hosts/sdl/scaler.h"
 
 namespace {
 

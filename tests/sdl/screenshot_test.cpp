@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "pc/pc.h"
-#include "pc/sdl/screenshot.h"
+#include "hosts/shared/screenshot.h"
 #include "pc/testing.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"

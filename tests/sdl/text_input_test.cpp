@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pc/cp437.h"
-#include "pc/sdl/text_input.h"
+#include "hosts/shared/text_input.h"
 
 namespace {
 

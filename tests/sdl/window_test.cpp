@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "pc/sdl/run_end.h"
+#include "hosts/sdl/run_end.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"

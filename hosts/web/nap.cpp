@@ -1,0 +1,48 @@
+// Waiting in the browser: the programs poll as they did on DOS, and every
+// nap of the PC (an input poll that found nothing, a wait for the retrace, a
+// delay) gives the event loop back to the browser through Asyncify, so the
+// page stays alive and an idle page costs next to nothing: it wakes for
+// input, for the retrace or the deadline the program waits for, and for a
+// frame only when there is a new picture. A key or a mouse
+// event from the page ends the nap at once, so it reaches the program within
+// the same turn of the event loop.
+#include <emscripten.h>
+
+#include "hosts/web/web.h"
+
+// clang-format off
+EM_JS(void, vemi_nap_js, (int ms), {
+    Module.vemiNaps = (Module.vemiNaps || 0) + 1;  // what a page at rest costs, for its tests
+    Asyncify.handleSleep(function(wake_up) {
+        var done = false;
+        var finish = function() {
+            if (done) return;
+            done = true;
+            Module.vemiWake = null;
+            clearTimeout(timer);
+            wake_up();
+        };
+        var timer = setTimeout(finish, ms);
+        Module.vemiWake = finish;
+    });
+});
+
+EM_JS(void, vemi_wake_js, (void), {
+    // Not from inside this call: the program resumes once the page's event
+    // handler has returned.
+    if (Module.vemiWake) Promise.resolve().then(Module.vemiWake);
+});
+// clang-format on
+
+void web_nap(uint32_t ms)
+{
+    // A program publishes its picture before it waits, and it waits here.
+    web_picture_published();
+    web_print_pause_check();
+    vemi_nap_js(static_cast<int>(ms));
+}
+
+void web_wake()
+{
+    vemi_wake_js();
+}
