@@ -100,21 +100,42 @@ std::string article_title(const IssueContent& content, int article)
 
 }  // namespace
 
+namespace {
+
+// The frames and shades of code page 437 (B0h-DFh): decoration, which a
+// screen reader would read out as a string of "box drawings".
+bool is_decoration(int byte)
+{
+    return byte >= 0xB0 && byte <= 0xDF;
+}
+
+}  // namespace
+
 std::string marked_line_html(const std::string& line, uint8_t start_colour, const char* prefix)
 {
     std::string out;
     MarkupWalk walk = start_markup_walk(line.c_str(), start_colour);
     int open_colour = -1;
+    bool in_decoration = false;
     for (int k = 0; k < LINE_CELLS; ++k) {
         const int b = next_shown_byte(walk);
         if (b < 0) break;
+        if (walk.colour != open_colour || (in_decoration && !is_decoration(b))) {
+            if (in_decoration) out += "</span>";
+            in_decoration = false;
+        }
         if (walk.colour != open_colour) {
             if (open_colour >= 0) out += "</span>";
             out += "<span class=\"" + std::string(prefix) + std::to_string(walk.colour) + "\">";
             open_colour = walk.colour;
         }
+        if (is_decoration(b) && !in_decoration) {
+            out += "<span aria-hidden=\"true\">";
+            in_decoration = true;
+        }
         append_char_html(out, static_cast<uint8_t>(b));
     }
+    if (in_decoration) out += "</span>";
     if (open_colour >= 0) out += "</span>";
     return out;
 }
@@ -201,6 +222,22 @@ std::string article_page(const IssueContent& content, int article)
         out += marked_line_html(lines[i], READER_START_COLOUR, "r");
     }
     out += "</pre>\n</main>\n";
+    // The chosen scheme goes with the reader to the next page; without the
+    // script each page starts as loaded.
+    out +=
+        "<script>\n"
+        "(function () {\n"
+        "  var kept = null;\n"
+        "  try { kept = localStorage.getItem(\"vemi-schema\"); } catch (e) {}\n"
+        "  var chosen = kept && document.getElementById(kept);\n"
+        "  if (chosen && chosen.name === \"schema\") chosen.checked = true;\n"
+        "  document.querySelectorAll(\"input[name=schema]\").forEach(function (input) {\n"
+        "    input.addEventListener(\"change\", function () {\n"
+        "      try { localStorage.setItem(\"vemi-schema\", input.id); } catch (e) {}\n"
+        "    });\n"
+        "  });\n"
+        "})();\n"
+        "</script>\n";
     return out + PAGE_END;
 }
 
@@ -227,7 +264,9 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file)
       ".line { display: block; height: 16px; white-space: pre; overflow: hidden; }\n"
       ".contents h2 { font: inherit; margin: 0; }\n"
       ".contents a { text-decoration: none; display: block; }\n"
-      ".contents a:hover, .contents a:focus { outline: 1px dotted #fff; }\n"
+      ".contents a:hover { outline: 1px dotted #fff; outline-offset: -1px; }\n"
+      "/* Inside the row, which clips what lies outside it. */\n"
+      "a:focus-visible, input:focus-visible + label { outline: 2px solid #ff0; outline-offset: -2px; }\n"
       ".title-picture { display: block; }\n"
       ".bar { color: #ddd; width: 640px; padding: 4px 0; }\n"
       ".bar a { color: #fff; margin-right: 1em; }\n"
@@ -238,6 +277,13 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file)
       "main h1 { font: inherit; color: #fff; margin: 0 0 8px; }\n"
       ".page { font: inherit; margin: 0; width: 640px; white-space: pre; background: var(--c0); }\n"
       ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }\n"
+      "/* A narrow screen: the lines wrap, the picture shrinks, nothing is cut. */\n"
+      "@media (max-width: 655px) {\n"
+      "  .contents, .bar, .page { width: auto; }\n"
+      "  .line { height: auto; white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+      "  .page { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+      "  .title-picture { width: 100%; height: auto; }\n"
+      "}\n"
       "@media print {\n"
       "  html, body, .page, .contents { background: #fff !important; color: #000; }\n"
       "  .page span, .contents span { color: #000 !important; }\n"

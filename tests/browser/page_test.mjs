@@ -38,6 +38,7 @@ const CASES = {
   BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
   FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
   PageLinesReachTheAccessibilityTree: "after a page turn in the reader the accessibility tree holds the new page's lines as text",
+  ExportBesideThePageIsLinkedAndAccessible: "the issue's web pages beside the page are linked from it; Tab shows a focus mark inside the row, headings read no frame characters, nothing is cut at 320 px, and the chosen scheme goes on to the next article",
   TapsAloneReachAnArticleAndBack: "on a 375 x 667 touch screen with empty storage, taps alone answer the set-up, go through the intro, open an article and come back",
 };
 const passedCases = new Set();
@@ -559,6 +560,40 @@ async function main() {
   }
   if (!returned) fail("the reader's exit button never brought the contents back");
   passed("TapsAloneReachAnArticleAndBack");
+
+  // The issue's web pages, served beside the page (web/).
+  await until("the link to the web pages", () => evaluate("!document.getElementById('export').hidden"));
+  await call("Emulation.setTouchEmulationEnabled", { enabled: false });
+  await call("Emulation.setDeviceMetricsOverride", { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  const web = "http://127.0.0.1:" + port + "/web/";
+  const open = async (page) => {
+    await call("Page.navigate", { url: web + page });
+    await until(page, () => evaluate("document.readyState === 'complete' && !!document.querySelector('main')"));
+  };
+  await open("index.html");
+  await chord("Tab", "Tab", 9, 0);
+  const mark = await evaluate("(() => { const a = document.activeElement, st = getComputedStyle(a);" +
+    " return {tag: a.tagName, style: st.outlineStyle, width: parseFloat(st.outlineWidth), offset: parseFloat(st.outlineOffset)}; })()");
+  if (mark.tag !== "A" || mark.style === "none" || !(mark.width >= 2) || !(mark.offset <= -mark.width))
+    fail("Tab on the contents gives no focus mark inside the row: " + JSON.stringify(mark));
+  await call("Accessibility.enable");
+  const headings = (await call("Accessibility.getFullAXTree")).nodes
+    .filter((n) => n.role && n.role.value === "heading").map((n) => (n.name ? String(n.name.value) : ""));
+  if (headings.length < 2 || headings.some((h) => /[\u2500-\u259f]/.test(h) || h.trim() === ""))
+    fail("the contents' headings read as " + JSON.stringify(headings));
+  const firstArticle = await evaluate("document.querySelector('.contents a').getAttribute('href')");
+  await call("Emulation.setDeviceMetricsOverride", { width: 320, height: 640, deviceScaleFactor: 1, mobile: true });
+  for (const page of ["index.html", firstArticle]) {
+    await open(page);
+    const wide = await evaluate("document.documentElement.scrollWidth");
+    if (wide > 320) fail(page + " is " + wide + " px wide at 320 px");
+  }
+  await evaluate("document.querySelector('label[for=schema-gruen]').click()");
+  await evaluate("document.querySelector('a[rel=next]').click()");
+  await until("the next article with the green scheme", () => evaluate(
+    "location.pathname.endsWith('.html') && !location.pathname.endsWith('/" + firstArticle + "') &&" +
+    " document.readyState === 'complete' && !!document.getElementById('schema-gruen') && document.getElementById('schema-gruen').checked"));
+  passed("ExportBesideThePageIsLinkedAndAccessible");
 
   for (const name of Object.keys(CASES)) if (!passedCases.has(name)) fail("the case " + name + " was never passed");
 
