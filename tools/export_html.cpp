@@ -62,8 +62,8 @@ bool title_picture(const std::vector<uint8_t>& container, IndexedImage& image, s
     return true;
 }
 
-bool write_site(const fs::path& dir, const IssueContent& content, const std::vector<uint8_t>& container,
-                const std::vector<uint8_t>& font, std::string& problem)
+bool write_site(const fs::path& dir, const IssueContent& content, const std::string& issue_name,
+                const std::vector<uint8_t>& container, const std::vector<uint8_t>& font, std::string& problem)
 {
     IndexedImage title;
     if (!title_picture(container, title, problem)) return false;
@@ -81,7 +81,7 @@ bool write_site(const fs::path& dir, const IssueContent& content, const std::vec
         if (!write_file(dir / (std::string(scheme.id) + ".css"), scheme_stylesheet(scheme), problem)) return false;
     if (!write_file(dir / "kontrast.css", contrast_stylesheet(), problem)) return false;
 
-    if (!write_file(dir / "index.html", index_page(content), problem)) return false;
+    if (!write_file(dir / "index.html", index_page(content, issue_name), problem)) return false;
     for (std::size_t a = 0; a < content.articles.size(); ++a) {
         const std::string page = article_page(content, static_cast<int>(a));
         if (!write_file(dir / article_page_name(content.articles[a].name), page, problem)) return false;
@@ -111,7 +111,8 @@ bool make_scratch(const fs::path& out, const char* what, fs::path& scratch, std:
 
 }  // namespace
 
-bool export_html(const std::string& issue_dir, const std::string& out_dir, Findings& findings, std::string& problem)
+bool export_html(const std::string& issue_dir, const std::string& out_dir, const std::string& issue_name,
+                 Findings& findings, std::string& problem)
 {
     const IssueFiles files = issue_files_in(issue_dir);
     check_issue(files, findings);
@@ -136,7 +137,7 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, Findi
     fs::path scratch;
     if (!make_scratch(target, "new", scratch, problem)) return false;
     std::error_code ec;
-    if (!write_site(scratch, content, container, font, problem)) {
+    if (!write_site(scratch, content, issue_name, container, font, problem)) {
         fs::remove_all(scratch, ec);
         return false;
     }

@@ -13,6 +13,9 @@ namespace tools {
 // say why. The site is written into a new folder beside OUT_DIR and then
 // takes OUT_DIR's place, so a reader never sees half a site. An existing
 // OUT_DIR is replaced only when it is empty or an earlier export.
-bool export_html(const std::string& issue_dir, const std::string& out_dir, Findings& findings, std::string& problem);
+// `issue_name` (UTF-8, may be empty) names the issue in the page titles and
+// the title picture's text.
+bool export_html(const std::string& issue_dir, const std::string& out_dir, const std::string& issue_name,
+                 Findings& findings, std::string& problem);
 
 }  // namespace tools

@@ -166,12 +166,14 @@ std::string article_page_name(const std::string& article_name)
     return name + ".html";
 }
 
-std::string index_page(const IssueContent& content)
+std::string index_page(const IssueContent& content, const std::string& issue_name)
 {
-    std::string out = page_start(std::string("Inhalt - ") + SYSTEM_NAME, {"vemi.css", "menu.css"}, "menu");
+    const std::string name = issue_name.empty() ? std::string(SYSTEM_NAME) : issue_name;
+    std::string out = page_start("Inhalt - " + name, {"vemi.css", "menu.css"}, "menu");
     out +=
         "<header><img class=\"title-picture\" src=\"titel.png\" width=\"640\" height=\"480\" "
-        "alt=\"Titelbild der Ausgabe\"></header>\n";
+        "alt=\"" + escaped(issue_name.empty() ? std::string("Titelbild der Ausgabe") : "Titelbild: " + issue_name)
+        + "\"></header>\n";
     out += "<main>\n<h1 class=\"hidden\">Inhalt</h1>\n<ul class=\"contents\">\n";
     for (const auto& entry : content.entries) {
         const std::string cells = marked_line_html(entry.title, MENU_START_COLOUR, "m");
@@ -278,7 +280,7 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file)
       ".page { font: inherit; margin: 0; width: 640px; white-space: pre; background: var(--c0); }\n"
       ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }\n"
       "/* A narrow screen: the lines wrap, the picture shrinks, nothing is cut. */\n"
-      "@media (max-width: 655px) {\n"
+      "@media (max-width: 639.98px) {\n"
       "  .contents, .bar, .page { width: auto; }\n"
       "  .line { height: auto; white-space: pre-wrap; overflow-wrap: anywhere; }\n"
       "  .page { white-space: pre-wrap; overflow-wrap: anywhere; }\n"

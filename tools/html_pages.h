@@ -25,7 +25,9 @@ std::string stripped_line_utf8(const std::string& line);
 // every other byte written as _XX, so no name can reach outside the folder.
 std::string article_page_name(const std::string& article_name);
 
-std::string index_page(const IssueContent& content);
+// The contents page; `issue_name` (UTF-8, may be empty) names the issue in
+// its title and in the title picture's text.
+std::string index_page(const IssueContent& content, const std::string& issue_name = "");
 std::string article_page(const IssueContent& content, int article);
 
 // vemi.css: the font (as a data URL), the layout and the print form.

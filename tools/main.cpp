@@ -17,7 +17,7 @@ constexpr const char* usage_text =
     "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
     "       vemi-issue check DIR | TEXTFILE PICTUREFILE FONTFILE\n"
     "       vemi-issue draw-pictures --out DIR [--font PSF]\n"
-    "       vemi-issue export-html ISSUE_DIR OUT_DIR\n"
+    "       vemi-issue export-html [--name NAME] ISSUE_DIR OUT_DIR\n"
     "\n"
     "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
     "               directory from the sources: contents.txt, articles/NAME.txt,\n"
@@ -32,7 +32,9 @@ constexpr const char* usage_text =
     "               the first --font, default %s)\n"
     "export-html    writes the issue as a static web site into OUT_DIR: the\n"
     "               contents page (index.html) and a page per article, in the\n"
-    "               issue's colours and font; an issue with errors is refused\n"
+    "               issue's colours and font; an issue with errors is refused;\n"
+    "               --name gives the issue's name to the titles and the title\n"
+    "               picture's text\n"
     "Exit status 2 for a wrong command line.\n";
 
 int usage(std::FILE* to, int status)
@@ -49,7 +51,7 @@ void print_findings(const tools::Findings& findings)
 }
 
 struct Options {
-    std::string source, out;
+    std::string source, out, name;
     std::vector<std::string> fonts;  // as given; none: the defaults
     std::vector<std::string> rest;
 };
@@ -58,7 +60,7 @@ bool parse(int argc, char** argv, Options& o)
 {
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
-        std::string* target = a == "--source" ? &o.source : a == "--out" ? &o.out : nullptr;
+        std::string* target = a == "--source" ? &o.source : a == "--out" ? &o.out : a == "--name" ? &o.name : nullptr;
         if (target || a == "--font") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "vemi-issue: %s needs a value\n", a.c_str());
@@ -132,7 +134,7 @@ int run_export(const Options& o)
     if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty()) return usage(stderr, 2);
     tools::Findings findings;
     std::string problem;
-    const bool exported = tools::export_html(o.rest[0], o.rest[1], findings, problem);
+    const bool exported = tools::export_html(o.rest[0], o.rest[1], o.name, findings, problem);
     print_findings(findings);
     if (!exported) {
         std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());

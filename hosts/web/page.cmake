@@ -76,7 +76,7 @@ function(vemi_web_page target)
   set(export ${VEMI_PAGE_DIR}/web)
   add_custom_command(
     OUTPUT ${export}/index.html ${VEMI_PAGE_DIR}/favicon.png
-    COMMAND ${VEMI_WEB_ISSUE_TOOL} export-html ${VEMI_WEB_ISSUE_DIR} ${export}
+    COMMAND ${VEMI_WEB_ISSUE_TOOL} export-html --name "${VEMI_WEB_ISSUE_NAME}" ${VEMI_WEB_ISSUE_DIR} ${export}
     COMMAND ${VEMI_WEB_ICON_TOOL} ${export}/titel.png ${CMAKE_BINARY_DIR}/page-icon 32
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/page-icon/32x32/de.vemi.MagSystem.png
             ${VEMI_PAGE_DIR}/favicon.png
