@@ -32,7 +32,7 @@ const CASES = {
   MusicPlaysWithTheDevicesStereoSeparation:
     "the second visit's Soundblaster music plays, at the Soundblaster's stereo separation",
   PrintIsOfferedAsATextDownload: "a print from the reader is offered as a text file to download",
-  FirstPictureComesWithinItsByteBudget: "the page fetches at most 800000 bytes before its first picture",
+  FirstPictureComesWithinItsByteBudget: "the page fetches at most 800000 bytes before its first picture, and its title, loading screen and icon are the issue's",
   PictureFillsTheHeightAtFourToThree: "at 1280 x 800 the picture is 800 CSS px high and 4:3",
   ReleaseOutsideTheCanvasEndsTheClick: "a button let go outside the canvas is let go in the PC: the reader takes Escape",
   BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
@@ -246,7 +246,7 @@ async function main() {
   const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: page.targetId, flatten: true });
   const call = (method, params) => cdp.send(method, params, sessionId);
   const evaluate = async (expression) => {
-    const { result, exceptionDetails } = await call("Runtime.evaluate", { expression, returnByValue: true });
+    const { result, exceptionDetails } = await call("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails) fail("in the page: " + JSON.stringify(exceptionDetails));
     return result.value;
   };
@@ -268,6 +268,11 @@ async function main() {
   const before = received;
   console.log("first picture " + (Date.now() - loaded) + " ms after loading began, " + before + " bytes fetched");
   if (before > 800000) fail(before + " bytes fetched before the first picture");
+  const named = await evaluate("({title: document.title, loading: document.querySelector('#loading h1').textContent," +
+    " icon: document.querySelector('link[rel=icon]').href})");
+  if (!named.title || named.title !== named.loading) fail("the page's title and loading screen say " + JSON.stringify(named));
+  if (!(await evaluate("fetch(" + JSON.stringify(named.icon) + ").then((r) => r.ok && r.headers.get('content-type') === 'image/png')")))
+    fail("the page's icon " + named.icon + " is not there");
   passed("FirstPictureComesWithinItsByteBudget");
   const box = await evaluate(
     "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return {w: r.width, h: r.height}; })()");
@@ -417,9 +422,11 @@ async function main() {
   console.log("idle menu: main thread busy " + (((await busy()) - idleFrom) / 30 * 100).toFixed(2) + " % of 30 s, " +
               ((await evaluate("Module.vemiNaps")) - napsFrom) + " naps");
 
-  // A second visit with /s: the dialogue again, now with the Soundblaster
-  // and the first piece; the player's music must be playing in the page.
-  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html?s" });
+  // A second visit through "Einstellungen" (/s): the dialogue again, now
+  // with the Soundblaster and the first piece; the player's music must be
+  // playing in the page.
+  await evaluate("document.getElementById('settings').click()");
+  await until("the address with ?s", () => evaluate("location.search === '?s'"));
   await until("the dialogue of the second visit", () =>
     evaluate("!!(window.Module && Module.vemiFrames > 0 && Module.vemiPicture.height === 400)"));
   for (const code of ["Digit1", "Digit1", "KeyN", "Space"]) await key(code);
