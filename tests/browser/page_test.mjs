@@ -35,6 +35,7 @@ const CASES = {
   FirstPictureComesWithinItsByteBudget: "the page fetches at most 800000 bytes before its first picture, and its title, loading screen and icon are the issue's",
   PictureFillsTheHeightAtFourToThree: "at 1280 x 800 the picture is 800 CSS px high and 4:3",
   ReleaseOutsideTheCanvasEndsTheClick: "a button let go outside the canvas is let go in the PC: the reader takes Escape",
+  HeldKeysAreLetGoOnBlur: "a key held when the page loses focus is let go in the PC: the menu turns the page it turns at the key's release",
   BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
   FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
   PageLinesReachTheAccessibilityTree: "after a page turn in the reader the accessibility tree holds the new page's lines as text",
@@ -414,6 +415,31 @@ async function main() {
   for (const [name, want] of Object.entries(expected))
     if (cancelled[name] !== want) fail(name + (want ? " was not cancelled" : " was cancelled") + ": " + JSON.stringify(cancelled));
   passed("BrowserKeysStayTheBrowsers");
+
+  // A page key held, then the page loses focus: the menu turns the page
+  // when the key is let go, and only the blur can let it go.
+  const firstContents = decodeIndexedPng(path.join(desktop.dir, "03-contents.png"));
+  // What the menu shows once it has done with the keys before.
+  const settled = async (what) => {
+    let last = null;
+    return until(what, async () => {
+      const now = await canvas();
+      const still = last !== null && now.rgba.equals(last.rgba);
+      last = now;
+      return still ? now : null;
+    });
+  };
+  const beforeHeld = await settled("the menu at rest");
+  const onFirstPage = differing(beforeHeld, firstContents) < 5000;
+  const pageKey = onFirstPage ? { code: "PageDown", key: "PageDown", windowsVirtualKeyCode: 34, nativeVirtualKeyCode: 34 }
+                              : { code: "PageUp", key: "PageUp", windowsVirtualKeyCode: 33, nativeVirtualKeyCode: 33 };
+  await call("Input.dispatchKeyEvent", { type: "rawKeyDown", ...pageKey });
+  const held = (await settled("the menu with " + pageKey.code + " held")).rgba;
+  if (!held.equals(beforeHeld.rgba)) fail("the menu acted on " + pageKey.code + " before its release");
+  await evaluate("window.dispatchEvent(new Event('blur'))");
+  await until("the other page after the blur", async () => (differing(await canvas(), firstContents) < 5000) !== onFirstPage);
+  await call("Input.dispatchKeyEvent", { type: "keyUp", ...pageKey });
+  passed("HeldKeysAreLetGoOnBlur");
 
   // What an idle page costs: the main thread's busy time over two seconds.
   const busy = async () => (await call("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
