@@ -54,6 +54,7 @@ void draw_chars(const uint8_t* codes, const uint8_t* colours, int count, int16_t
     if (count <= 0) return;
     if (count > TEXT_LINE_MAX_CHARS) count = TEXT_LINE_MAX_CHARS;
     const uint32_t width = 8u * static_cast<uint32_t>(count);
+    pc_text_drawn(x, y, codes, count, count);
     uint8_t band[16 * 8 * TEXT_LINE_MAX_CHARS];
     get_rows(x, y, band, width, 16);
     merge_glyph_rows(band, width, codes, colours, count, KEEP_BACKGROUND);
@@ -72,6 +73,7 @@ void draw_chars_on(const uint8_t* codes, const uint8_t* colours, int count, int1
     // Characters beyond the band's right edge are cut off there.
     if (8u * static_cast<uint32_t>(count) > width) count = static_cast<int>(width / 8);
     const uint32_t text_width = 8u * static_cast<uint32_t>(count);
+    pc_text_drawn(x, y, codes, count, static_cast<int>(width / 8));
     const auto compose = [&](uint8_t* rows) {
         merge_glyph_rows(rows, width, codes, colours, count, background);
         if (text_width < width) {

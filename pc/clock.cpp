@@ -59,6 +59,7 @@ void sleep_us(uint32_t us)
 uint32_t pc_ticks_since_midnight()
 {
     PcState& pc = pc_running();
+    note_clock_watched();
     if (clock_is_virtual(pc)) return ticks_in_us(clock_now_us(pc));
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -73,6 +74,7 @@ uint32_t pc_ticks_since_midnight()
 
 uint64_t pc_clock_ms()
 {
+    note_clock_watched();
     return clock_now_us(pc_running()) / 1000u;
 }
 

@@ -9,7 +9,9 @@
 // most, for a program may also be watching a clock it does not tell the PC
 // about. Not with the virtual clock, where nobody sleeps. In the page every
 // such wait is the browser's turn instead (web/nap.cpp), which the page's
-// input ends at once.
+// input ends at once; there a program that has not looked at any clock of
+// the PC since its last nap waits for nothing but input, and its input nap
+// lasts a second, so that an idle page wakes once a second, not fifty times.
 #ifdef __EMSCRIPTEN__
 #include "hosts/web/web.h"
 #else
@@ -29,6 +31,7 @@ constexpr int EMPTY_POLLS_BEFORE_NAP = 4;
 #ifdef __EMSCRIPTEN__
 // The page's turn costs a round of its event loop: an idle page naps longer.
 constexpr uint32_t NAP_US = 20'000;
+constexpr uint32_t UNWATCHED_NAP_US = 1'000'000;
 #else
 constexpr uint32_t NAP_US = 5'000;
 #endif
@@ -36,6 +39,7 @@ constexpr uint64_t RETRACE_PERIOD_US = 1'000'000 / 70;
 
 uint32_t g_seen_generation = 0;
 int g_empty_polls = 0;
+bool g_clock_watched = false;
 
 #ifndef __EMSCRIPTEN__
 // The counter's address as the futex word; std::atomic<uint32_t> is a plain
@@ -85,7 +89,13 @@ void idle_after_input_poll(PcState& pc)
     if (g_empty_polls < EMPTY_POLLS_BEFORE_NAP) return;
     publish_video(pc);
     if (clock_is_virtual(pc)) return;
-    wait_for_input(pc, generation, NAP_US);
+#ifdef __EMSCRIPTEN__
+    const uint32_t nap = g_clock_watched ? NAP_US : UNWATCHED_NAP_US;
+#else
+    const uint32_t nap = NAP_US;
+#endif
+    g_clock_watched = false;
+    wait_for_input(pc, generation, nap);
     // Input that ended the nap is what this poll reads: the next poll must
     // not take it for news, or it would publish the page the program is
     // still drawing in answer to it (the reader polls the mouse in the
@@ -114,6 +124,11 @@ void idle_after_keystroke_check(PcState& pc)
     idle_after_input_poll(pc);
 }
 
+void note_clock_watched()
+{
+    g_clock_watched = true;
+}
+
 void announce_input(PcState& pc)
 {
     pc.input_generation.fetch_add(1, std::memory_order_release);
@@ -128,4 +143,5 @@ void idle_forget()
 {
     g_seen_generation = 0;
     g_empty_polls = 0;
+    g_clock_watched = false;
 }

@@ -87,6 +87,9 @@ void idle_after_input_poll(PcState& pc);
 // The same for interrupt 16h AH=01h, which an animation asks between its
 // steps: one with drawing since the previous poll neither publishes nor naps.
 void idle_after_keystroke_check(PcState& pc);
+// The program looked at a clock (the time of day, the PC's milliseconds, the
+// retrace): its next input nap is short, since it may be waiting for a time.
+void note_clock_watched();
 // The host has delivered a key or a mouse event: wakes every program napping for input.
 void announce_input(PcState& pc);
 // The input counter now, and a sleep until it moves away from `seen` (a key,

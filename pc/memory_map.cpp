@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "pc/internal.h"
+#include "pc/screen_text.h"
 
 namespace {
 
@@ -125,10 +126,13 @@ void write_run(PcState& pc, uint32_t a, uint32_t n, const uint8_t* src, uint8_t 
 {
     Overlap o;
     const auto store = [&](uint8_t* to, const Overlap& part) {
-        if (src != nullptr)
+        if (src != nullptr) {
             std::memcpy(to, src + part.run_offset, part.count);
-        else
-            std::memset(to, fill, part.count);
+            return;
+        }
+        std::memset(to, fill, part.count);
+        if (to >= pc.video_memory && to < pc.video_memory + PC_VIDEO_MEMORY)
+            screen_text_filled(pc, static_cast<uint32_t>(to - pc.video_memory), part.count);
     };
     if (overlap(a, n, WINDOW, 0x10000, o)) {
         uint32_t count = o.count;

@@ -110,6 +110,11 @@ int pc_getch();
 void pc_print(const char* text);
 void pc_write(const char* text, std::size_t length);
 
+// The library drew `count` characters (code page 437) from (x, y) of video
+// memory over `cells` cells of 8 pixels, the rest blank: the PC keeps the
+// text for the hosts (screen readers). The programs see nothing of it.
+void pc_text_drawn(int16_t x, int16_t y, const uint8_t* codes, int count, int cells);
+
 // Time of day: BIOS timer ticks since midnight (about 18.2 a second, interrupt 1Ah).
 uint32_t pc_ticks_since_midnight();
 // Milliseconds on the PC's clock, for waits measured in seconds.

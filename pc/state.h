@@ -14,6 +14,15 @@ constexpr uint32_t PC_VIDEO_MEMORY = 2u * 1024u * 1024u;
 constexpr int PC_MAX_MODES = 16;
 constexpr int PC_TEXT_COLUMNS = 80;
 constexpr int PC_TEXT_ROWS = 25;
+// Lines of text the PC keeps for the graphics modes: more than a 1024 x 768
+// screen holds lines of the 16-line font.
+constexpr int PC_SCREEN_TEXT_LINES = 64;
+constexpr int PC_SCREEN_TEXT_COLUMNS = 128;  // 1024 pixels of 8-pixel cells
+struct ScreenTextLine {
+    int16_t y;      // video memory line of the text's top
+    uint8_t used;   // 0: a free slot
+    uint8_t cells[PC_SCREEN_TEXT_COLUMNS];
+};
 constexpr int PC_CALL_LOG = 256;
 constexpr int PC_NOTICES = 4;
 constexpr int PC_NOTICE_TEXT = 400;
@@ -91,6 +100,14 @@ struct PcState {
     // Text screen of mode 3: character and attribute, and the cursor.
     uint8_t text_screen[PC_TEXT_ROWS][PC_TEXT_COLUMNS][2];
     uint8_t cursor_row, cursor_column;
+
+    // The text that the library drew in a graphics mode, for the hosts
+    // (screen readers): code page 437 cells of 8 pixels per line of text,
+    // by the video memory line the text's top lies on; blank cells are 0.
+    // Cleared where the library clears the picture and at every mode set.
+    // The programs never read it.
+    ScreenTextLine screen_text[PC_SCREEN_TEXT_LINES];
+    std::atomic<uint32_t> screen_text_generation;  // bumped on every change
 
     // Clock: when the PC was created (host's monotonic clock, microseconds),
     // and the virtual clock of tests.

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "pc/internal.h"
+#include "pc/screen_text.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void set_mode(PcState& pc, Regs& r)
     pc.display_start_x.store(0);
     pc.display_start_y.store(0);
     pc.video_mode.store(number);
+    screen_text_forget(pc);
     publish_video_now(pc);
     r.ax = VBE_OK;
 }

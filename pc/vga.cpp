@@ -105,6 +105,7 @@ uint8_t read_dac_data(PcState& pc)
 uint8_t read_input_status(PcState& pc)
 {
     publish_video(pc);
+    note_clock_watched();
     uint32_t seen = input_seen(pc);
     uint64_t now = clock_now_us(pc);
     uint8_t value = status_seen_at(now);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "pc/internal.h"
+#include "pc/screen_text.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ bool set_bios_mode(PcState& pc, uint8_t mode, bool keep_memory)
     pc.bios_data_area[0x49] = mode;
     pc.bios_data_area[0x4A] = mode == 0x13 ? 40 : 80;
     pc.video_mode.store(mode);
+    screen_text_forget(pc);
     publish_video_now(pc);
     return true;
 }

@@ -76,8 +76,9 @@ bool title_picture(const std::vector<uint8_t>& container, IndexedImage& image, s
     return true;
 }
 
-bool write_site(const fs::path& dir, const IssueContent& content, const std::vector<uint8_t>& container,
-                const std::vector<uint8_t>& font, bool pages, std::vector<std::string>& made, std::string& problem)
+bool write_site(const fs::path& dir, const IssueContent& content, const std::string& issue_name,
+                const std::vector<uint8_t>& container, const std::vector<uint8_t>& font, bool pages,
+                std::vector<std::string>& made, std::string& problem)
 {
     // Every file is put on the list of what the export made.
     auto put = [&made](const fs::path& path, const std::string& text, std::string& why) {
@@ -104,7 +105,7 @@ bool write_site(const fs::path& dir, const IssueContent& content, const std::vec
         if (!put(dir / (std::string(scheme.id) + ".css"), scheme_stylesheet(scheme), problem)) return false;
     if (!put(dir / "kontrast.css", contrast_stylesheet(), problem)) return false;
 
-    if (!put(dir / "index.html", index_page(content), problem)) return false;
+    if (!put(dir / "index.html", index_page(content, issue_name), problem)) return false;
     for (std::size_t a = 0; a < content.articles.size(); ++a) {
         const std::string page = article_page(content, static_cast<int>(a), pages);
         if (!put(dir / article_page_name(content.articles[a].name), page, problem)) return false;
@@ -209,8 +210,8 @@ void remove_dead_scratch(const fs::path& out)
 
 }  // namespace
 
-bool export_html(const std::string& issue_dir, const std::string& out_dir, bool pages, Findings& findings,
-                 std::string& problem)
+bool export_html(const std::string& issue_dir, const std::string& out_dir, const std::string& issue_name, bool pages,
+                 Findings& findings, std::string& problem)
 {
     const IssueFiles files = issue_files_in(issue_dir);
     check_issue(files, findings);
@@ -237,7 +238,7 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, bool 
     if (!make_scratch(target, "new", scratch, problem)) return false;
     std::error_code ec;
     std::vector<std::string> made;
-    if (!write_site(scratch, content, container, font, pages, made, problem)) {
+    if (!write_site(scratch, content, issue_name, container, font, pages, made, problem)) {
         fs::remove_all(scratch, ec);
         return false;
     }

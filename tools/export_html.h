@@ -16,7 +16,9 @@ namespace tools {
 // its place there, the files the earlier export made (its list in
 // .vemi-export) and this one does not go, and everything else stays and is
 // named in the notes. With `pages` each article shows the reader's pages.
-bool export_html(const std::string& issue_dir, const std::string& out_dir, bool pages, Findings& findings,
-                 std::string& problem);
+// `issue_name` (UTF-8, may be empty) names the issue in the page titles and
+// the title picture's text.
+bool export_html(const std::string& issue_dir, const std::string& out_dir, const std::string& issue_name, bool pages,
+                 Findings& findings, std::string& problem);
 
 }  // namespace tools

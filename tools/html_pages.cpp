@@ -104,23 +104,45 @@ std::string article_title(const IssueContent& content, int article)
 
 }  // namespace
 
+namespace {
+
+// The frames and shades of code page 437 (B0h-DFh): decoration, which a
+// screen reader would read out as a string of "box drawings".
+bool is_decoration(int byte)
+{
+    return byte >= 0xB0 && byte <= 0xDF;
+}
+
+}  // namespace
+
 std::string marked_line_html(const std::string& line, uint8_t start_colour, const char* prefix)
 {
     std::string out;
     MarkupWalk walk = start_markup_walk(line.c_str(), start_colour);
     int open_colour = -1;
+    bool in_decoration = false;
     for (int k = 0; k < LINE_CELLS; ++k) {
         const int b = next_shown_byte(walk);
         if (b < 0) break;
         // A blank shows no colour: it stays in the run before it (or outside
         // every run), so no run is made of blanks alone.
-        if (b != ' ' && walk.colour != open_colour) {
+        const bool new_colour = b != ' ' && walk.colour != open_colour;
+        if (new_colour || (in_decoration && !is_decoration(b))) {
+            if (in_decoration) out += "</span>";
+            in_decoration = false;
+        }
+        if (new_colour) {
             if (open_colour >= 0) out += "</span>";
             out += "<span class=\"" + std::string(prefix) + std::to_string(walk.colour) + "\">";
             open_colour = walk.colour;
         }
+        if (is_decoration(b) && !in_decoration) {
+            out += "<span aria-hidden=\"true\">";
+            in_decoration = true;
+        }
         append_char_html(out, static_cast<uint8_t>(b));
     }
+    if (in_decoration) out += "</span>";
     if (open_colour >= 0) out += "</span>";
     return out;
 }
@@ -151,12 +173,14 @@ std::string article_page_name(const std::string& article_name)
     return name + ".html";
 }
 
-std::string index_page(const IssueContent& content)
+std::string index_page(const IssueContent& content, const std::string& issue_name)
 {
-    std::string out = page_start(std::string("Inhalt - ") + SYSTEM_NAME, {"vemi.css", "menu.css"}, "menu");
+    const std::string name = issue_name.empty() ? std::string(SYSTEM_NAME) : issue_name;
+    std::string out = page_start("Inhalt - " + name, {"vemi.css", "menu.css"}, "menu");
     out +=
         "<header><img class=\"title-picture\" src=\"titel.png\" width=\"640\" height=\"480\" "
-        "alt=\"Titelbild der Ausgabe\"></header>\n";
+        "alt=\"" + escaped(issue_name.empty() ? std::string("Titelbild der Ausgabe") : "Titelbild: " + issue_name)
+        + "\"></header>\n";
     out += "<main>\n<h1 class=\"hidden\">Inhalt</h1>\n<ul class=\"contents\">\n";
     for (const auto& entry : content.entries) {
         const std::string cells = marked_line_html(entry.title, MENU_START_COLOUR, "m");
@@ -221,6 +245,22 @@ std::string article_page(const IssueContent& content, int article, bool pages)
         out += "</pre>\n";
     }
     out += "</main>\n";
+    // The chosen scheme goes with the reader to the next page; without the
+    // script each page starts as loaded.
+    out +=
+        "<script>\n"
+        "(function () {\n"
+        "  var kept = null;\n"
+        "  try { kept = localStorage.getItem(\"vemi-schema\"); } catch (e) {}\n"
+        "  var chosen = kept && document.getElementById(kept);\n"
+        "  if (chosen && chosen.name === \"schema\") chosen.checked = true;\n"
+        "  document.querySelectorAll(\"input[name=schema]\").forEach(function (input) {\n"
+        "    input.addEventListener(\"change\", function () {\n"
+        "      try { localStorage.setItem(\"vemi-schema\", input.id); } catch (e) {}\n"
+        "    });\n"
+        "  });\n"
+        "})();\n"
+        "</script>\n";
     return out + PAGE_END;
 }
 
@@ -247,7 +287,9 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file)
       ".line { display: block; height: 16px; white-space: pre; overflow: hidden; }\n"
       ".contents h2 { font: inherit; margin: 0; }\n"
       ".contents a { text-decoration: none; display: block; }\n"
-      ".contents a:hover, .contents a:focus { outline: 1px dotted #fff; }\n"
+      ".contents a:hover { outline: 1px dotted #fff; outline-offset: -1px; }\n"
+      "/* Inside the row, which clips what lies outside it. */\n"
+      "a:focus-visible, input:focus-visible + label { outline: 2px solid #ff0; outline-offset: -2px; }\n"
       ".title-picture { display: block; }\n"
       ".bar { color: #ddd; width: 640px; padding: 4px 0; }\n"
       ".bar a { color: #fff; margin-right: 1em; }\n"
@@ -260,6 +302,13 @@ std::string site_stylesheet(const std::vector<uint8_t>& font_file)
       ".preview { height: 400px; border-bottom: 2px dashed #888; margin-bottom: 8px; }\n"
       ".page-number { font: inherit; color: #888; margin: 0; }\n"
       ".hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }\n"
+      "/* A narrow screen: the lines wrap, the picture shrinks, nothing is cut. */\n"
+      "@media (max-width: 639.98px) {\n"
+      "  .contents, .bar, .page { width: auto; }\n"
+      "  .line { height: auto; white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+      "  .page { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+      "  .title-picture { width: 100%; height: auto; }\n"
+      "}\n"
       "@media print {\n"
       "  html, body, .page, .contents { background: #fff !important; color: #000; }\n"
       "  .page span, .contents span { color: #000 !important; }\n"

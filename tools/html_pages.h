@@ -25,7 +25,9 @@ std::string stripped_line_utf8(const std::string& line);
 // every other byte written as _XX, so no name can reach outside the folder.
 std::string article_page_name(const std::string& article_name);
 
-std::string index_page(const IssueContent& content);
+// The contents page; `issue_name` (UTF-8, may be empty) names the issue in
+// its title and in the title picture's text.
+std::string index_page(const IssueContent& content, const std::string& issue_name = "");
 // With `pages`, the article in the reader's pages of 25 lines, each page
 // headed by its number as the reader counts it, so an editor sees the breaks.
 std::string article_page(const IssueContent& content, int article, bool pages = false);

@@ -25,7 +25,7 @@ constexpr const char* usage_text =
     "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
     "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
     "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
-    "       vemi-issue export-html [--pages] ISSUE_DIR|ARCHIVE OUT_DIR\n"
+    "       vemi-issue export-html [--pages] [--name NAME] ISSUE_DIR|ARCHIVE OUT_DIR\n"
     "       vemi-issue new DIR [--font PSF] [--number N] [--name NAME]\n"
     "\n"
     "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
@@ -47,9 +47,10 @@ constexpr const char* usage_text =
     "export-html    writes the issue as a static web site into OUT_DIR: the\n"
     "               contents page (index.html) and a page per article, in the\n"
     "               issue's colours and font; an issue with errors is refused;\n"
-    "               --pages shows each article in the reader's pages of 25 lines.\n"
-    "               A new export into an earlier one replaces what that made and\n"
-    "               keeps (and names) every other file\n"
+    "               --pages shows each article in the reader's pages of 25 lines;\n"
+    "               --name gives the issue's name to the titles and the title\n"
+    "               picture's text. A new export into an earlier one replaces\n"
+    "               what that made and keeps (and names) every other file\n"
     "new            writes a small issue source into the new folder DIR: contents,\n"
     "               two articles, the pictures (--number, default 1; --name,\n"
     "               default MAG), ready for build and check\n"
@@ -238,13 +239,12 @@ int run_new(const Options& o)
 
 int run_export(const Options& o)
 {
-    if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty() || !o.number.empty() || !o.name.empty())
-        return usage(stderr, 2);
+    if (o.rest.size() != 2 || !o.source.empty() || !o.out.empty() || !o.number.empty()) return usage(stderr, 2);
     tools::Findings findings;
     std::string problem;
     IssueInput input;
     if (!open_issue_input(o.rest[0], input)) return 1;
-    const bool exported = tools::export_html(input.dir, o.rest[1], o.pages, findings, problem);
+    const bool exported = tools::export_html(input.dir, o.rest[1], o.name, o.pages, findings, problem);
     print_findings(findings);
     if (!exported) {
         std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());

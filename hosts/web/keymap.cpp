@@ -119,3 +119,17 @@ uint8_t dom_code_make_code(const char* code)
         if (std::strcmp(row.code, code) == 0) return row.make;
     return 0;
 }
+
+bool dom_code_read_by_programs(const char* code)
+{
+    static constexpr const char* NAMED[] = {"Space",   "Enter",      "NumpadEnter", "Escape",   "ArrowUp",
+                                            "ArrowDown", "ArrowLeft", "ArrowRight",  "PageUp",   "PageDown"};
+    for (const char* name : NAMED)
+        if (std::strcmp(name, code) == 0) return true;
+    const std::size_t length = std::strlen(code);
+    const auto ends_in = [&](const char* prefix, char low, char high) {
+        const std::size_t n = std::strlen(prefix);
+        return length == n + 1 && std::strncmp(code, prefix, n) == 0 && code[n] >= low && code[n] <= high;
+    };
+    return ends_in("Key", 'A', 'Z') || ends_in("Digit", '0', '9') || ends_in("Numpad", '0', '9');
+}

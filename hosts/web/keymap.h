@@ -7,3 +7,7 @@
 
 // 0 for a key the PC keyboard does not have.
 uint8_t dom_code_make_code(const char* code);
+// The keys the programs read: letters and digits (the set-up answers, the
+// keys that type), Space, Enter, Escape, the cursor keys, Page Up and Page
+// Down. Only these are taken from the browser; the rest stay its own.
+bool dom_code_read_by_programs(const char* code);

@@ -1,7 +1,9 @@
 // Waiting in the browser: the programs poll as they did on DOS, and every
 // nap of the PC (an input poll that found nothing, a wait for the retrace, a
 // delay) gives the event loop back to the browser through Asyncify, so the
-// page stays alive and an idle page costs next to nothing. A key or a mouse
+// page stays alive and an idle page costs next to nothing: it wakes for
+// input, for the retrace or the deadline the program waits for, and for a
+// frame only when there is a new picture. A key or a mouse
 // event from the page ends the nap at once, so it reaches the program within
 // the same turn of the event loop.
 #include <emscripten.h>
@@ -10,6 +12,7 @@
 
 // clang-format off
 EM_JS(void, vemi_nap_js, (int ms), {
+    Module.vemiNaps = (Module.vemiNaps || 0) + 1;  // what a page at rest costs, for its tests
     Asyncify.handleSleep(function(wake_up) {
         var done = false;
         var finish = function() {
@@ -33,6 +36,9 @@ EM_JS(void, vemi_wake_js, (void), {
 
 void web_nap(uint32_t ms)
 {
+    // A program publishes its picture before it waits, and it waits here.
+    web_picture_published();
+    web_print_pause_check();
     vemi_nap_js(static_cast<int>(ms));
 }
 

@@ -12,13 +12,17 @@ void start_web_host(PcState* pc);
 // The run is over: the page says so and stops drawing.
 void end_web_host(int status);
 
+// A program may have published a new picture (called as it waits): the
+// page draws it at the browser's next frame.
+void web_picture_published();
+
 // Gives the browser the event loop for up to `ms` milliseconds (0: once
 // round it); input from the page ends the wait at once.
 void web_nap(uint32_t ms);
 // Input has come: a nap in progress ends.
 void web_wake();
 
-// Ends a print job whose bytes paused for JOB_PAUSE_MS (called at each frame).
+// Ends a print job whose bytes paused for JOB_PAUSE_MS (called at each nap).
 void web_print_pause_check();
 
 // A file the program wrote whole: vemi8.cfg is kept in the browser's storage.

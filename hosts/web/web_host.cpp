@@ -1,10 +1,10 @@
 // The page as the host of the PC: the canvas is the monitor, the page's keys
-// and mouse are the PC's keyboard and mouse. Nothing here runs beside the
-// programs: the page's event handlers and its frames run while a program
-// naps (nap.cpp), and they reach the PC as the desktop's window does, through
-// host.h. The canvas holds the visible picture pixel for pixel (640 x 480,
-// 320 x 200, the text screen's 640 x 400, ...); the page scales it to 4:3
-// with sharp pixels (page/index.html).
+// and pointer are the PC's keyboard and mouse. Nothing here runs beside the
+// programs: the page's event handlers run while a program naps (nap.cpp),
+// and they reach the PC as the desktop's window does, through host.h. A
+// picture is drawn at the browser's next frame after a program published a
+// new one; a page whose picture stands still asks for no frames at all. The
+// page scales the picture to 4:3 (page/index.html).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -12,35 +12,36 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/visible_picture.h"
-#include "pc/host.h"
 #include "hosts/shared/layout.h"
 #include "hosts/shared/text_input.h"
+#include "hosts/shared/visible_picture.h"
 #include "hosts/web/keymap.h"
 #include "hosts/web/web.h"
+#include "pc/cp437.h"
+#include "pc/host.h"
+#include "pc/screen_text.h"
 
 namespace {
 
 constexpr const char* CANVAS = "#screen";
+constexpr int TEXT_MODE = 3;
 
 PcState* g_pc = nullptr;
 bool g_ended = false;
+bool g_frame_asked = false;
 uint32_t g_shown_generation = 0;
 bool g_shown_any = false;
 VisiblePicture g_frame;
 std::vector<uint8_t> g_rgba;
+// What the PC has been told is down, so that it can be let go when the page
+// loses the keyboard and the pointer.
+bool g_key_down[128] = {};
+int g_buttons_down = 0;  // the page's bits: 1 left, 2 right, 4 middle
+std::string g_text;
 
 // clang-format off
 EM_JS(void, vemi_show_frame, (const uint8_t* rgba, int width, int height), {
-    var canvas = Module.canvas;
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        if (Module.vemiLayout) Module.vemiLayout();
-    }
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
-    if (Module.vemiFrameShown) Module.vemiFrameShown();
+    Module.vemiShowPicture(new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)), width, height));
 });
 
 EM_JS(void, vemi_run_over, (int status), {
@@ -48,15 +49,14 @@ EM_JS(void, vemi_run_over, (int status), {
 });
 // clang-format on
 
-// Only when the PC's picture changed: an idle page draws nothing.
 EM_BOOL on_frame(double, void*)
 {
+    g_frame_asked = false;
     if (g_ended) return EM_FALSE;
-    web_print_pause_check();
     const uint32_t generation = g_pc->video_generation.load();
-    if (g_shown_any && generation == g_shown_generation) return EM_TRUE;
+    if (g_shown_any && generation == g_shown_generation) return EM_FALSE;
     std::string error;
-    if (!render_visible_picture(*g_pc, g_frame, error)) return EM_TRUE;
+    if (!render_visible_picture(*g_pc, g_frame, error)) return EM_FALSE;
     g_shown_generation = generation;
     g_shown_any = true;
     const std::size_t count = static_cast<std::size_t>(g_frame.width) * static_cast<std::size_t>(g_frame.height);
@@ -69,7 +69,7 @@ EM_BOOL on_frame(double, void*)
         g_rgba[i * 4 + 3] = 255;
     }
     vemi_show_frame(g_rgba.data(), g_frame.width, g_frame.height);
-    return EM_TRUE;
+    return EM_FALSE;
 }
 
 // The character a key types, in code page 437; 0 for keys that type none
@@ -81,7 +81,6 @@ uint8_t typed_character(const EmscriptenKeyboardEvent& e)
     const auto first = static_cast<unsigned char>(e.key[0]);
     const std::size_t sequence = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
     if (length == 0 || sequence != length) return 0;  // "Enter", "ArrowUp", ...
-    if (e.ctrlKey && first < 0x80 && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z')) return first & 0x1F;
     return utf8_to_cp437(e.key);
 }
 
@@ -92,16 +91,53 @@ bool browsers_print_key(const EmscriptenKeyboardEvent& e)
     return (e.ctrlKey || e.metaKey) && std::strcmp(e.code, "KeyP") == 0;
 }
 
+void press(uint8_t make, bool down, uint8_t character)
+{
+    if (make == 0 || make >= 128) return;
+    if (!down && !g_key_down[make]) return;
+    g_key_down[make] = down;
+    host_key(g_pc, make, down, character);  // a repeat sends the make again, as the keyboard did
+}
+
+// A key held with Ctrl, Alt or Meta is the browser's (find, zoom, back, a
+// new tab...), and so is every key the programs do not read: only these are
+// taken from it. The PC still sees a key without those modifiers that it
+// does not read, as the keyboard sent every key.
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*)
 {
     if (g_ended || browsers_print_key(*e)) return EM_FALSE;
     const uint8_t make = dom_code_make_code(e->code);
     if (make == 0) return EM_FALSE;  // the page's own (F11, F12) or no PC key
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN)
-        host_key(g_pc, make, true, typed_character(*e));  // a repeat sends the make again, as the keyboard did
-    else
-        host_key(g_pc, make, false, 0);
-    return EM_TRUE;
+    if (type == EMSCRIPTEN_EVENT_KEYUP) {
+        press(make, false, 0);
+        return EM_FALSE;
+    }
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    press(make, true, typed_character(*e));
+    return dom_code_read_by_programs(e->code) ? EM_TRUE : EM_FALSE;
+}
+
+// The page lost the keyboard (another tab, another window): what was held
+// is let go, as no key-up will come.
+void let_go_of_everything()
+{
+    for (int make = 1; make < 128; ++make)
+        if (g_key_down[make]) press(static_cast<uint8_t>(make), false, 0);
+    for (int bit = 0; bit < 3; ++bit)
+        if (g_buttons_down & (1 << bit)) host_mouse_button(g_pc, bit, false);
+    g_buttons_down = 0;
+}
+
+EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*)
+{
+    if (!g_ended) let_go_of_everything();
+    return EM_FALSE;
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
+{
+    if (!g_ended && e->hidden) let_go_of_everything();
+    return EM_FALSE;
 }
 
 void pointer_at(double css_x, double css_y)
@@ -118,29 +154,91 @@ void pointer_at(double css_x, double css_y)
     host_mouse_move(g_pc, o.x + px, o.y + py);
 }
 
-EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*)
+// The screen's text as UTF-8 lines without their trailing blanks: the text
+// screen in the text mode, else the lines the library drew in the part of
+// video memory that is shown.
+const char* screen_text()
 {
-    if (g_ended) return EM_FALSE;
-    pointer_at(e->targetX, e->targetY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        // The page's buttons: 0 left, 1 middle, 2 right; the driver's: 0 left, 1 right, 2 middle.
-        const int button = e->button == 0 ? 0 : e->button == 2 ? 1 : e->button == 1 ? 2 : -1;
-        if (button >= 0) host_mouse_button(g_pc, button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    g_text.clear();
+    if (g_pc == nullptr) return g_text.c_str();
+    if (g_pc->video_mode.load() != TEXT_MODE) {
+        if (!g_shown_any) return g_text.c_str();
+        char cp437[PC_SCREEN_TEXT_LINES * (PC_SCREEN_TEXT_COLUMNS + 1) + 1];
+        const std::size_t length = visible_screen_text(*g_pc, g_frame.height, cp437, sizeof cp437);
+        std::vector<char> utf8(length * 3 + 1);
+        g_text.assign(utf8.data(), cp437_to_utf8(cp437, length, utf8.data(), utf8.size()));
+        return g_text.c_str();
     }
-    return EM_TRUE;
+    for (int row = 0; row < PC_TEXT_ROWS; ++row) {
+        char cells[PC_TEXT_COLUMNS];
+        int length = 0;
+        for (int column = 0; column < PC_TEXT_COLUMNS; ++column) {
+            const auto c = static_cast<char>(g_pc->text_screen[row][column][0]);
+            cells[column] = c == '\0' ? ' ' : c;
+            if (cells[column] != ' ') length = column + 1;
+        }
+        char utf8[PC_TEXT_COLUMNS * 3 + 1];
+        const std::size_t size = cp437_to_utf8(cells, static_cast<std::size_t>(length), utf8, sizeof utf8);
+        g_text.append(utf8, size);
+        g_text += '\n';
+    }
+    while (!g_text.empty() && g_text.back() == '\n') g_text.pop_back();
+    return g_text.c_str();
 }
 
 }  // namespace
+
+// The page's pointer over the canvas, in CSS pixels from its top left corner,
+// with the buttons it holds (the page's bits: 1 left, 2 right, 4 middle).
+// The page captures the pointer at a press, so the release comes wherever it
+// is let go; a touch is the left button.
+extern "C" EMSCRIPTEN_KEEPALIVE void vemi_page_pointer(double css_x, double css_y, int buttons)
+{
+    if (g_ended || g_pc == nullptr) return;
+    pointer_at(css_x, css_y);
+    // The page's bits are the driver's buttons: 0 left, 1 right, 2 middle.
+    for (int bit = 0; bit < 3; ++bit) {
+        const bool down = (buttons & (1 << bit)) != 0;
+        if (down != ((g_buttons_down & (1 << bit)) != 0)) host_mouse_button(g_pc, bit, down);
+    }
+    g_buttons_down = buttons & 7;
+}
+
+// A key of the page's on-screen buttons, by its KeyboardEvent.code, with the
+// character it types: pressed and let go as the keyboard would.
+extern "C" EMSCRIPTEN_KEEPALIVE void vemi_page_key(const char* code, int character, int down)
+{
+    if (g_ended || g_pc == nullptr) return;
+    press(dom_code_make_code(code), down != 0, static_cast<uint8_t>(character));
+}
+
+// The text that the screen shows as text (see screen_text).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vemi_page_screen_text()
+{
+    return screen_text();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int vemi_page_video_mode()
+{
+    return g_pc != nullptr ? static_cast<int>(g_pc->video_mode.load()) : -1;
+}
 
 void start_web_host(PcState* pc)
 {
     g_pc = pc;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_key);
-    emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
-    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, on_mouse);
-    emscripten_request_animation_frame_loop(on_frame, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_blur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, on_visibility);
+    web_picture_published();
+}
+
+void web_picture_published()
+{
+    if (g_pc == nullptr || g_ended || g_frame_asked) return;
+    if (g_shown_any && g_pc->video_generation.load() == g_shown_generation) return;
+    g_frame_asked = true;
+    emscripten_request_animation_frame(on_frame, nullptr);
 }
 
 void end_web_host(int status)

@@ -38,6 +38,15 @@ const CASES = {
   PrintIsOfferedAsADownloadNamedByTheTime:
     "each print is offered as a text file to download, named by the date and time, never the same name twice",
   CtrlPIsLeftToTheBrowser: "Ctrl+P reaches the browser as it is, and not the reader",
+  FirstPictureComesWithinItsByteBudget: "the page fetches at most 800000 bytes before its first picture, and its title, loading screen and icon are the issue's",
+  PictureFillsTheHeightAtFourToThree: "at 1280 x 800 the picture is 800 CSS px high and 4:3",
+  ReleaseOutsideTheCanvasEndsTheClick: "a button let go outside the canvas is let go in the PC: the reader takes Escape",
+  HeldKeysAreLetGoOnBlur: "a key held when the page loses focus is let go in the PC: the menu turns the page it turns at the key's release",
+  BrowserKeysStayTheBrowsers: "Ctrl+F, Ctrl+= and Tab are not cancelled, the programs' keys are",
+  FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
+  PageLinesReachTheAccessibilityTree: "after a page turn in the reader the accessibility tree holds the new page's lines as text",
+  ExportBesideThePageIsLinkedAndAccessible: "the issue's web pages beside the page are linked from it; Tab shows a focus mark inside the row, headings read no frame characters, nothing is cut at 320 px, and the chosen scheme goes on to the next article",
+  TapsAloneReachAnArticleAndBack: "on a 375 x 667 touch screen with empty storage, taps alone answer the set-up, go through the intro, open an article and come back",
 };
 const passedCases = new Set();
 function passed(name) {
@@ -216,6 +225,7 @@ class DevTools {
     this.waiting = new Map();
     this.buffer = "";
     this.said = [];
+    this.listeners = [];
     this.out = child.stdio[3];
     child.stdio[4].on("data", (chunk) => {
       this.buffer += chunk.toString("utf8");
@@ -225,6 +235,7 @@ class DevTools {
         this.buffer = this.buffer.slice(end + 1);
         if (message.method === "Runtime.consoleAPICalled" || message.method === "Runtime.exceptionThrown")
           this.said.push(message.params.exceptionDetails ? String(message.params.exceptionDetails.exception && message.params.exceptionDetails.exception.description).slice(0, 1500) : JSON.stringify(message.params.args).slice(0, 300));
+        for (const listen of this.listeners) if (message.method) listen(message);
         const pending = this.waiting.get(message.id);
         if (pending) {
           this.waiting.delete(message.id);
@@ -246,6 +257,7 @@ class DevTools {
 const KEYS = {
   Space: { key: " ", text: " ", vk: 32 },
   PageDown: { key: "PageDown", vk: 34 },
+  PageUp: { key: "PageUp", vk: 33 },
   Escape: { key: "Escape", vk: 27 },
   Digit1: { key: "1", text: "1", vk: 49 },
   Digit5: { key: "5", text: "5", vk: 53 },
@@ -271,7 +283,7 @@ async function main() {
   const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: page.targetId, flatten: true });
   const call = (method, params) => cdp.send(method, params, sessionId);
   const evaluate = async (expression) => {
-    const { result, exceptionDetails } = await call("Runtime.evaluate", { expression, returnByValue: true });
+    const { result, exceptionDetails } = await call("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails) fail("in the page: " + JSON.stringify(exceptionDetails));
     return result.value;
   };
@@ -280,10 +292,30 @@ async function main() {
   await call("Page.enable");
   await call("Performance.enable");
 
+  await call("Network.enable");
+  await call("Emulation.setDeviceMetricsOverride", { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  // Every body byte the page receives, as the server sent it (it does not compress).
+  let received = 0;
+  cdp.listeners.push((message) => {
+    if (message.method === "Network.dataReceived") received += message.params.dataLength;
+  });
   const loaded = Date.now();
   await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
   await until("the first picture", () => evaluate("!!(window.Module && Module.vemiFrames > 0)"));
-  console.log("first picture " + (Date.now() - loaded) + " ms after loading began");
+  const before = received;
+  console.log("first picture " + (Date.now() - loaded) + " ms after loading began, " + before + " bytes fetched");
+  if (before > 800000) fail(before + " bytes fetched before the first picture");
+  const named = await evaluate("({title: document.title, loading: document.querySelector('#loading h1').textContent," +
+    " icon: document.querySelector('link[rel=icon]').href})");
+  if (!named.title || named.title !== named.loading) fail("the page's title and loading screen say " + JSON.stringify(named));
+  if (!(await evaluate("fetch(" + JSON.stringify(named.icon) + ").then((r) => r.ok && r.headers.get('content-type') === 'image/png')")))
+    fail("the page's icon " + named.icon + " is not there");
+  passed("FirstPictureComesWithinItsByteBudget");
+  const box = await evaluate(
+    "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return {w: r.width, h: r.height}; })()");
+  if (Math.abs(box.h - 800) > 1 || Math.abs(box.w / box.h - 4 / 3) > 0.01)
+    fail("at 1280 x 800 the picture is " + box.w + " x " + box.h);
+  passed("PictureFillsTheHeightAtFourToThree");
 
   const key = async (code) => {
     const k = KEYS[code];
@@ -308,10 +340,19 @@ async function main() {
   };
   const canvas = async () => {
     const value = await evaluate(
-      "(() => { const c = document.getElementById('screen');" +
-      " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';" +
+      // The canvas holds the picture at a whole multiple k: the centre of
+      // each k x k block is the picture's pixel.
+      "(() => { const c = document.getElementById('screen'), p = Module.vemiPicture;" +
+      " if (!p.width) return {w: 0, h: 0, b: ''};" +
+      " const k = c.width / p.width, w = p.width, h = p.height;" +
+      " const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;" +
+      " const d = new Uint8Array(w * h * 4), half = Math.floor(k / 2);" +
+      " for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) {" +
+      "   const from = ((y * k + half) * c.width + x * k + half) * 4;" +
+      "   for (let i = 0; i < 4; ++i) d[(y * w + x) * 4 + i] = all[from + i]; }" +
+      " let s = '';" +
       " for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));" +
-      " return {w: c.width, h: c.height, b: btoa(s)}; })()");
+      " return {w: w, h: h, b: btoa(s)}; })()");
     return { width: value.w, height: value.h, rgba: Buffer.from(value.b, "base64") };
   };
   const differing = (shot, expected) => {
@@ -363,17 +404,93 @@ async function main() {
 
   passed("OneProcessVisitShowsEachSnapshotOfTheDesktop");
 
+  // A press on an article, let go below the canvas: the reader must see the
+  // release, or it waits for it and takes no key.
+  const back = decodeIndexedPng(path.join(desktop.dir, "06-back.png"));
+  await call("Input.dispatchMouseEvent", { type: "mousePressed", button: "left", buttons: 1, clickCount: 1, ...pointer });
+  await until("the reader", async () => differing(await canvas(), back) > 20000);
+  let shown = null;
+  await until("the reader faded in", async () => {
+    const now = (await canvas()).rgba;
+    const still = shown !== null && now.equals(shown);
+    shown = now;
+    return still;
+  });
+  const outside = { x: (await canvasBox()).x - 30, y: pointer.y };  // beside the picture
+  await call("Input.dispatchMouseEvent", { type: "mouseMoved", buttons: 1, ...outside });
+  await call("Input.dispatchMouseEvent", { type: "mouseReleased", button: "left", buttons: 0, clickCount: 1, ...outside });
+  // Escape, again until the reader is gone: a reader that missed the release
+  // waits for it for ever and never takes the key.
+  let closed = false;
+  for (let attempt = 0; attempt < 6 && !closed; ++attempt) {
+    await key("Escape");
+    const end = Date.now() + 5000;
+    while (!(closed = differing(await canvas(), back) < 5000) && Date.now() < end) await sleep(150);
+  }
+  if (!closed) fail("the reader took no Escape after a release outside the canvas: " + differing(await canvas(), back) + " " + JSON.stringify(await evaluate("document.getElementById('said').textContent.slice(0, 300)")));
+  passed("ReleaseOutsideTheCanvasEndsTheClick");
+
+  // The browser's own keys: whether the page cancelled them is seen by a
+  // listener that runs after the page's.
+  await evaluate("window.cancelled = {}; window.addEventListener('keydown', (e) => {" +
+                 " window.cancelled[(e.ctrlKey ? 'Ctrl+' : '') + e.code] = e.defaultPrevented; })");
+  const chord = async (code, keyName, vk, modifiers) => {
+    const common = { code, key: keyName, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk, modifiers };
+    await call("Input.dispatchKeyEvent", { type: "rawKeyDown", ...common });
+    await call("Input.dispatchKeyEvent", { type: "keyUp", ...common });
+  };
+  const CTRL = 2;
+  await chord("KeyF", "f", 70, CTRL);
+  await chord("Equal", "=", 187, CTRL);
+  await chord("Digit0", "0", 48, CTRL);
+  await chord("Tab", "Tab", 9, 0);
+  await chord("PageDown", "PageDown", 34, 0);
+  await chord("PageUp", "PageUp", 33, 0);
+  const cancelled = await evaluate("window.cancelled");
+  const expected = { "Ctrl+KeyF": false, "Ctrl+Equal": false, "Ctrl+Digit0": false, Tab: false, PageDown: true, PageUp: true };
+  for (const [name, want] of Object.entries(expected))
+    if (cancelled[name] !== want) fail(name + (want ? " was not cancelled" : " was cancelled") + ": " + JSON.stringify(cancelled));
+  passed("BrowserKeysStayTheBrowsers");
+
+  // A page key held, then the page loses focus: the menu turns the page
+  // when the key is let go, and only the blur can let it go.
+  const firstContents = decodeIndexedPng(path.join(desktop.dir, "03-contents.png"));
+  // What the menu shows once it has done with the keys before.
+  const settled = async (what) => {
+    let last = null;
+    return until(what, async () => {
+      const now = await canvas();
+      const still = last !== null && now.rgba.equals(last.rgba);
+      last = now;
+      return still ? now : null;
+    });
+  };
+  const beforeHeld = await settled("the menu at rest");
+  const onFirstPage = differing(beforeHeld, firstContents) < 5000;
+  const pageKey = onFirstPage ? { code: "PageDown", key: "PageDown", windowsVirtualKeyCode: 34, nativeVirtualKeyCode: 34 }
+                              : { code: "PageUp", key: "PageUp", windowsVirtualKeyCode: 33, nativeVirtualKeyCode: 33 };
+  await call("Input.dispatchKeyEvent", { type: "rawKeyDown", ...pageKey });
+  const held = (await settled("the menu with " + pageKey.code + " held")).rgba;
+  if (!held.equals(beforeHeld.rgba)) fail("the menu acted on " + pageKey.code + " before its release");
+  await evaluate("window.dispatchEvent(new Event('blur'))");
+  await until("the other page after the blur", async () => (differing(await canvas(), firstContents) < 5000) !== onFirstPage);
+  await call("Input.dispatchKeyEvent", { type: "keyUp", ...pageKey });
+  passed("HeldKeysAreLetGoOnBlur");
+
   // What an idle page costs: the main thread's busy time over two seconds.
   const busy = async () => (await call("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-  const before = await busy();
-  await sleep(2000);
-  console.log("idle page: main thread busy " + (((await busy()) - before) / 2 * 100).toFixed(1) + " % of the time");
+  const idleFrom = await busy(), napsFrom = await evaluate("Module.vemiNaps");
+  await sleep(30000);
+  console.log("idle menu: main thread busy " + (((await busy()) - idleFrom) / 30 * 100).toFixed(2) + " % of 30 s, " +
+              ((await evaluate("Module.vemiNaps")) - napsFrom) + " naps");
 
-  // A second visit with /s: the dialogue again, now with the Soundblaster
-  // and the first piece; the player's music must be playing in the page.
-  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html?s" });
+  // A second visit through "Einstellungen" (/s): the dialogue again, now
+  // with the Soundblaster and the first piece; the player's music must be
+  // playing in the page.
+  await evaluate("document.getElementById('settings').click()");
+  await until("the address with ?s", () => evaluate("location.search === '?s'"));
   await until("the dialogue of the second visit", () =>
-    evaluate("!!(window.Module && Module.vemiFrames > 0 && document.getElementById('screen').height === 400)"));
+    evaluate("!!(window.Module && Module.vemiFrames > 0 && Module.vemiPicture.height === 400)"));
   for (const code of ["Digit1", "Digit1", "KeyN", "Space"]) await key(code);
   await until("the music", () => evaluate("!!(window.Module && Module.vemiMusicPlaying)"));
   console.log("the player's music plays in the page");
@@ -394,6 +511,31 @@ async function main() {
   await click();
   // The reader's screen: its button bar alone covers some 30000 pixels.
   await until("the first article", async () => differing(await canvas(), contents) > 20000);
+  // The page's lines for screen readers: after a page turn, the
+  // accessibility tree holds the lines of the new page, each of them a line
+  // of the issue's text (compared without mark-up and without the
+  // characters outside ASCII, which the file holds in code page 437).
+  const axLines = async () => {
+    await call("Accessibility.enable");
+    const { nodes } = await call("Accessibility.getFullAXTree");
+    const live = nodes.find((n) => (n.properties || []).some((p) => p.name === "live" && p.value.value === "polite"));
+    if (!live) fail("the accessibility tree has no live region");
+    return nodes.filter((n) => (live.childIds || []).includes(n.nodeId) && n.name)
+      .flatMap((n) => String(n.name.value).split("\n"));
+  };
+  await until("the reader's first page for screen readers", async () => (await axLines()).length >= 20);
+  const firstPage = (await axLines()).join("\n");
+  await key("PageDown");
+  await until("the next page for screen readers", async () => (await axLines()).join("\n") !== firstPage);
+  const ascii = (text) => text.replace(/[^\x0a\x20-\x7e]/g, "");
+  const issueText = ascii(fs.readFileSync(path.join(magazineDir, "vemi8txt.dat"), "latin1").replace(/\^[0-9]|\xF8[0-9]/g, ""));
+  const plain = (await axLines()).map((l) => ascii(l).trim()).filter((l) => l.length >= 10);
+  if (plain.length < 5) fail("the accessibility tree holds " + plain.length + " lines of the page");
+  for (const line of plain) if (!issueText.includes(line)) fail("the accessibility tree holds \"" + line + "\", no line of the issue");
+  passed("PageLinesReachTheAccessibilityTree");
+  await key("PageUp");
+  await until("the first page again", async () => differing(await canvas(), contents) > 20000 &&
+                                                   (await axLines()).join("\n") === firstPage);
   const article = await canvas();
   await mouseTo(230, 443, 640, 480);  // "Drucken" on the reader's button bar
   await until("the pointer on Drucken", async () => !(await canvas()).rgba.equals(article.rgba));
@@ -484,6 +626,118 @@ async function main() {
   await until("the contents after the reader", async () => differing(await canvas(), contents) < 1000);
   if ((await evaluate("Module.vemiPrinted")) !== printedBefore) fail("Ctrl+P reached the reader, which printed");
   passed("CtrlPIsLeftToTheBrowser");
+
+  // A file that fails: the loading screen names it and offers a retry,
+  // which loads the page once the file comes.
+  await call("Fetch.enable", { patterns: [{ urlPattern: "*vemi.data*" }] });
+  const failing = (message) => {
+    if (message.method === "Fetch.requestPaused")
+      call("Fetch.failRequest", { requestId: message.params.requestId, errorReason: "ConnectionRefused" });
+  };
+  cdp.listeners.push(failing);
+  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
+  await until("the message about vemi.data", () => evaluate(
+    "/vemi\\.data/.test(document.getElementById('loading-text').textContent) &&" +
+    " [...document.querySelectorAll('#loading button')].some((b) => /Erneut/.test(b.textContent))"));
+  cdp.listeners.splice(cdp.listeners.indexOf(failing), 1);
+  await call("Fetch.disable");
+  await evaluate("[...document.querySelectorAll('#loading button')].find((b) => /Erneut/.test(b.textContent)).click()");
+  await until("the first picture after the retry", () => evaluate("!!(window.Module && Module.vemiFrames > 0)"));
+  passed("FailedFileGivesAMessageAndARetry");
+
+  // A phone: touch only, no settings kept. The on-screen keys answer the
+  // set-up (no sound, with the intro) and take the intro on; taps open the
+  // title, an article and the reader's exit button.
+  await evaluate("localStorage.clear()");
+  await call("Emulation.setDeviceMetricsOverride", { width: 375, height: 667, deviceScaleFactor: 2, mobile: true });
+  await call("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await call("Page.navigate", { url: "http://127.0.0.1:" + port + "/index.html" });
+  const tapAt = async (x, y) => {
+    await call("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await sleep(80);
+    await call("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  const keyButton = (label) => evaluate(
+    "(() => { const b = [...document.querySelectorAll('#keys button')].find((b) => b.textContent === " +
+    JSON.stringify(label) + "); if (!b) return null; const r = b.getBoundingClientRect();" +
+    " return {x: r.left + r.width / 2, y: r.top + r.height / 2}; })()");
+  const tapKey = async (label) => {
+    const at = await until("the key " + label, () => keyButton(label));
+    const box = await canvasBox();
+    if (at.y >= box.y && at.y <= box.y + box.h && at.x >= box.x && at.x <= box.x + box.w)
+      fail("the key " + label + " lies on the picture");
+    await tapAt(at.x, at.y);
+  };
+  const mode = () => evaluate("Module._vemi_page_video_mode()");
+  await until("the dialogue's text for screen readers", () =>
+    evaluate("/Sounddevice/.test(document.getElementById('said').textContent)"));
+  await tapKey("5 kein Sound");
+  await tapKey("j (ja)");
+  await tapKey("Weiter");
+  await until("the intro", async () => (await mode()) !== 3);
+  // The intro's scenes wait for a key or their time; a tap on "Weiter" while
+  // it is offered ends the scene waiting, until the menu opens its mode.
+  await until("the menu after the intro", async () => {
+    if ((await mode()) === 0x101) return true;
+    const at = await keyButton("Weiter");
+    if (at) await tapAt(at.x, at.y);
+    return false;
+  }, 120000);
+  const tapPicture = async (px, py) => {
+    const box = await canvasBox();
+    await tapAt(box.x + (px + 0.5) * box.w / 640, box.y + (py + 0.5) * box.h / 480);
+  };
+  const title = decodeIndexedPng(path.join(desktop.dir, "02-title.png"));
+  await until("the title", async () => differing(await canvas(), title) === 0);
+  await tapPicture(320, 240);
+  await until("the contents", async () => differing(await canvas(), contents) < 5000);
+  await tapPicture(300, ARTICLE_ROW_Y + 16 - DISPLAY_START_Y);
+  await until("the article", async () => differing(await canvas(), contents) > 20000);
+  // The reader's exit button; the reader takes it once it is done with the
+  // tap that opened it, so the tap is given again until the contents come.
+  let returned = false;
+  for (let attempt = 0; attempt < 10 && !returned; ++attempt) {
+    await tapPicture(80, 443);
+    const end = Date.now() + 5000;
+    while (!(returned = differing(await canvas(), contents) < 5000) && Date.now() < end) await sleep(150);
+  }
+  if (!returned) fail("the reader's exit button never brought the contents back");
+  passed("TapsAloneReachAnArticleAndBack");
+
+  // The issue's web pages, served beside the page (web/).
+  await until("the link to the web pages", () => evaluate("!document.getElementById('export').hidden"));
+  await call("Emulation.setTouchEmulationEnabled", { enabled: false });
+  await call("Emulation.setDeviceMetricsOverride", { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
+  const web = "http://127.0.0.1:" + port + "/web/";
+  const open = async (page) => {
+    await call("Page.navigate", { url: web + page });
+    await until(page, () => evaluate("document.readyState === 'complete' && !!document.querySelector('main')"));
+  };
+  await open("index.html");
+  await chord("Tab", "Tab", 9, 0);
+  const mark = await evaluate("(() => { const a = document.activeElement, st = getComputedStyle(a);" +
+    " return {tag: a.tagName, style: st.outlineStyle, width: parseFloat(st.outlineWidth), offset: parseFloat(st.outlineOffset)}; })()");
+  if (mark.tag !== "A" || mark.style === "none" || !(mark.width >= 2) || !(mark.offset <= -mark.width))
+    fail("Tab on the contents gives no focus mark inside the row: " + JSON.stringify(mark));
+  await call("Accessibility.enable");
+  const headings = (await call("Accessibility.getFullAXTree")).nodes
+    .filter((n) => n.role && n.role.value === "heading").map((n) => (n.name ? String(n.name.value) : ""));
+  if (headings.length < 2 || headings.some((h) => /[\u2500-\u259f]/.test(h) || h.trim() === ""))
+    fail("the contents' headings read as " + JSON.stringify(headings));
+  const firstArticle = await evaluate("document.querySelector('.contents a').getAttribute('href')");
+  await call("Emulation.setDeviceMetricsOverride", { width: 320, height: 640, deviceScaleFactor: 1, mobile: true });
+  for (const page of ["index.html", firstArticle]) {
+    await open(page);
+    const wide = await evaluate("document.documentElement.scrollWidth");
+    if (wide > 320) fail(page + " is " + wide + " px wide at 320 px");
+  }
+  await evaluate("document.querySelector('label[for=schema-gruen]').click()");
+  await evaluate("document.querySelector('a[rel=next]').click()");
+  await until("the next article with the green scheme", () => evaluate(
+    "location.pathname.endsWith('.html') && !location.pathname.endsWith('/" + firstArticle + "') &&" +
+    " document.readyState === 'complete' && !!document.getElementById('schema-gruen') && document.getElementById('schema-gruen').checked"));
+  passed("ExportBesideThePageIsLinkedAndAccessible");
+
   for (const name of Object.keys(CASES)) if (!passedCases.has(name)) fail("the case " + name + " was never passed");
 
   const gone = new Promise((resolve) => browser.on("exit", resolve));

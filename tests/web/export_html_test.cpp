@@ -218,7 +218,13 @@ TEST(ExportHtml, LinesShowTheirCellsInTheirColours)
          "5x",
          "<span class=\"r253\">Farbe</span><span class=\"r53\">x</span>"},
         {"^01^5^00^2", "<span class=\"r255\">^5</span>"},
-        {"<&>\x84\xE1\xCD", "<span class=\"r255\">&lt;&amp;&gt;\xC3\xA4\xC3\x9F\xE2\x95\x90</span>"},
+        {"<&>\x84\xE1\xCD",
+         "<span class=\"r255\">&lt;&amp;&gt;\xC3\xA4\xC3\x9F<span aria-hidden=\"true\">\xE2\x95\x90</span></span>"},
+        // Frames are decoration, hidden from screen readers, in whatever colour.
+        {"\xCD\xCD^3\xCD"
+         "ab",
+         "<span class=\"r255\"><span aria-hidden=\"true\">\xE2\x95\x90\xE2\x95\x90</span></span>"
+         "<span class=\"r253\"><span aria-hidden=\"true\">\xE2\x95\x90</span>ab</span>"},
         {std::string(85, 'x'), "<span class=\"r255\">" + std::string(80, 'x') + "</span>"},
         {"ab^", "<span class=\"r255\">ab</span>"},
         {"  ^3ab ^5 c", "  <span class=\"r253\">ab  </span><span class=\"r255\">c</span>"},
@@ -286,3 +292,26 @@ print(len(cmap), font['head'].unitsPerEm)
 }
 
 }  // namespace
+
+// The issue's name given to the export names it in the contents page's title
+// and the title picture's text, escaped as HTML; without one the page says
+// what the picture is.
+TEST(ExportHtml, TheIssuesNameIsInTheTitleAndThePicturesText)
+{
+    const tools::IssueContent empty;
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* alt;
+    };
+    const Case cases[] = {
+        {"Ausgabe 8 <Sommer & Sonne>", "<title>Inhalt - Ausgabe 8 &lt;Sommer &amp; Sonne&gt;</title>",
+         "alt=\"Titelbild: Ausgabe 8 &lt;Sommer &amp; Sonne&gt;\""},
+        {"", "<title>Inhalt - VEMi-MaGSYSTEM</title>", "alt=\"Titelbild der Ausgabe\""},
+    };
+    for (const Case& c : cases) {
+        const std::string page = tools::index_page(empty, c.name);
+        EXPECT_NE(page.find(c.title), std::string::npos) << c.name << ":\n" << page;
+        EXPECT_NE(page.find(c.alt), std::string::npos) << c.name << ":\n" << page;
+    }
+}
