@@ -447,8 +447,8 @@ async function main() {
   await chord("PageDown", "PageDown", 34, 0);
   await chord("PageUp", "PageUp", 33, 0);
   const cancelled = await evaluate("window.cancelled");
-  const expected = { "Ctrl+KeyF": false, "Ctrl+Equal": false, "Ctrl+Digit0": false, Tab: false, PageDown: true, PageUp: true };
-  for (const [name, want] of Object.entries(expected))
+  const expectedCancels = { "Ctrl+KeyF": false, "Ctrl+Equal": false, "Ctrl+Digit0": false, Tab: false, PageDown: true, PageUp: true };
+  for (const [name, want] of Object.entries(expectedCancels))
     if (cancelled[name] !== want) fail(name + (want ? " was not cancelled" : " was cancelled") + ": " + JSON.stringify(cancelled));
   passed("BrowserKeysStayTheBrowsers");
 
