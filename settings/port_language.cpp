@@ -29,9 +29,10 @@ bool holds_catalogue(const std::string& dir)
 
 // The catalogues: beside the executable (the build's magazine directory),
 // or where an installation puts them from the executable's place
-// (PREFIX/bin, PREFIX/lib/vemi8: PREFIX/share/locale), else the build's own
-// (a program of the build tree that lives elsewhere: tests, copies in
-// scratch folders).
+// (PREFIX/bin, PREFIX/lib/vemi8: PREFIX/share/locale), else beside the
+// hosts that VEMI_HOST_DIR names (a program of the build tree that lives
+// elsewhere: tests, copies in scratch folders). No path of the build tree
+// is compiled in: an installed program never reads from one.
 std::string catalogue_dir()
 {
     char exe[4096];
@@ -43,7 +44,10 @@ std::string catalogue_dir()
         for (const char* place : {"locale", "../share/locale", "../../share/locale"})
             if (holds_catalogue(dir + place)) return dir + place;
     }
-    return VEMI_BUILD_LOCALE_DIR;
+    const char* hosts = std::getenv("VEMI_HOST_DIR");
+    if (hosts != nullptr && hosts[0] == '/' && holds_catalogue(std::string(hosts) + "/locale"))
+        return std::string(hosts) + "/locale";
+    return "";
 }
 
 void start_translations()
@@ -56,7 +60,8 @@ void start_translations()
         std::setlocale(LC_MESSAGES, "C.UTF-8");
         setenv("LANGUAGE", "de", 1);
     }
-    bindtextdomain(DOMAIN, catalogue_dir().c_str());
+    const std::string catalogues = catalogue_dir();
+    if (!catalogues.empty()) bindtextdomain(DOMAIN, catalogues.c_str());
     bind_textdomain_codeset(DOMAIN, "UTF-8");
 }
 #endif

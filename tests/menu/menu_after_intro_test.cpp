@@ -48,7 +48,9 @@ TEST(AfterTheIntro, TheTitleScreenWaitsForItsOwnKey)
         std::ofstream(run.path("vemi8.cfg"), std::ios::binary) << "051";  // intro, no sound
         test_support::RunOptions options;
         options.script = whole_run_script(c.last_wait);
-        options.environment = {"VEMI_INTRO_PACE=0"};
+        // Fast, but with pauses: at pace 0 the scenes have none, and the one
+        // key held for 50 ms would end the square's scene and the stars' too.
+        options.environment = {"VEMI_INTRO_PACE=0.3"};
         options.timeout_ms = 90000;
         const test_support::ProgramRun whole =
             test_support::run_program(run.dir(), run.path("start.exe"), {"start.exe"}, options);
