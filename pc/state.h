@@ -103,7 +103,7 @@ struct PcState {
     std::atomic<uint32_t> call_count;
     PcCall calls[PC_CALL_LOG];
 
-    // Printer notices (print/spooler.cpp): where the last print went or why
+    // Printer notices (pc/print_seam.h): where the last print went or why
     // it failed, for the window to show a few seconds. The generation is odd
     // while the text is being written and bumped to even once it is whole.
     std::atomic<uint32_t> printer_notice_generation;

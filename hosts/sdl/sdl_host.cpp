@@ -21,15 +21,16 @@
 #include <string>
 #include <thread>
 
-#include "pc/host.h"
-#include "pc/hosts.h"
-#include "settings/port_settings.h"
 #include "hosts/sdl/frame_clock.h"
 #include "hosts/sdl/input.h"
 #include "hosts/sdl/run_end.h"
-#include "hosts/shared/screenshot.h"
 #include "hosts/sdl/title.h"
 #include "hosts/sdl/window.h"
+#include "hosts/shared/screenshot.h"
+#include "pc/host.h"
+#include "pc/hosts.h"
+#include "pc/print_seam.h"
+#include "settings/port_settings.h"
 
 namespace {
 
@@ -279,10 +280,9 @@ int run_sdl_host(PcState* pc, const char* script_path)
             refresh(h);
             follow_program_pointer(pc, h.window, h.input);
             // Where a print went, or why it failed, for a few seconds.
-            const uint32_t notice = pc->printer_notice_generation.load();
-            if (notice != h.seen_printer_notice && notice % 2 == 0) {
-                h.seen_printer_notice = notice;
-                note_in_title(h, pc->printer_notice);
+            char notice[sizeof pc->printer_notice];
+            if (read_printer_notice(*pc, h.seen_printer_notice, notice)) {
+                note_in_title(h, notice);
                 h.note_until = now + 2 * NOTE_TIME;
             }
             h.frame_clock.due = false;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "settings/port_settings.h"
 #include "hosts/sdl/damage.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/window_manager.h"
+#include "settings/port_settings.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/visible_picture.h"
-#include "hosts/shared/layout.h"
 #include "hosts/sdl/scaler.h"
+#include "hosts/shared/layout.h"
+#include "hosts/shared/visible_picture.h"
 
 struct HostWindow {
     SDL_Window* window = nullptr;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/visible_picture.h"
-#include "pc/host.h"
 #include "hosts/shared/layout.h"
 #include "hosts/shared/text_input.h"
+#include "hosts/shared/visible_picture.h"
 #include "hosts/web/keymap.h"
 #include "hosts/web/web.h"
+#include "pc/host.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <thread>
 
 #include "desktop/sha256.h"
-#include "pc/rom_font.h"
 #include "hosts/sdl/run_end.h"
+#include "pc/rom_font.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
