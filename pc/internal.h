@@ -78,7 +78,6 @@ struct IrqSection {
 // advances by its step on every read.
 uint64_t clock_now_us(PcState& pc);
 bool clock_is_virtual(const PcState& pc);
-void sleep_us(uint32_t us);
 
 // An input poll (port 60h, mouse function 3) that found nothing new since the
 // previous one of this process: after a few such polls in a row it naps.

@@ -13,7 +13,7 @@
 #include "pc/internal.h"
 #include "settings/port_settings.h"
 
-#ifndef __EMSCRIPTEN__
+#ifndef VEMI_PC_WITHOUT_PROCESSES
 PcState* attach_inherited_state(int* fd);
 
 namespace {

@@ -7,17 +7,11 @@
 // whole page before it waits, so the host shows whole pages (the pointer
 // too at its new place), never one half drawn, and drawing costs about
 // what a store costs: no atomic operation and no shared cache line per byte.
-#ifndef __EMSCRIPTEN__
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
-#include <climits>
 
 #include "pc/host.h"
 #include "pc/internal.h"
+#include "pc/wait.h"
 
 namespace {
 
@@ -25,14 +19,6 @@ namespace {
 // the program (a test's) is no data race, relaxed so it is a plain store.
 std::atomic<bool> g_unpublished{false};
 uint64_t g_published_us = 0;  // when this process last published, on the PC's clock
-
-#ifndef __EMSCRIPTEN__
-uint32_t* futex_word(PcState& pc)
-{
-    static_assert(sizeof(pc.video_generation) == sizeof(uint32_t));
-    return reinterpret_cast<uint32_t*>(&pc.video_generation);
-}
-#endif
 
 }  // namespace
 
@@ -66,11 +52,9 @@ void publish_video_now(PcState& pc)
 void wake_host(PcState& pc)
 {
     pc.video_generation.fetch_add(1, std::memory_order_release);
-#ifndef __EMSCRIPTEN__
-    // Not FUTEX_PRIVATE: the host is another process. (The page looks at the
-    // counter at its next frame.)
-    syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-#endif
+    // A host of another process asleep on it wakes (the page looks at the
+    // counter at its next frame).
+    wake_waiters(pc.video_generation);
 }
 
 uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_ms)
@@ -78,12 +62,8 @@ uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_m
     PcState& pc = *pc_pointer;
     uint32_t now = pc.video_generation.load(std::memory_order_acquire);
     if (now != seen) return now;
-#ifndef __EMSCRIPTEN__
-    timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000L};
-    syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, timeout_ms < 0 ? nullptr : &timeout, nullptr, 0);
-#else
-    static_cast<void>(timeout_ms);
-#endif
+    wait_for_change(pc.video_generation, seen,
+                    timeout_ms < 0 ? WAIT_WITHOUT_END : static_cast<uint64_t>(timeout_ms) * 1000u);
     return pc.video_generation.load(std::memory_order_acquire);
 }
 

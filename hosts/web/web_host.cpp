@@ -18,6 +18,7 @@
 #include "hosts/web/keymap.h"
 #include "hosts/web/web.h"
 #include "pc/host.h"
+#include "pc/hosts.h"
 
 namespace {
 
