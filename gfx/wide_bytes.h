@@ -14,5 +14,8 @@ bool have_wide_bytes();
 
 // With true the plain paths are taken even where the wide ones could run:
 // for tests, which compare the two.
-extern bool wide_bytes_refused;
 void refuse_wide_bytes(bool refuse);
+// Whether this build and this processor have the wide paths at all (false
+// where the build has none): a test that compares them with the plain ones
+// says that it could not.
+bool wide_bytes_here();

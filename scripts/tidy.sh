@@ -5,11 +5,11 @@
 # this script gives clang-tidy a copy of the database in which those entries
 # read cmake/boundary/prelude.h as a plain header instead, as the compiler
 # would have read it before. Exit status 1 when a check finds something.
-#   scripts/tidy.sh [BUILD_DIR [FILE_REGEX]]     (default: build, every source)
+#   scripts/tidy.sh [BUILD_DIR [FILE_REGEX]]   (default: build, every source outside the build trees)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-files=${2:-.}
+files=${2:-"^$PWD/(?!build)"}
 [ -f "$build/compile_commands.json" ] || { echo "tidy.sh: no $build/compile_commands.json: cmake --preset default first" >&2; exit 2; }
 database=$(mktemp -d)
 trap 'rm -rf "$database"' EXIT
