@@ -151,7 +151,7 @@ void pc_int10(Regs& r)
     // could read it; any mode set clears the text screen's unread text.
     const bool set_mode_call = (r.ax >> 8) == 0x00 || r.ax == 0x4F02;
     const bool to_graphics =
-        ((r.ax >> 8) == 0x00 && (r.ax & 0x7F) != 0x03) || (r.ax == 0x4F02 && (r.bx & 0x3FFF) != 0x03);
+        ((r.ax >> 8) == 0x00 && (r.ax & 0x7F) != 0x03) || (r.ax == 0x4F02 && vbe_mode_number(r.bx) != 0x03);
     if (to_graphics) console_hold(pc, true);
     if (set_mode_call) pc.console_unread.store(0);
     switch (r.ax >> 8) {

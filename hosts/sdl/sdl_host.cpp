@@ -63,7 +63,7 @@ struct ScriptThread {
 
 bool graphics_mode(uint16_t mode)
 {
-    return (mode & 0x3FFF) != 0x03;
+    return vbe_mode_number(mode) != 0x03;
 }
 
 struct Host {
