@@ -14,7 +14,6 @@
 #include "settings/port_settings.h"
 
 #ifndef VEMI_PC_WITHOUT_PROCESSES
-PcState* attach_inherited_state(int* fd);
 
 namespace {
 
