@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "gfx/scan_codes.h"
 #include "issue_fixture.h"
 #include "pc/host.h"
 #include "pc/pc.h"
@@ -140,7 +141,7 @@ TEST(Faults, StuckPrinterDoesNotHoldTheReader)
     EXPECT_TRUE(test_support::wait_for([&] { return loop_turned_since(mark); }, 10))
         << "the reader never waited for keys";
     mark = pc->call_count.load();
-    host_key(pc, 25, true, 'p');  // print
+    host_key(pc, SCAN_P, true, 'p');  // print
     // The reader empties the BIOS type-ahead ring (head at 001Ah, tail at
     // 001Ch of the BIOS data area) once it has read a key.
     const auto ring_empty = [pc] {
@@ -149,13 +150,13 @@ TEST(Faults, StuckPrinterDoesNotHoldTheReader)
     };
     EXPECT_TRUE(test_support::wait_for(ring_empty, 10)) << "the reader never took the key";
     mark = pc->call_count.load();
-    host_key(pc, 25, false, 0);
+    host_key(pc, SCAN_P, false, 0);
     // Back in its key loop once the print is given up.
     EXPECT_TRUE(test_support::wait_for([&] { return loop_turned_since(mark); }, 20)) << "the reader never came back";
     // Escape stays down until the reader has seen it, however long the print takes.
-    host_key(pc, 1, true, 27);
+    host_key(pc, SCAN_ESCAPE, true, 27);
     const bool back_in_text_mode = test_support::wait_for([&] { return pc->video_mode.load() == 3; }, 20);
-    host_key(pc, 1, false, 0);
+    host_key(pc, SCAN_ESCAPE, false, 0);
     if (!back_in_text_mode) host_quit(pc, 9);  // a reader that hangs ends with the run
     reader.join();
     fs::current_path(before);
