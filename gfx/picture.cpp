@@ -13,10 +13,18 @@
 #include "gfx/wide_bytes.h"
 #include "pc/pc.h"
 
-uint8_t picture_file_bytes[PICTURE_FILE_PIECE];
-uint8_t picture_lines[PICTURE_LINES_BYTES + 64 + 8];
-
 namespace {
+
+// The loader's buffers. A picture file's bytes are read into one, most
+// pictures in one read: a 640 x 480 picture of many colours codes to a few
+// hundred KB. Decoded lines wait in the other on their way to the screen, as
+// many whole lines as fit in 64 KB, with room behind them for a run that
+// goes on past the last (a run is stored 64 bytes at once). Both are filled
+// before every use.
+constexpr std::size_t PICTURE_FILE_PIECE = 512 * 1024;
+constexpr uint32_t PICTURE_LINES_BYTES = 64 * 1024;
+PC_SCRATCH uint8_t picture_file_bytes[PICTURE_FILE_PIECE];
+PC_SCRATCH uint8_t picture_lines[PICTURE_LINES_BYTES + 64 + 8];
 
 // The bounds of a picture, from its 128-byte header.
 struct PcxHeader {

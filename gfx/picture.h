@@ -6,16 +6,6 @@
 
 constexpr int16_t NO_TRANSPARENCY = 1000;
 
-// The loader's buffers. A picture file's bytes are read into one, most
-// pictures in one read: a 640 x 480 picture of many colours codes to a few
-// hundred KB. Decoded lines wait in the other on their way to the screen, as
-// many whole lines as fit in 64 KB, with room behind them for a run that
-// goes on past the last (a run is stored 64 bytes at once).
-constexpr std::size_t PICTURE_FILE_PIECE = 512 * 1024;
-constexpr uint32_t PICTURE_LINES_BYTES = 64 * 1024;
-extern uint8_t picture_file_bytes[PICTURE_FILE_PIECE];
-extern uint8_t picture_lines[PICTURE_LINES_BYTES + 64 + 8];
-
 void show_gfx(const char* file_name, uint8_t palette_option, int16_t x, int16_t y, uint32_t start_offset,
               uint32_t end_offset);
 // A picture already in memory, its header and codes, drawn as show_gfx draws

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint16_t POINTER_W = 9;
-constexpr uint16_t POINTER_COUNT = 199;
-
 int16_t as_coordinate(uint16_t value)
 {
     return static_cast<int16_t>(value);

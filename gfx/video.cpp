@@ -15,6 +15,21 @@ uint16_t previous_video_mode;
 
 namespace {
 
+// The VBE 1.2 controller information (4F00h) and mode information (4F01h)
+// blocks, the fields read here.
+constexpr int CONTROLLER_MODE_LIST_OFFSET = 0x0E;   // word: offset of the mode list
+constexpr int CONTROLLER_MODE_LIST_SEGMENT = 0x10;  // word: its segment
+constexpr int MODE_ATTRIBUTES = 0x00;               // word: bit 0 supported
+constexpr int MODE_WINDOW_GRANULARITY = 0x04;       // word: KB
+constexpr int MODE_BYTES_PER_LINE = 0x10;           // word
+constexpr int MODE_WIDTH = 0x12;                    // word: pixels
+constexpr int MODE_HEIGHT = 0x14;                   // word: pixels
+constexpr int MODE_PLANES = 0x18;                   // byte
+constexpr int MODE_BITS_PER_PIXEL = 0x19;           // byte
+constexpr int MODE_MEMORY_MODEL = 0x1B;             // byte: 4 packed pixel
+constexpr uint16_t MODE_SUPPORTED = 1;
+constexpr uint8_t MEMORY_MODEL_PACKED_PIXEL = 4;
+
 uint16_t mode_info_word(int offset)
 {
     return static_cast<uint16_t>(vbe_mode_info[offset] | (vbe_mode_info[offset + 1] << 8));
@@ -62,10 +77,10 @@ int vbe_mode_usable(uint16_t mode)
     if (r.ax != 0x004F) {
         return 0;
     }
-    if ((mode_info_word(0x00) & 1) == 0) return 0;
-    if (vbe_mode_info[0x1B] != 4) return 0;
-    if (vbe_mode_info[0x19] != 8) return 0;
-    if (vbe_mode_info[0x18] != 1) return 0;
+    if ((mode_info_word(MODE_ATTRIBUTES) & MODE_SUPPORTED) == 0) return 0;
+    if (vbe_mode_info[MODE_MEMORY_MODEL] != MEMORY_MODEL_PACKED_PIXEL) return 0;
+    if (vbe_mode_info[MODE_BITS_PER_PIXEL] != 8) return 0;
+    if (vbe_mode_info[MODE_PLANES] != 1) return 0;
     return 1;
 }
 
@@ -91,8 +106,10 @@ void open_vesa_mode(uint16_t width, uint16_t height)
     if (!vbe_get_controller_info()) {
         fail("Kritischer Fehler: Kein VESA-Treiber gefunden\n");
     }
-    uint16_t list_offset = static_cast<uint16_t>(vbe_controller_info[0x0E] | (vbe_controller_info[0x0F] << 8));
-    const uint16_t list_segment = static_cast<uint16_t>(vbe_controller_info[0x10] | (vbe_controller_info[0x11] << 8));
+    uint16_t list_offset = static_cast<uint16_t>(vbe_controller_info[CONTROLLER_MODE_LIST_OFFSET]
+                                                 | (vbe_controller_info[CONTROLLER_MODE_LIST_OFFSET + 1] << 8));
+    const uint16_t list_segment = static_cast<uint16_t>(vbe_controller_info[CONTROLLER_MODE_LIST_SEGMENT]
+                                                        | (vbe_controller_info[CONTROLLER_MODE_LIST_SEGMENT + 1] << 8));
 
     // A list that never ends in FFFFh is given up after one whole segment.
     for (uint32_t entry = 0; entry < 0x8000; ++entry, list_offset = static_cast<uint16_t>(list_offset + 2)) {
@@ -101,11 +118,11 @@ void open_vesa_mode(uint16_t width, uint16_t height)
             break;
         }
         if (!vbe_mode_usable(mode)) continue;
-        if (mode_info_word(0x12) != width || mode_info_word(0x14) != height) continue;
-        const int shift = bank_shift_for(mode_info_word(0x04));
+        if (mode_info_word(MODE_WIDTH) != width || mode_info_word(MODE_HEIGHT) != height) continue;
+        const int shift = bank_shift_for(mode_info_word(MODE_WINDOW_GRANULARITY));
         if (shift < 0) continue;
 
-        bytes_per_line = mode_info_word(0x10);
+        bytes_per_line = mode_info_word(MODE_BYTES_PER_LINE);
         bank_shift = static_cast<uint16_t>(shift);
         current_bank = -1;
         frame_window = {0xA000, 0x0000};

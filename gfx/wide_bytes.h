@@ -14,7 +14,6 @@ bool have_wide_bytes();
 
 // With true the plain paths are taken even where the wide ones could run:
 // for tests, which compare the two.
-extern bool wide_bytes_refused;
 void refuse_wide_bytes(bool refuse);
 
 // The run's own choice, from the environment: VEMI_WIDE_BYTES=off takes the
@@ -23,3 +22,7 @@ void refuse_wide_bytes(bool refuse);
 // the processor has them. Any other value is named on standard error and
 // changes nothing. Called once at the program's start.
 void take_wide_bytes_choice();
+// Whether this build and this processor have the wide paths at all (false
+// where the build has none): a test that compares them with the plain ones
+// says that it could not.
+bool wide_bytes_here();

@@ -44,7 +44,7 @@ void draw_page_on_black()
     fill_rows(0, static_cast<int16_t>(cleared_from), 0, SCREEN_WIDTH, LIST_BOTTOM_LINE - cleared_from + 1u);
 }
 
-void turn_page(int16_t direction, uint8_t trigger)
+void turn_page(int16_t direction, PageTrigger trigger)
 {
     MenuState& s = menu_state;
     while (mouse_left) {

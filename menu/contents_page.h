@@ -9,13 +9,11 @@ constexpr uint16_t LIST_ROW_HEIGHT = 16;
 constexpr uint8_t TITLE_START_COLOUR = 33;
 
 // What turned the page: the keys move the pointer onto that page's button.
-constexpr uint8_t TURNED_BY_MOUSE = 0;
-constexpr uint8_t TURNED_BY_NEXT_KEY = 81;
-constexpr uint8_t TURNED_BY_PREVIOUS_KEY = 73;
+enum PageTrigger : uint8_t { TURNED_BY_MOUSE, TURNED_BY_NEXT_KEY, TURNED_BY_PREVIOUS_KEY };
 
 void draw_contents_entry(const char* title, uint16_t row);
 void draw_page();
 // The new page over the whole list area, as clearing it and draw_page would.
 void draw_page_on_black();
-// direction +24 or -24; trigger TURNED_BY_MOUSE or the key's scan code.
-void turn_page(int16_t direction, uint8_t trigger);
+// direction +24 or -24.
+void turn_page(int16_t direction, PageTrigger trigger);

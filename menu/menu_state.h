@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "gfx/input.h"
 #include "gfx/palette.h"
 #include "magtext/contents.h"
 
-// The pointer picture and the pixels under it: blocks of 10 x 20 (w 9, count 199).
-constexpr uint16_t POINTER_W = 9;
-constexpr uint16_t POINTER_COUNT = 199;
+// The pointer's blocks are gfx's; its picture fills one of them.
+static_assert(POINTER_BYTES == POINTER_WIDTH * POINTER_ROWS);
 
 // last_entry of a contents section without a complete entry.
 constexpr uint16_t NO_ENTRY = 0xFFFF;

@@ -2,13 +2,9 @@
 // 65536 = about 18.2 a second), a millisecond clock for the programs' own
 // waits, and the virtual clock of tests, which advances by a fixed step on
 // every read so that time-dependent behaviour can be tested without sleeping.
-#include <cerrno>
 #include <ctime>
 
 #include "pc/internal.h"
-#ifdef __EMSCRIPTEN__
-#include "hosts/web/web.h"
-#endif
 
 namespace {
 
@@ -40,21 +36,6 @@ uint64_t clock_now_us(PcState& pc)
     }
     return monotonic_us() - pc.start_us;
 }
-
-#ifdef __EMSCRIPTEN__
-// In the page a sleep is the browser's turn (web/nap.cpp).
-void sleep_us(uint32_t us)
-{
-    web_nap(us / 1000u);
-}
-#else
-void sleep_us(uint32_t us)
-{
-    timespec ts{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
-}
-#endif
 
 uint32_t pc_ticks_since_midnight()
 {

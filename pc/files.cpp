@@ -19,9 +19,7 @@
 #include "files/plain_file.h"
 #include "pc/internal.h"
 #include "pc/pc.h"
-#ifdef __EMSCRIPTEN__
-#include "hosts/web/web.h"
-#endif
+#include "pc/wait.h"
 
 std::FILE* pc_open_data_file(const char* name, uint64_t max_bytes)
 {
@@ -116,9 +114,7 @@ int pc_write_file_whole(const char* name, const void* bytes, std::size_t size)
         unlink(temporary.c_str());
         return 0;
     }
-#ifdef __EMSCRIPTEN__
-    web_file_written(name);
-#endif
+    file_written(name);
     return 1;
 }
 

@@ -8,8 +8,6 @@
 #include "pc/hosts.h"
 #include "pc/internal.h"
 
-PcState* attach_inherited_state(int* fd);
-
 PcState* host_attach(const char* host_name)
 {
     int fd = -1;

@@ -21,3 +21,11 @@ PcState* host_attach(const char* host_name);
 
 int run_headless_host(PcState* pc, const char* script_path);
 int run_sdl_host(PcState* pc, const char* script_path);
+
+// The page as the host of the one-process run in the browser: it has no
+// thread of its own; its handlers run while a program naps. It becomes the
+// host of `pc` (its keys and mouse reach the PC, the canvas shows the PC's
+// picture at each of the browser's frames), and at the run's end says so and
+// stops drawing.
+void start_web_host(PcState* pc);
+void end_web_host(int status);

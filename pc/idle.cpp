@@ -8,48 +8,21 @@
 // input poll that keeps finding nothing new naps until input, or 5 ms at the
 // most, for a program may also be watching a clock it does not tell the PC
 // about. Not with the virtual clock, where nobody sleeps. In the page every
-// such wait is the browser's turn instead (web/nap.cpp), which the page's
+// such wait is the browser's turn instead (pc/wait.h), which the page's
 // input ends at once; there a program that has not looked at any clock of
 // the PC since its last nap waits for nothing but input, and its input nap
 // lasts a second, so that an idle page wakes once a second, not fifty times.
-#ifdef __EMSCRIPTEN__
-#include "hosts/web/web.h"
-#else
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
-#include <climits>
-#include <ctime>
-
 #include "pc/internal.h"
+#include "pc/wait.h"
 
 namespace {
 
 constexpr int EMPTY_POLLS_BEFORE_NAP = 4;
-#ifdef __EMSCRIPTEN__
-// The page's turn costs a round of its event loop: an idle page naps longer.
-constexpr uint32_t NAP_US = 20'000;
-constexpr uint32_t UNWATCHED_NAP_US = 1'000'000;
-#else
-constexpr uint32_t NAP_US = 5'000;
-#endif
 constexpr uint64_t RETRACE_PERIOD_US = 1'000'000 / 70;
 
 uint32_t g_seen_generation = 0;
 int g_empty_polls = 0;
 bool g_clock_watched = false;
-
-#ifndef __EMSCRIPTEN__
-// The counter's address as the futex word; std::atomic<uint32_t> is a plain
-// 4-byte word, which static_assert keeps true.
-uint32_t* futex_word(PcState& pc)
-{
-    static_assert(sizeof(pc.input_generation) == sizeof(uint32_t));
-    return reinterpret_cast<uint32_t*>(&pc.input_generation);
-}
-#endif
 
 }  // namespace
 
@@ -61,13 +34,7 @@ uint32_t input_seen(PcState& pc)
 void wait_for_input(PcState& pc, uint32_t seen, uint64_t us)
 {
     if (us == 0) return;
-#ifdef __EMSCRIPTEN__
-    if (input_seen(pc) == seen) web_nap(static_cast<uint32_t>((us + 999) / 1000));
-#else
-    timespec timeout{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000L};
-    // Not FUTEX_PRIVATE: the host that wakes us is another process.
-    syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, &timeout, nullptr, 0);
-#endif
+    wait_for_change(pc.input_generation, seen, us);
 }
 
 // A program reacts to input by drawing between its polls (a page, then the
@@ -89,13 +56,8 @@ void idle_after_input_poll(PcState& pc)
     if (g_empty_polls < EMPTY_POLLS_BEFORE_NAP) return;
     publish_video(pc);
     if (clock_is_virtual(pc)) return;
-#ifdef __EMSCRIPTEN__
-    const uint32_t nap = g_clock_watched ? NAP_US : UNWATCHED_NAP_US;
-#else
-    const uint32_t nap = NAP_US;
-#endif
+    wait_for_input(pc, generation, idle_nap_us(g_clock_watched));
     g_clock_watched = false;
-    wait_for_input(pc, generation, nap);
     // Input that ended the nap is what this poll reads: the next poll must
     // not take it for news, or it would publish the page the program is
     // still drawing in answer to it (the reader polls the mouse in the
@@ -132,11 +94,7 @@ void note_clock_watched()
 void announce_input(PcState& pc)
 {
     pc.input_generation.fetch_add(1, std::memory_order_release);
-#ifdef __EMSCRIPTEN__
-    web_wake();
-#else
-    syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-#endif
+    wake_waiters(pc.input_generation);
 }
 
 void idle_forget()

@@ -50,6 +50,8 @@ void adopt_state(PcState* pc, int fd);
 // A new record that the run's programs share (a memfd that children inherit,
 // its descriptor in *fd; or plain memory, *fd = -1, with one process a run).
 PcState* create_shared_state(const PcConfig& config, int* fd);
+// The PC a parent left in VEMI_PC_FD, or nullptr when the variable names none.
+PcState* attach_inherited_state(int* fd);
 
 // The interrupt lock. The program side (pc_cli, the keyboard and mouse
 // services) takes it once per process: while this process has done pc_cli()
@@ -79,7 +81,6 @@ struct IrqSection {
 // advances by its step on every read.
 uint64_t clock_now_us(PcState& pc);
 bool clock_is_virtual(const PcState& pc);
-void sleep_us(uint32_t us);
 
 // An input poll (port 60h, mouse function 3) that found nothing new since the
 // previous one of this process: after a few such polls in a row it naps.

@@ -30,18 +30,27 @@ constexpr char UNSHIFTED[0x3A] = {
     '\'', '`',  0,   '\\', 'z', 'x', 'c', 'v', 'b',  'n', 'm', ',', '.', '/', 0,    '*',  0,   ' ',
 };
 
+// The make codes (set 1) of the keys that change the keyboard's state.
+constexpr uint8_t MAKE_CTRL = 0x1D;
+constexpr uint8_t MAKE_LEFT_SHIFT = 0x2A;
+constexpr uint8_t MAKE_RIGHT_SHIFT = 0x36;
+constexpr uint8_t MAKE_ALT = 0x38;
+constexpr uint8_t MAKE_CAPS_LOCK = 0x3A;
+constexpr uint8_t MAKE_NUM_LOCK = 0x45;
+constexpr uint8_t MAKE_SCROLL_LOCK = 0x46;
+
 // Shift, Ctrl, Alt and the lock keys change the keyboard's state but store
 // no keystroke.
 bool is_shift_or_lock(uint8_t scancode)
 {
     switch (scancode) {
-        case 0x1D:
-        case 0x2A:
-        case 0x36:
-        case 0x38:
-        case 0x3A:
-        case 0x45:
-        case 0x46:
+        case MAKE_CTRL:
+        case MAKE_LEFT_SHIFT:
+        case MAKE_RIGHT_SHIFT:
+        case MAKE_ALT:
+        case MAKE_CAPS_LOCK:
+        case MAKE_NUM_LOCK:
+        case MAKE_SCROLL_LOCK:
             return true;
         default:
             return false;

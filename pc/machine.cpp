@@ -50,7 +50,7 @@ void init_irq_lock(pthread_mutex_t* lock)
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     // The page has no other processes, nor threads.
-#ifndef __EMSCRIPTEN__
+#ifndef VEMI_PC_WITHOUT_PROCESSES
     pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
     pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
 #endif

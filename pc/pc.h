@@ -16,6 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 
+// A file's own scratch buffer (static), filled before every use, so that no
+// start of a program needs it as the image held it: the one-process build's
+// table of globals leaves what lies in this section out, and a static
+// global elsewhere stops that build (pc/single/README.md).
+#define PC_SCRATCH __attribute__((section(".bss.vemi_scratch")))
+
 // Registers of a software interrupt. `buffer` stands for ES:DI where a BIOS
 // function fills a buffer of the caller (VBE functions 00h and 01h, 256 bytes).
 struct Regs {

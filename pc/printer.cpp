@@ -12,7 +12,7 @@
 // PcConfig can make the printer absent (status reads FFh, as an empty port
 // floats) or stuck (busy for ever, nothing printed).
 #include "pc/internal.h"
-#include "print/spooler.h"
+#include "pc/print_seam.h"
 
 namespace {
 

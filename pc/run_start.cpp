@@ -1,8 +1,8 @@
 // What a program's start does alike whether the run's programs are
 // processes of their own (boot.cpp) or all one process (single/): which
 // host the run gets, where the console goes, joining the run of the program
-// that started this one, and the host's end of the run. The page (web/)
-// has its own host and no processes; it needs only the last.
+// that started this one, and the host's end of the run. A run without processes
+// (the page) has its host in the page; it needs only the last.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,8 +14,7 @@
 #include "settings/port_language.h"
 #include "settings/port_settings.h"
 
-#ifndef __EMSCRIPTEN__
-PcState* attach_inherited_state(int* fd);
+#ifndef VEMI_PC_WITHOUT_PROCESSES
 
 namespace {
 

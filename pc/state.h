@@ -53,6 +53,15 @@ struct PcConfig {
 };
 
 // One logged interrupt call, for tests that count BIOS calls.
+// A VBE mode number as a program passes it to 4F01h and 4F02h (bit 15: keep
+// video memory, bit 14: linear frame buffer) and as the PC holds the mode:
+// the number proper is the rest.
+constexpr uint16_t VBE_MODE_NUMBER_BITS = 0x3FFF;
+constexpr uint16_t vbe_mode_number(uint32_t mode)
+{
+    return static_cast<uint16_t>(mode & VBE_MODE_NUMBER_BITS);
+}
+
 struct PcCall {
     uint8_t vector;  // 10h, 16h, 33h
     uint16_t ax, bx, cx, dx;
@@ -135,7 +144,7 @@ struct PcState {
     std::atomic<uint32_t> call_count;
     PcCall calls[PC_CALL_LOG];
 
-    // Printer notices (print/spooler.cpp): where the last print went or why
+    // Printer notices (pc/print_seam.h): where the last print went or why
     // it failed, for the window to show a few seconds. The generation is odd
     // while the text is being written and bumped to even once it is whole.
     std::atomic<uint32_t> printer_notice_generation;

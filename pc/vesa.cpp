@@ -77,7 +77,7 @@ void controller_info(const PcState& pc, Regs& r)
 
 void mode_info(PcState& pc, Regs& r)
 {
-    uint16_t number = r.cx & 0x3FFF;
+    uint16_t number = vbe_mode_number(r.cx);
     const VesaMode* m = find_vesa_mode(number);
     if (m == nullptr || !listed(pc, number) || r.buffer == nullptr) {
         r.ax = VBE_FAILED;
@@ -113,7 +113,7 @@ void mode_info(PcState& pc, Regs& r)
 
 void set_mode(PcState& pc, Regs& r)
 {
-    uint16_t number = r.bx & 0x3FFF;
+    uint16_t number = vbe_mode_number(r.bx);
     bool keep = (r.bx & 0x8000) != 0;
     if ((r.bx & 0x4000) != 0) {
         r.ax = VBE_FAILED;

@@ -18,18 +18,11 @@
 // on screen is always one published picture, never two mixed. Both sides
 // store their mark and then load the other's with sequential consistency, so
 // at least one of them sees the other.
-#ifndef __EMSCRIPTEN__
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
-#include <climits>
-#include <ctime>
 
 #include "pc/host.h"
 #include "pc/internal.h"
+#include "pc/wait.h"
 
 namespace {
 
@@ -44,20 +37,6 @@ uint64_t g_published_us = 0;  // when this process last published, on the PC's c
 constexpr int HOST_COPY_WAIT_MS = 100;
 constexpr uint16_t TEXT_MODE = 0x03;  // the one mode that shows the text screen
 
-#ifndef __EMSCRIPTEN__
-uint32_t* futex_word(PcState& pc)
-{
-    static_assert(sizeof(pc.video_generation) == sizeof(uint32_t));
-    return reinterpret_cast<uint32_t*>(&pc.video_generation);
-}
-
-uint32_t* copying_word(PcState& pc)
-{
-    static_assert(sizeof(pc.host_copying) == sizeof(uint32_t));
-    return reinterpret_cast<uint32_t*>(&pc.host_copying);
-}
-#endif
-
 // The first change after a publication: the bracket opens, and a copy the
 // host is making of the published picture is let finish first.
 void begin_drawing(PcState& pc)
@@ -69,10 +48,7 @@ void begin_drawing(PcState& pc)
         std::atomic_thread_fence(std::memory_order_seq_cst);
     for (int waited = 0; pc.host_copying.load(std::memory_order_seq_cst) != 0 && waited < HOST_COPY_WAIT_MS;
          ++waited) {
-#ifndef __EMSCRIPTEN__
-        const timespec one_ms{0, 1'000'000L};
-        syscall(SYS_futex, copying_word(pc), FUTEX_WAIT, 1u, &one_ms, nullptr, 0);
-#endif
+        wait_for_change(pc.host_copying, 1u, 1000);
     }
 }
 
@@ -134,11 +110,9 @@ void publish_video_now(PcState& pc)
 void wake_host(PcState& pc)
 {
     pc.video_generation.fetch_add(1, std::memory_order_release);
-#ifndef __EMSCRIPTEN__
-    // Not FUTEX_PRIVATE: the host is another process. (The page looks at the
-    // counter at its next frame.)
-    syscall(SYS_futex, futex_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-#endif
+    // A host of another process asleep on it wakes (the page looks at the
+    // counter at its next frame).
+    wake_waiters(pc.video_generation);
 }
 
 uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_ms)
@@ -146,12 +120,8 @@ uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_m
     PcState& pc = *pc_pointer;
     uint32_t now = pc.video_generation.load(std::memory_order_acquire);
     if (now != seen) return now;
-#ifndef __EMSCRIPTEN__
-    timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000L};
-    syscall(SYS_futex, futex_word(pc), FUTEX_WAIT, seen, timeout_ms < 0 ? nullptr : &timeout, nullptr, 0);
-#else
-    static_cast<void>(timeout_ms);
-#endif
+    wait_for_change(pc.video_generation, seen,
+                    timeout_ms < 0 ? WAIT_WITHOUT_END : static_cast<uint64_t>(timeout_ms) * 1000u);
     return pc.video_generation.load(std::memory_order_acquire);
 }
 
@@ -171,9 +141,7 @@ bool host_end_picture_copy(PcState* pc_pointer, uint32_t sequence)
     std::atomic_thread_fence(std::memory_order_acquire);
     const bool whole = pc.drawing_sequence.load(std::memory_order_relaxed) == sequence;
     pc.host_copying.store(0, std::memory_order_release);
-#ifndef __EMSCRIPTEN__
-    syscall(SYS_futex, copying_word(pc), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-#endif
+    wake_waiters(pc.host_copying);
     return whole;
 }
 

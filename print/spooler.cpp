@@ -186,11 +186,7 @@ void child_out_of_time(int)
     ignored = write(2, CHILD_OUT_OF_TIME, sizeof CHILD_OUT_OF_TIME - 1);
     ignored = write(2, "\n", 1);
     (void)ignored;
-    if (PcState* pc = pc_state()) {
-        pc->printer_notice_generation.fetch_add(1);
-        std::memcpy(pc->printer_notice, CHILD_OUT_OF_TIME, sizeof CHILD_OUT_OF_TIME);
-        pc->printer_notice_generation.fetch_add(1);
-    }
+    if (PcState* pc = pc_state()) write_printer_notice(*pc, CHILD_OUT_OF_TIME);
     _exit(1);
 }
 
@@ -590,11 +586,7 @@ void record_notice(const std::string& text)
 {
     PcState* pc = pc_state();
     if (pc == nullptr) return;
-    // The window shows it without the program's prefix.
-    const std::string shown = text.rfind("vemi: ", 0) == 0 ? text.substr(6) : text;
-    pc->printer_notice_generation.fetch_add(1);
-    std::snprintf(pc->printer_notice, sizeof pc->printer_notice, "%s", shown.c_str());
-    pc->printer_notice_generation.fetch_add(1);
+    write_printer_notice(*pc, text.c_str());
     wake_host(*pc);  // the window shows it now, not at its next picture
 }
 

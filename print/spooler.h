@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/print_seam.h"
 #include "pc/state.h"
 
 constexpr int JOB_PAUSE_MS = 4000;
@@ -31,16 +32,8 @@ constexpr int END_WAIT_MS = 40000;
 // written before they end the program.
 constexpr int SIGNAL_END_WAIT_MS = 5000;
 
-// One byte the printer took (a rising strobe while it was ready); false when
-// it was lost to a fault.
-bool spool_byte(uint8_t byte);
-
-// Whether a fault keeps the printer busy now.
-bool spool_fault_now();
-
-// Ends the open job and waits until every job is out (or END_WAIT_MS);
-// then forgets the printer, so the next byte reads the setting anew.
-void spool_finish();
+// spool_byte, spool_fault_now and spool_finish (pc/print_seam.h) are the
+// port's; spool_finish waits END_WAIT_MS at most.
 
 // A notice for the user: standard error and the record's printer notice.
 void printer_notice(const std::string& text);

@@ -10,8 +10,6 @@ constexpr uint16_t PAGE_LINES = 25;
 constexpr uint16_t LAST_PAGE_TOP = ARTICLE_BLOCK_LINES - PAGE_LINES;
 constexpr uint16_t FULL_BLOCK_LAST_LINE = ARTICLE_BLOCK_LINES - 1;
 constexpr uint16_t PANEL_TOP = 400;
-constexpr uint16_t POINTER_WIDTH = 10;
-constexpr uint16_t POINTER_ROWS = 20;
 // The top line of the last page a 16-bit line count admits (lines 65500 to
 // 65524): a page further would wrap `block_base` or the page number.
 constexpr uint32_t LAST_PAGE_TOP_LINE = ARTICLE_MAX_LINES - PAGE_LINES;

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs all tests: once as released (the end-to-end ones a second
-# time on the plain drawing paths), once under AddressSanitizer and
+# Checks the format, then builds and runs all tests: once as released (the
+# end-to-end ones a second time on the plain drawing paths), once under
+# AddressSanitizer and
 # UndefinedBehaviorSanitizer (without the long run, which measures memory and
 # takes minutes), once with the whole run in one process, and the page in
 # headless Chromium. In CI (CI set) each fuzz target then runs for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Every C++ file as .clang-format says.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default

@@ -5,6 +5,7 @@
 
 #include "files/plain_file.h"
 #include "magtext/contents.h"
+#include "pc/dac_colour.h"
 #include "reader/article_sections.h"
 
 namespace tools {
@@ -77,7 +78,7 @@ Palette6 dac_palette(const std::array<uint8_t, PALETTE_BYTES>& picture_palette)
 
 uint8_t screen_level(uint8_t dac)
 {
-    return static_cast<uint8_t>(((dac & 0x3F) * 255 + 31) / 63);
+    return dac_to_8bit(dac);
 }
 
 }  // namespace tools

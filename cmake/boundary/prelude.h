@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -31,4 +32,15 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+// The wide drawing paths' instructions (gfx/wide_bytes.h).
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #undef VEMI_BOUNDARY_PRELUDE
+
+// What a program never calls: a program ends by returning from main or by
+// pc_exit, and starts others by pc_exec, for in the one-process build the
+// whole run is one process, which these would end, take over or hand to a
+// shell. After the standard headers above, any use of these names stops the
+// build.
+#pragma GCC poison exit quick_exit _Exit abort terminate atexit at_quick_exit system signal raise

@@ -1,9 +1,9 @@
 #include "hosts/sdl/input.h"
 
-#include "pc/host.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/shared/layout.h"
 #include "hosts/shared/text_input.h"
+#include "pc/host.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "pc/host.h"
 #include "pc/hosts.h"
 #include "pc/notice.h"
+#include "pc/print_seam.h"
 #include "settings/port_language.h"
 #include "settings/port_settings.h"
 #include "settings/user_folders.h"
@@ -71,7 +72,7 @@ struct ScriptThread {
 
 bool graphics_mode(uint16_t mode)
 {
-    return (mode & 0x3FFF) != 0x03;
+    return vbe_mode_number(mode) != 0x03;
 }
 
 struct Host {

@@ -1,6 +1,7 @@
 #include "hosts/shared/layout.h"
 
 #include <algorithm>
+#include "pc/state.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ int clamp(int v, int lo, int hi)
 
 bool is_vesa_mode(uint16_t mode)
 {
-    return (mode & 0x3FFF) >= 0x100;
+    return vbe_mode_number(mode) >= 0x100;
 }
 
 }  // namespace

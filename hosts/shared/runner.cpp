@@ -65,7 +65,7 @@ ScriptResult timed_out(PcState* pc, const ScriptCommand& cmd)
 // number say how the mode was set, not which mode it is.
 uint16_t mode_number(uint32_t mode)
 {
-    return static_cast<uint16_t>(mode & 0x3FFF);
+    return vbe_mode_number(mode);
 }
 
 bool wait_mode(PcState* pc, const ScriptCommand& cmd)

@@ -86,7 +86,7 @@ constexpr VesaMode vesa_modes[] = {
 bool render_visible_picture(const PcState& pc, VisiblePicture& picture, std::string& error)
 {
     // Bits 14 and 15 of a VESA mode number say how it was set, not which it is.
-    uint16_t mode = static_cast<uint16_t>(pc.video_mode.load() & 0x3FFF);
+    uint16_t mode = vbe_mode_number(pc.video_mode.load());
     switch (mode) {
         case 0x03:
             text_picture(pc, picture);

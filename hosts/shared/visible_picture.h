@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/dac_colour.h"
 #include "pc/state.h"
 
 struct VisiblePicture {
@@ -16,16 +17,6 @@ struct VisiblePicture {
     std::vector<uint8_t> pixels;  // width * height indices, row by row
     uint8_t palette[256][3] = {};
 };
-
-// 6-bit DAC component to 8 bits: v * 255 / 63 rounded to the nearest, so 0
-// stays 0 and 63 becomes 255. (Bit replication, (v << 2) | (v >> 4), comes
-// out one lower for some values, 11 for example.) The DAC ignores the top two
-// bits of what is written to it, and so does this.
-inline uint8_t dac_to_8bit(uint8_t v)
-{
-    v &= 0x3F;
-    return static_cast<uint8_t>((v * 255 + 31) / 63);
-}
 
 // The attribute palette of the 16-colour modes (10h and the text mode):
 // colour number n shows DAC entry ega_attribute_palette[n].

@@ -8,7 +8,11 @@
 // the same turn of the event loop.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "hosts/web/web.h"
+#include "pc/wait.h"
 
 // clang-format off
 EM_JS(void, vemi_nap_js, (int ms), {
@@ -45,4 +49,25 @@ void web_nap(uint32_t ms)
 void web_wake()
 {
     vemi_wake_js();
+}
+
+void wait_for_change(const std::atomic<uint32_t>& counter, uint32_t seen, uint64_t us)
+{
+    if (counter.load(std::memory_order_acquire) != seen) return;
+    // The longest time-out the browser keeps.
+    constexpr uint64_t LONGEST_MS = INT32_MAX;
+    web_nap(static_cast<uint32_t>(us == WAIT_WITHOUT_END ? LONGEST_MS : std::min((us + 999) / 1000, LONGEST_MS)));
+}
+
+void wake_waiters(std::atomic<uint32_t>&)
+{
+    web_wake();
+}
+
+// The page's turn costs a round of its event loop: an idle page naps
+// longer, and a second when the program looked at no clock since its last
+// nap (it waits for nothing but input then).
+uint32_t idle_nap_us(bool clock_watched)
+{
+    return clock_watched ? 20'000 : 1'000'000;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hosts/web/web.h"
+#include "pc/wait.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool is_settings_file(const char* name)
 
 }  // namespace
 
-void web_file_written(const char* name)
+void file_written(const char* name)
 {
     if (is_settings_file(name)) vemi_keep_settings(name);
 }

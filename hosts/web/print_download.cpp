@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/web/web.h"
 #include "pc/internal.h"
 #include "hosts/web/web.h"
 #include "print/destination.h"
@@ -45,9 +46,7 @@ void record_notice(const std::string& text)
 {
     PcState* pc = pc_state();
     if (pc == nullptr) return;
-    pc->printer_notice_generation.fetch_add(1);
-    std::snprintf(pc->printer_notice, sizeof pc->printer_notice, "%s", text.c_str());
-    pc->printer_notice_generation.fetch_add(1);
+    write_printer_notice(*pc, text.c_str());
 }
 
 long long wall_seconds()
@@ -120,5 +119,5 @@ void spool_finish()
 void printer_notice(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
-    record_notice(text.rfind("vemi: ", 0) == 0 ? text.substr(6) : text);
+    record_notice(text);
 }

@@ -6,12 +6,6 @@
 
 #include "pc/state.h"
 
-// The page becomes the host of `pc`: its keys and mouse reach the PC, and the
-// canvas shows the PC's picture at each of the browser's frames.
-void start_web_host(PcState* pc);
-// The run is over: the page says so and stops drawing.
-void end_web_host(int status);
-
 // A program may have published a new picture (called as it waits): the
 // page draws it at the browser's next frame.
 void web_picture_published();
@@ -25,7 +19,5 @@ void web_wake();
 // Ends a print job whose bytes paused for JOB_PAUSE_MS (called at each nap).
 void web_print_pause_check();
 
-// A file the program wrote whole: vemi8.cfg is kept in the browser's storage.
-void web_file_written(const char* name);
 // Offers `bytes` to the user as a download under `file_name`.
 void web_offer_download(const char* file_name, const char* mime_type, const void* bytes, std::size_t size);

@@ -19,6 +19,7 @@
 #include "hosts/web/web.h"
 #include "pc/cp437.h"
 #include "pc/host.h"
+#include "pc/hosts.h"
 #include "pc/screen_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#ifndef __EMSCRIPTEN__
+#ifndef VEMI_PC_WITHOUT_PROCESSES
 #include <thread>
 #endif
 
@@ -17,11 +17,8 @@
 #include "pc/hosts.h"
 #include "pc/internal.h"
 #include "pc/single/single_internal.h"
-#ifdef __EMSCRIPTEN__
-#include "hosts/web/web.h"
-#endif
 
-#ifdef __EMSCRIPTEN__
+#ifdef VEMI_PC_WITHOUT_PROCESSES
 // The page is the host: it has no thread of its own, its handlers run while
 // a program naps.
 namespace {

@@ -66,7 +66,7 @@ const char* file_name_of(const char* program)
     return std::strchr(program, '/') == nullptr ? program : nullptr;
 }
 
-#ifndef __EMSCRIPTEN__
+#ifndef VEMI_PC_WITHOUT_PROCESSES
 // Whether the program file is an image of a one-process build (it carries
 // the mark that the build's generated main holds), so that its program can
 // run here. Any other file (a program of a desktop build, a test's
@@ -180,7 +180,7 @@ int pc_exec(const char* program, const char* const argv[])
     const char* fallback_argv[] = {program, nullptr};
     if (argv == nullptr || argv[0] == nullptr) argv = fallback_argv;
     const ProgramEntry* entry = find_program(program);
-#ifdef __EMSCRIPTEN__
+#ifdef VEMI_PC_WITHOUT_PROCESSES
     // As on DOS, the program file must be there to be started.
     if (entry == nullptr || access(program, F_OK) != 0) {
         set_exec_error(2);
@@ -198,7 +198,7 @@ int pc_exec(const char* program, const char* const argv[])
     return status;
 }
 
-#ifdef __EMSCRIPTEN__
+#ifdef VEMI_PC_WITHOUT_PROCESSES
 namespace {
 int g_exec_error = 0;
 }  // namespace

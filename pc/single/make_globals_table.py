@@ -14,6 +14,9 @@ import re
 import subprocess
 import sys
 
+# The section of PC_SCRATCH (pc/pc.h).
+SCRATCH_SECTION = ".bss.vemi_scratch"
+
 
 def elf_symbols(nm, archive):
     out = subprocess.run([nm, "-S", "--format=sysv", "--defined-only", archive], check=True,
@@ -31,6 +34,9 @@ def elf_symbols(nm, archive):
         # Constants (also tables of pointers, which the loader relocates and
         # then protects) never change, so they need no fresh start.
         if section.startswith((".rodata", ".data.rel.ro")):
+            continue
+        # A file's scratch (PC_SCRATCH) is filled before every use.
+        if section == SCRATCH_SECTION:
             continue
         if kind in "DBdb":
             yield member, name, int(size, 16), kind.islower()
@@ -56,7 +62,7 @@ def wasm_symbols(readobj, archive):
                 continue
             segment = segments[int(index.group(1), 16)] if int(index.group(1), 16) < len(segments) else ""
             # Constants never change, so they need no fresh start.
-            if segment.startswith(".rodata"):
+            if segment.startswith(".rodata") or segment == SCRATCH_SECTION:
                 continue
             yield member, name.group(1), int(size.group(1), 16), "BINDING_LOCAL" in symbol
 

@@ -215,6 +215,8 @@ TEST_F(GfxFontTest, ALineMovesTheWindowIntoEachBankOnceInBandOrder)
 // glyph row of every character, on a kept and on a given background.
 TEST_F(GfxFontTest, GlyphRowsMergeAlikeOnEveryPath)
 {
+    if (!wide_bytes_here())
+        GTEST_SKIP() << "no wide instructions here: the wide path cannot be compared with the plain one";
     for (uint32_t i = 0; i < sizeof font_data; ++i) font_data[i] = static_cast<uint8_t>(i * 197 + (i >> 5));
     uint8_t codes[TEXT_LINE_MAX_CHARS];
     uint8_t colours[TEXT_LINE_MAX_CHARS];

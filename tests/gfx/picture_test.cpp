@@ -369,7 +369,11 @@ TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
         {"single pixels up to the end of the first piece", 9, 2, 0, 0, mixed_codes(18, 3), 128 + 8},
         {"more codes than one piece of the file", 1000, 700, 0, 0, long_codes, 0},
     };
-    for (const bool plain : {false, true})
+    // The plain path first: without the wide instructions it is all there is
+    // to compare, and the test says so.
+    for (const bool plain : {true, false}) {
+        if (!plain && !wide_bytes_here())
+            GTEST_SKIP() << "no wide instructions here: only the plain path was compared with the reference";
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (plain ? ", the plain path" : ""));
             refuse_wide_bytes(plain);
@@ -411,4 +415,6 @@ TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
                                         [](uint8_t b) { return b == 0xAA; }));
             }
         }
+    }
+    refuse_wide_bytes(false);
 }

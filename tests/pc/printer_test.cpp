@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/print_seam.h"
 #include "pc/testing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
@@ -208,6 +210,51 @@ TEST(Printer, JobsEndAtAFormFeedAPauseOrTheEndAndTheRecordSaysWhereTheyWent)
     EXPECT_NE(said.find("vemi: printed 1 page to " + dir + "/vemi8-"), std::string::npos) << said;
     unsetenv("VEMI_PRINTER");
     std::filesystem::remove_all(dir);
+}
+
+// The window reads the notice while the print chain may be writing it: a
+// notice is taken once, whole, without the program's prefix, cut to the
+// record's field, and never as a mix of two.
+TEST(Printer, TheNoticeIsReadOnceWholeAndNeverAMixOfTwo)
+{
+    PcState* pc = pc_create_for_test();
+    uint32_t seen = 0;
+    char text[sizeof pc->printer_notice];
+    EXPECT_FALSE(read_printer_notice(*pc, seen, text)) << "nothing written yet";
+
+    write_printer_notice(*pc, "vemi: printed 1 page to /tmp/x.pdf");
+    ASSERT_TRUE(read_printer_notice(*pc, seen, text));
+    EXPECT_STREQ(text, "printed 1 page to /tmp/x.pdf");
+    EXPECT_FALSE(read_printer_notice(*pc, seen, text)) << "the same notice twice";
+
+    const std::string long_text(300, 'x');
+    write_printer_notice(*pc, long_text.c_str());
+    ASSERT_TRUE(read_printer_notice(*pc, seen, text));
+    EXPECT_EQ(std::string(text), long_text.substr(0, sizeof text - 1));
+
+    // A writer caught in the middle: the generation is odd.
+    pc->printer_notice_generation.fetch_add(1);
+    EXPECT_FALSE(read_printer_notice(*pc, seen, text));
+    pc->printer_notice_generation.fetch_add(1);
+    ASSERT_TRUE(read_printer_notice(*pc, seen, text));
+
+    const std::string a(sizeof text - 1, 'a');
+    const std::string b(sizeof text - 1, 'b');
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 200000; ++i) write_printer_notice(*pc, (i % 2 == 0 ? a : b).c_str());
+        done = true;
+    });
+    int reads = 0;
+    bool torn = false;
+    while (!done && !torn) {
+        if (!read_printer_notice(*pc, seen, text)) continue;
+        ++reads;
+        torn = text != a && text != b;
+    }
+    writer.join();
+    EXPECT_FALSE(torn) << "read a mix of two notices: " << text;
+    EXPECT_GT(reads, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reader/colour_schemes.h"
 
+#include "gfx/scan_codes.h"
 #include "reader_test_support.h"
 
 namespace {
@@ -27,8 +28,8 @@ TEST_F(ColourSchemes, Entry0RunsRedGreenBlueBlackAndRound)
 TEST_F(ColourSchemes, HeldKeyChangesTheSchemeOnceAfterItsRelease)
 {
     start("KURZ25__");
-    host_key(pc_, 46, true, 'c');
-    pass_then_release(pc_, 1, [this] { host_key(pc_, 46, false, 0); });
+    host_key(pc_, SCAN_C, true, 'c');
+    pass_then_release(pc_, 1, [this] { host_key(pc_, SCAN_C, false, 0); });
     EXPECT_EQ(reader_state.colour_scheme, 0);
     EXPECT_EQ(pc_->dac[0][0], 27);
     run_loop_pass();  // the key is up: no second step

@@ -1,5 +1,6 @@
 #include "reader/paging.h"
 
+#include "gfx/scan_codes.h"
 #include "pc/pc.h"
 #include "reader_test_support.h"
 
@@ -117,7 +118,7 @@ TEST_F(MainLoop, KeysPageWithinTheArticle)
 TEST_F(MainLoop, EscapeAndRightButtonEndAtOnceWhileHeld)
 {
     start("SECHZIG_");
-    host_key(pc_, 1, true, 27);
+    host_key(pc_, SCAN_ESCAPE, true, 27);
     run_loop_pass();  // would never return if it waited for the release
     EXPECT_EQ(reader_state.quit_requested, 1);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "gfx/scan_codes.h"
 #include "issue_fixture.h"
 #include "pc/host.h"
 #include "pc/pc.h"
@@ -123,16 +124,39 @@ TEST(Faults, StuckPrinterDoesNotHoldTheReader)
         status = pc_exec("vemi8.-1-", argv);
     });
 
+    // The reader's key loop reads the keyboard port, then polls the mouse
+    // (interrupt 33h, AX=3): two polls logged since `since` mean the loop
+    // has read the keyboard port since then.
+    const auto loop_turned_since = [pc](uint32_t since) {
+        const uint32_t now = pc->call_count.load();
+        int polls = 0;
+        for (uint32_t i = since; i != now && polls < 2; ++i) {
+            const PcCall& call = pc->calls[i % PC_CALL_LOG];
+            if (call.vector == 0x33 && call.ax == 3) ++polls;
+        }
+        return polls == 2;
+    };
     const bool opened = test_support::wait_for([&] { return pc->video_mode.load() == 0x101; }, 10);
-    std::this_thread::sleep_for(300ms);
-    host_key(pc, 25, true, 'p');  // print
-    std::this_thread::sleep_for(100ms);
-    host_key(pc, 25, false, 0);
-    std::this_thread::sleep_for(300ms);
+    uint32_t mark = pc->call_count.load();
+    EXPECT_TRUE(test_support::wait_for([&] { return loop_turned_since(mark); }, 10))
+        << "the reader never waited for keys";
+    mark = pc->call_count.load();
+    host_key(pc, SCAN_P, true, 'p');  // print
+    // The reader empties the BIOS type-ahead ring (head at 001Ah, tail at
+    // 001Ch of the BIOS data area) once it has read a key.
+    const auto ring_empty = [pc] {
+        return pc->bios_data_area[0x1A] == pc->bios_data_area[0x1C]
+               && pc->bios_data_area[0x1B] == pc->bios_data_area[0x1D];
+    };
+    EXPECT_TRUE(test_support::wait_for(ring_empty, 10)) << "the reader never took the key";
+    mark = pc->call_count.load();
+    host_key(pc, SCAN_P, false, 0);
+    // Back in its key loop once the print is given up.
+    EXPECT_TRUE(test_support::wait_for([&] { return loop_turned_since(mark); }, 20)) << "the reader never came back";
     // Escape stays down until the reader has seen it, however long the print takes.
-    host_key(pc, 1, true, 27);
+    host_key(pc, SCAN_ESCAPE, true, 27);
     const bool back_in_text_mode = test_support::wait_for([&] { return pc->video_mode.load() == 3; }, 20);
-    host_key(pc, 1, false, 0);
+    host_key(pc, SCAN_ESCAPE, false, 0);
     if (!back_in_text_mode) host_quit(pc, 9);  // a reader that hangs ends with the run
     reader.join();
     fs::current_path(before);

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/pc.h"
 #include "hosts/sdl/input.h"
 #include "hosts/shared/layout.h"
+#include "pc/pc.h"
 #include "pc/testing.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "pc/pc.h"
 #include "hosts/shared/screenshot.h"
+#include "pc/pc.h"
 #include "pc/testing.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"

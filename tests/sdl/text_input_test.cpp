@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "pc/cp437.h"
 #include "hosts/shared/text_input.h"
+#include "pc/cp437.h"
 
 namespace {
 

@@ -276,10 +276,11 @@ TEST_F(WindowRun, ClosingTheWindowEndsEveryProgramOfTheRun)
     if (ONE_PROCESS_RUN) GTEST_SKIP() << "the programs of a one-process run are no processes to count";
     Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
     key("space");
-    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    const Capture listed =
+        settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
     // The first article of the first page (list row 1, driver line 291).
     xdo("mousemove --window " + window + " 200 201");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    settled([&](const Capture& c) { return differing_pixels(c, listed) > 0; }, "the pointer on the list");
     click_left();
     ASSERT_TRUE(wait_for([&] { return !readers().empty(); }, WAIT_S)) << "the click started no reader";
     std::vector<pid_t> programs = processes_below(start, -1);
@@ -320,11 +321,12 @@ TEST_F(WindowRun, ClicksAndKeysWithNoHoldActEveryTime)
 {
     Capture title = settled([](const Capture& c) { return c.at(640, 480) != 0; }, "the title screen");
     key("space");
-    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    const Capture listed =
+        settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
     // The first article of the first page (list row 1, driver line 291).
     xdo("mousemove --window " + window + " 200 201");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Capture list = settled([](const Capture&) { return true; }, "the pointer on the list");
+    Capture list =
+        settled([&](const Capture& c) { return differing_pixels(c, listed) > 0; }, "the pointer on the list");
     for (int round = 1; round <= 8; ++round) {
         xdo("click 1");
         if (ONE_PROCESS_RUN) {
@@ -600,10 +602,11 @@ TEST_P(FullscreenRun, FillsTheHeightCrisplyWithThePointerUnderTheDesktopPointer)
     // last screen pixel that shows it; the pointer's image is placed the
     // same way at the centre of the screen, so its offset cancels out.
     key("space");
-    settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
+    const Capture listed =
+        settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
     xdo("mousemove " + std::to_string(screen_pixel(320, picture_x, 640, picture_w, false)) + " "
         + std::to_string(screen_pixel(60, 0, 480, screen.height, false)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settled([&](const Capture& c) { return differing_pixels(c, listed) > 0; }, "the pointer moved");
     StoredPng away = screenshot();
     ASSERT_TRUE(away.ok);
     struct Corner {
