@@ -19,8 +19,8 @@
 #include "desktop/issue_files.h"
 #include "desktop/sha256.h"
 #include "files/plain_file.h"
-#include "pc/internal.h"
 #include "magtext/issue_format.h"
+#include "pc/internal.h"
 #include "settings/port_language.h"
 
 const char* const ISSUE_DATA_FILES[3] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME};
@@ -153,8 +153,7 @@ std::set<std::string> links_made(const std::string& dir)
 
 // The list of the links made, written whole (through a file of its own,
 // made exclusively, renamed over the old list).
-bool keep_links_made(const std::string& dir, const std::map<std::string, std::string>& expected,
-                     std::string& problem)
+bool keep_links_made(const std::string& dir, const std::map<std::string, std::string>& expected, std::string& problem)
 {
     std::string text;
     for (const auto& entry : expected) text += entry.first + "\n";
@@ -286,7 +285,7 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     }
     if (lock < 0) {
         problem = "cannot use the lock " + lock_path + ": "
-                  + (errno == ELOOP ? std::string("it is a symbolic link; remove it")
+                  + (errno == ELOOP    ? std::string("it is a symbolic link; remove it")
                      : errno == ENODEV ? std::string("it is not a plain file; remove it")
                                        : error_text());
         return false;

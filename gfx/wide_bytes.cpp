@@ -13,6 +13,11 @@ void refuse_wide_bytes(bool refuse)
     wide_bytes_refused = refuse;
 }
 
+bool wide_bytes_are_refused()
+{
+    return wide_bytes_refused;
+}
+
 void take_wide_bytes_choice()
 {
     const char* choice = std::getenv("VEMI_WIDE_BYTES");

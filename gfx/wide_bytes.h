@@ -15,6 +15,8 @@ bool have_wide_bytes();
 // With true the plain paths are taken even where the wide ones could run:
 // for tests, which compare the two.
 void refuse_wide_bytes(bool refuse);
+// Whether the plain paths are taken by that choice (or VEMI_WIDE_BYTES=off).
+bool wide_bytes_are_refused();
 
 // The run's own choice, from the environment: VEMI_WIDE_BYTES=off takes the
 // plain paths for the whole program (a reader who wants them, the tests'

@@ -19,8 +19,8 @@ constexpr int PC_TEXT_ROWS = 25;
 constexpr int PC_SCREEN_TEXT_LINES = 64;
 constexpr int PC_SCREEN_TEXT_COLUMNS = 128;  // 1024 pixels of 8-pixel cells
 struct ScreenTextLine {
-    int16_t y;      // video memory line of the text's top
-    uint8_t used;   // 0: a free slot
+    int16_t y;     // video memory line of the text's top
+    uint8_t used;  // 0: a free slot
     uint8_t cells[PC_SCREEN_TEXT_COLUMNS];
 };
 constexpr int PC_CALL_LOG = 256;
@@ -101,7 +101,7 @@ struct PcState {
     // `host_copying` meanwhile, which a program about to draw waits out.
     std::atomic<uint32_t> drawing_sequence;
     std::atomic<uint32_t> host_copying;
-    alignas(64) uint8_t dac[256][3];                     // 6-bit components
+    alignas(64) uint8_t dac[256][3];  // 6-bit components
     uint8_t dac_write_index, dac_write_step;
     uint8_t dac_read_index, dac_read_step;
     uint8_t video_memory[PC_VIDEO_MEMORY];

@@ -30,7 +30,7 @@ namespace {
 // the program (a test's) is no data race, relaxed so it is a plain store.
 std::atomic<bool> g_unpublished{false};
 std::atomic<bool> g_drawn_since_poll{false};  // taken by each input poll
-uint64_t g_published_us = 0;  // when this process last published, on the PC's clock
+uint64_t g_published_us = 0;                  // when this process last published, on the PC's clock
 
 // A host that stops in the middle of a copy (a debugger, SIGSTOP) holds a
 // program up for this long at the most; the host then drops its copy.
@@ -46,8 +46,7 @@ void begin_drawing(PcState& pc)
         pc.drawing_sequence.store(sequence + 1, std::memory_order_seq_cst);
     else
         std::atomic_thread_fence(std::memory_order_seq_cst);
-    for (int waited = 0; pc.host_copying.load(std::memory_order_seq_cst) != 0 && waited < HOST_COPY_WAIT_MS;
-         ++waited) {
+    for (int waited = 0; pc.host_copying.load(std::memory_order_seq_cst) != 0 && waited < HOST_COPY_WAIT_MS; ++waited) {
         wait_for_change(pc.host_copying, 1u, 1000);
     }
 }

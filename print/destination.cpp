@@ -123,8 +123,8 @@ int create_job_temporary(const std::string& folder, const char* extension, std::
     remove_dead_job_temporaries(folder);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + "/" + JOB_TEMPORARY_MARK + std::to_string(getpid()) + "-"
-                           + std::to_string(counter++) + extension;
+        std::string name =
+            folder + "/" + JOB_TEMPORARY_MARK + std::to_string(getpid()) + "-" + std::to_string(counter++) + extension;
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             *temporary = name;

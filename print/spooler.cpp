@@ -211,9 +211,9 @@ bool keep_as_pdf(const std::string& bytes, const Paper& paper, const std::string
     write_job_file(job, PrinterKind::pdf, {}, paper, title, &failure, &lost);
     if (failure.empty() && lost.empty() && publish(job, path, &failure)) return true;
     unlink(job.temporary.c_str());
-    *why = !lost.empty() ? lost
-                         : "cannot write the PDF file '" + job_file_name(folder, job.started, 1, job.extension)
-                               + "': " + failure;
+    *why = !lost.empty()
+               ? lost
+               : "cannot write the PDF file '" + job_file_name(folder, job.started, 1, job.extension) + "': " + failure;
     return false;
 }
 

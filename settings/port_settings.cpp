@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "files/plain_file.h"
 #include "pc/notice.h"

@@ -147,7 +147,8 @@ bool build_issue(const BuildOptions& options, Findings& findings)
     for (const auto& [name, data] : set) {
         if (!written) break;
         if (std::rename((scratch / name).c_str(), (options.out / name).c_str()) != 0) {
-            findings.error((options.out / name).string(), "", std::string("cannot be written: ") + std::strerror(errno));
+            findings.error((options.out / name).string(), "",
+                           std::string("cannot be written: ") + std::strerror(errno));
             written = false;
         }
     }

@@ -378,8 +378,8 @@ bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path
     }
     const std::u32string name = utf8_to_u32(label.name);
     if (name.empty() || name.size() > MAX_ISSUE_NAME_CHARACTERS) {
-        problem = "issue name '" + label.name + "': give 1 to " + std::to_string(MAX_ISSUE_NAME_CHARACTERS)
-                  + " characters";
+        problem =
+            "issue name '" + label.name + "': give 1 to " + std::to_string(MAX_ISSUE_NAME_CHARACTERS) + " characters";
         return false;
     }
     PsfFont font;

@@ -12,7 +12,7 @@ namespace tools {
 
 // What the title picture says of its issue.
 struct IssueLabel {
-    int number = 8;              // "Ausgabe 8"
+    int number = 8;             // "Ausgabe 8"
     std::string name = "VEMI";  // the magazine's name in chrome letters
 };
 inline constexpr int MAX_ISSUE_NUMBER = 999;

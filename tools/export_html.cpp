@@ -188,8 +188,7 @@ bool replace_files(const fs::path& scratch, const fs::path& target, const std::v
             kept.push_back(name);
     }
     std::sort(kept.begin(), kept.end());
-    for (const auto& name : kept)
-        findings.notes.push_back((target / name).string() + " kept: not made by an export");
+    for (const auto& name : kept) findings.notes.push_back((target / name).string() + " kept: not made by an export");
     return true;
 }
 

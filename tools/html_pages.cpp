@@ -179,7 +179,8 @@ std::string index_page(const IssueContent& content, const std::string& issue_nam
     std::string out = page_start("Inhalt - " + name, {"vemi.css", "menu.css"}, "menu");
     out +=
         "<header><img class=\"title-picture\" src=\"titel.png\" width=\"640\" height=\"480\" "
-        "alt=\"" + escaped(issue_name.empty() ? std::string("Titelbild der Ausgabe") : "Titelbild: " + issue_name)
+        "alt=\""
+        + escaped(issue_name.empty() ? std::string("Titelbild der Ausgabe") : "Titelbild: " + issue_name)
         + "\"></header>\n";
     out += "<main>\n<h1 class=\"hidden\">Inhalt</h1>\n<ul class=\"contents\">\n";
     for (const auto& entry : content.entries) {

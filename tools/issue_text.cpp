@@ -71,9 +71,9 @@ void check_entry_name(const std::string& file, long line, const std::string& nam
         return;
     }
     if (!is_safe_entry_name(name)) {
-        findings.error(file, where,
-                       "name '" + printable(name)
-                           + "' holds '/', '\\', '..' or a control character; a name is never a path");
+        findings.error(
+            file, where,
+            "name '" + printable(name) + "' holds '/', '\\', '..' or a control character; a name is never a path");
         return;
     }
     if (name[0] == '@') return;
@@ -141,8 +141,8 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
         }
         check_entry_name(shown, line_no, e.name, findings);
         if (!e.name.empty() && e.name[0] != '@' && title_shows_nothing(e.title))
-            findings.warning(shown, at_line(line_no), "entry '" + printable(e.name)
-                                                          + "' has an empty title: an empty row opens the article");
+            findings.warning(shown, at_line(line_no),
+                             "entry '" + printable(e.name) + "' has an empty title: an empty row opens the article");
         if (e.title.size() > TITLE_BYTES)
             findings.error(
                 shown, at_line(line_no),

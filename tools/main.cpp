@@ -212,8 +212,7 @@ int run_draw(const Options& o)
     tools::IssueLabel label;
     if (!issue_label(o, label)) return 2;
     std::string problem;
-    if (!tools::draw_demo_pictures(o.out, o.fonts.empty() ? tools::DEFAULT_CONSOLE_FONT : o.fonts[0], label,
-                                   problem)) {
+    if (!tools::draw_demo_pictures(o.out, o.fonts.empty() ? tools::DEFAULT_CONSOLE_FONT : o.fonts[0], label, problem)) {
         std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
         return 1;
     }

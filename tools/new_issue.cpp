@@ -44,7 +44,8 @@ const char* const FOREWORD =
     "\n"
     "Jeder Artikel ist eine Datei in articles/, ihr Name hat genau acht\n"
     "Zeichen. Der Leser zeigt 25 Zeilen auf einer Seite und 80 Zeichen in\n"
-    "einer Zeile. \"vemi-issue check\" sagt euch, wo eine Seite ungl\xC3\xBC" "cklich\n"
+    "einer Zeile. \"vemi-issue check\" sagt euch, wo eine Seite ungl\xC3\xBC"
+    "cklich\n"
     "bricht.\n";
 
 const char* const FIRST_ARTICLE =
@@ -58,8 +59,10 @@ const char* const FIRST_ARTICLE =
     "\n"
     "^3Seiten\n"
     "\n"
-    "Eine \xC3\x9C" "berschrift geh\xC3\xB6rt nicht in die letzte Zeile einer Seite, ein\n"
-    "Kasten nicht \xC3\xBC" "ber einen Seitenwechsel.\n";
+    "Eine \xC3\x9C"
+    "berschrift geh\xC3\xB6rt nicht in die letzte Zeile einer Seite, ein\n"
+    "Kasten nicht \xC3\xBC"
+    "ber einen Seitenwechsel.\n";
 
 bool write_text(const fs::path& path, const std::string& text, std::string& problem)
 {

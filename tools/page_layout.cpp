@@ -77,8 +77,7 @@ int reader_page_of(long line)
 bool marked_as_meant(const std::string& line)
 {
     constexpr std::size_t mark_bytes = sizeof MEANT_MARK - 1;
-    if (line.size() < mark_bytes || line.compare(line.size() - mark_bytes, mark_bytes, MEANT_MARK) != 0)
-        return false;
+    if (line.size() < mark_bytes || line.compare(line.size() - mark_bytes, mark_bytes, MEANT_MARK) != 0) return false;
     // The walk before the mark must end outside verbatim mode.
     const std::string before = line.substr(0, line.size() - mark_bytes);
     MarkupWalk walk = start_markup_walk(before.c_str(), 0);
@@ -91,9 +90,8 @@ bool is_heading(const std::vector<std::string>& lines, std::size_t i)
 {
     if (i >= lines.size() || blank(lines[i])) return false;
     if (i > 0 && !blank(lines[i - 1]) && !is_rule(shown(lines[i - 1]))) return false;
-    const auto text_after =
-        std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
-                     [](const std::string& l) { return !blank(l); });
+    const auto text_after = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
+                                         [](const std::string& l) { return !blank(l); });
     if (text_after == lines.end()) return false;
     const std::string s = shown(lines[i]);
     const auto last = s.find_last_not_of(' ');
@@ -125,8 +123,8 @@ void check_page_layout(const std::vector<std::string>& lines, const std::string&
         const bool closed = holds_any(above, std::begin(BOTTOM_CORNERS), std::end(BOTTOM_CORNERS))
                             && holds_any(below, std::begin(TOP_CORNERS), std::end(TOP_CORNERS));
         if (holds_frame(above) && holds_frame(below) && !closed)
-            warn(last_row, "box frame cut by the break between " + page_name(last_row) + " and "
-                               + page_name(last_row + 1));
+            warn(last_row,
+                 "box frame cut by the break between " + page_name(last_row) + " and " + page_name(last_row + 1));
     }
     const long on_last_page = count % PAGE_LINES;
     if (count > PAGE_LINES && (on_last_page == 1 || on_last_page == 2)) {

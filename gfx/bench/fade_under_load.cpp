@@ -92,9 +92,10 @@ int main(int argc, char** argv)
     stop.store(true);
     for (std::thread& t : load) t.join();
 
-    std::printf("%d fades of %d steps, %d spinning threads on %u cores: %ld steps of one frame, %ld of two, "
-                "%ld longer, %ld in the frame of the step before; longest %llu frames\n",
-                fades, FADE_STEPS, spinners, cores, one_frame, two_frames, more, same_frame,
-                static_cast<unsigned long long>(longest));
+    std::printf(
+        "%d fades of %d steps, %d spinning threads on %u cores: %ld steps of one frame, %ld of two, "
+        "%ld longer, %ld in the frame of the step before; longest %llu frames\n",
+        fades, FADE_STEPS, spinners, cores, one_frame, two_frames, more, same_frame,
+        static_cast<unsigned long long>(longest));
     return 0;
 }

@@ -122,8 +122,8 @@ uint8_t dom_code_make_code(const char* code)
 
 bool dom_code_read_by_programs(const char* code)
 {
-    static constexpr const char* NAMED[] = {"Space",   "Enter",      "NumpadEnter", "Escape",   "ArrowUp",
-                                            "ArrowDown", "ArrowLeft", "ArrowRight",  "PageUp",   "PageDown"};
+    static constexpr const char* NAMED[] = {"Space",     "Enter",     "NumpadEnter", "Escape", "ArrowUp",
+                                            "ArrowDown", "ArrowLeft", "ArrowRight",  "PageUp", "PageDown"};
     for (const char* name : NAMED)
         if (std::strcmp(name, code) == 0) return true;
     const std::size_t length = std::strlen(code);

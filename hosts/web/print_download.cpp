@@ -16,7 +16,6 @@
 
 #include "hosts/web/web.h"
 #include "pc/internal.h"
-#include "hosts/web/web.h"
 #include "print/destination.h"
 #include "print/page.h"
 #include "print/paper.h"

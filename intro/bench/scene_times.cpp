@@ -70,10 +70,11 @@ int main(int argc, char** argv)
     scene_credits();
     const double credits = seconds_since(t);
 
-    std::printf("pace %g: scene 1 %.2f s; scene 2 %.3f ms a box (%llu boxes); scene 3 %.2f s (%llu frames, %.2f ms a "
-                "frame); scene 4 %.2f s before its final wait\n",
-                intro_pace_ms_scale, title, 1000.0 * square / static_cast<double>(boxes ? boxes : 1),
-                static_cast<unsigned long long>(boxes), stars, static_cast<unsigned long long>(frames),
-                1000.0 * stars / static_cast<double>(frames ? frames : 1), credits - FINAL_WAIT_S);
+    std::printf(
+        "pace %g: scene 1 %.2f s; scene 2 %.3f ms a box (%llu boxes); scene 3 %.2f s (%llu frames, %.2f ms a "
+        "frame); scene 4 %.2f s before its final wait\n",
+        intro_pace_ms_scale, title, 1000.0 * square / static_cast<double>(boxes ? boxes : 1),
+        static_cast<unsigned long long>(boxes), stars, static_cast<unsigned long long>(frames),
+        1000.0 * stars / static_cast<double>(frames ? frames : 1), credits - FINAL_WAIT_S);
     return 0;
 }

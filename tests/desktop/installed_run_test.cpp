@@ -25,8 +25,8 @@
 
 #include "desktop/sha256.h"
 #include "hosts/sdl/run_end.h"
-#include "tests/desktop/installation.h"
 #include "pc/rom_font.h"
+#include "tests/desktop/installation.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
@@ -120,8 +120,9 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
         EXPECT_EQ(access((p / program).c_str(), X_OK), 0) << program;
     // No installed program knows the folders it was built in: it finds what
     // comes with it beside itself, never in a build tree.
-    for (const fs::path& file : {p / "bin/vemi8", p / "lib/vemi8/start.exe", p / "lib/vemi8/vemi8.exe",
-                                 p / "lib/vemi8/vemi8.-1-", p / "lib/vemi8/vemi-host-sdl", p / "lib/vemi8/vemi-print"}) {
+    for (const fs::path& file :
+         {p / "bin/vemi8", p / "lib/vemi8/start.exe", p / "lib/vemi8/vemi8.exe", p / "lib/vemi8/vemi8.-1-",
+          p / "lib/vemi8/vemi-host-sdl", p / "lib/vemi8/vemi-print"}) {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find(VEMI_BUILD_DIR), std::string::npos) << file << " holds the build tree's path";

@@ -197,7 +197,8 @@ TEST_F(Magazine, IsMadeOnceOfLinksAndMendedWhenBroken)
     EXPECT_FALSE(fs::exists(fs::symlink_status(user() / "vemi8.-9-")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(user() / ".vemi8-new-999999999-start.exe")));
     EXPECT_FALSE(fs::exists(user() / "vemi8.cfg.999999999.3.1f"));
-    EXPECT_EQ(fs::read_symlink(user() / "my-start-link"), installed / "start.exe") << "mending keeps the reader's links";
+    EXPECT_EQ(fs::read_symlink(user() / "my-start-link"), installed / "start.exe")
+        << "mending keeps the reader's links";
     std::string cfg;
     std::ifstream(user() / "vemi8.cfg") >> cfg;
     EXPECT_EQ(cfg, "051");

@@ -26,7 +26,7 @@ TEST(WideBytesChoice, OffTakesThePlainPathsAndAnythingElseButAutoIsNamed)
         testing::internal::CaptureStderr();
         take_wide_bytes_choice();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(wide_bytes_refused, c.refused);
+        EXPECT_EQ(wide_bytes_are_refused(), c.refused);
 #ifdef VEMI_WIDE_BYTES_BUILT
         if (c.refused) {
             EXPECT_FALSE(have_wide_bytes());

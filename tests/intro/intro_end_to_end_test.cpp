@@ -237,8 +237,8 @@ TEST_F(IntroEndToEnd, AnUnreadablePaceIsNamedAndAnEmptyOneIsUnset)
     for (const Case& c : {Case{"", false}, Case{"0x10", true}, Case{"1e300", true}, Case{"0.5", false}}) {
         SCOPED_TRACE(c.pace);
         run("wait-mode 0x13\nquit\n", c.pace);
-        EXPECT_EQ(output_.find("VEMI_INTRO_PACE=\"" + std::string(c.pace) + "\" is not a decimal number") !=
-                      std::string::npos,
+        EXPECT_EQ(output_.find("VEMI_INTRO_PACE=\"" + std::string(c.pace) + "\" is not a decimal number")
+                      != std::string::npos,
                   c.named)
             << output_;
     }

@@ -57,16 +57,23 @@ TEST(ScreenText, KeepsTheTextThatNowStandsInTheShownPart)
     PcState* pc = pc_create_for_test();
     set_mode(MODE_640X480);
     const Step steps[] = {
-        {"two lines drawn bottom first", [](PcState&) { draw(0, 32, "zweite"); draw(0, 0, "erste Zeile"); },
+        {"two lines drawn bottom first",
+         [](PcState&) {
+             draw(0, 32, "zweite");
+             draw(0, 0, "erste Zeile");
+         },
          "erste Zeile\nzweite"},
-        {"a line drawn again over its own place, wider", [](PcState&) { draw(0, 32, "neu", 20); },
-         "erste Zeile\nneu"},
+        {"a line drawn again over its own place, wider", [](PcState&) { draw(0, 32, "neu", 20); }, "erste Zeile\nneu"},
         {"a character at x 56 keeps the cells around it", [](PcState&) { draw(56, 0, "X"); }, "erste ZXile\nneu"},
         {"a fill of the first 16 pixels of line 5", [](PcState&) { fill(0, 5, 16, 1); }, "  ste ZXile\nneu"},
-        {"a line half over another takes its cells", [](PcState&) { draw(0, 24, "xy"); },
-         "  ste ZXile\nxy\n  u"},
+        {"a line half over another takes its cells", [](PcState&) { draw(0, 24, "xy"); }, "  ste ZXile\nxy\n  u"},
         {"a fill of the whole first bank", [](PcState&) { fill(0, 0, 640, 102); }, ""},
-        {"text below the shown part", [](PcState&) { draw(0, 500, "unten"); draw(0, 100, "oben"); }, "oben"},
+        {"text below the shown part",
+         [](PcState&) {
+             draw(0, 500, "unten");
+             draw(0, 100, "oben");
+         },
+         "oben"},
         {"the display start moved down", [](PcState& p) { p.display_start_y.store(200); }, "unten"},
         {"a mode set", [](PcState&) { set_mode(MODE_640X480); }, ""},
     };
@@ -82,7 +89,8 @@ TEST(ScreenText, ManyLinesAndLongOnesStayWithinTheRecord)
 {
     PcState* pc = pc_create_for_test();
     set_mode(MODE_640X480);
-    for (int16_t y = 2000; y < 2000 + 16 * 3 * PC_SCREEN_TEXT_LINES; y = static_cast<int16_t>(y + 16)) draw(0, y, "weit");
+    for (int16_t y = 2000; y < 2000 + 16 * 3 * PC_SCREEN_TEXT_LINES; y = static_cast<int16_t>(y + 16))
+        draw(0, y, "weit");
     draw(0, 0, "sichtbar");
     std::string wide(PC_SCREEN_TEXT_COLUMNS + 10, 'w');
     draw(8, 16, wide.c_str());

@@ -108,12 +108,10 @@ TEST(Layout, NewWindowIsTheLargest4To3SizeThatFits)
     const struct {
         int area_w, area_h, w, h;
     } cases[] = {
-        {1728, 972, 1296, 972},  // 90 % of 1920 x 1080
-        {1229, 691, 920, 690},   // 90 % of 1366 x 768
-        {1152, 921, 1152, 864},  // 90 % of 1280 x 1024
-        {1440, 960, 1280, 960},
-        {800, 500, 664, 498},
-        {700, 400, 640, 480},  // never smaller than the picture
+        {1728, 972, 1296, 972},                                              // 90 % of 1920 x 1080
+        {1229, 691, 920, 690},                                               // 90 % of 1366 x 768
+        {1152, 921, 1152, 864},                                              // 90 % of 1280 x 1024
+        {1440, 960, 1280, 960}, {800, 500, 664, 498}, {700, 400, 640, 480},  // never smaller than the picture
         {100, 100, 640, 480},
     };
     for (const auto& c : cases) {

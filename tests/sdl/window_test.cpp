@@ -99,7 +99,7 @@ struct WindowRun : testing::Test {
     int start_status = -1;
     std::string window;
     int shots = 0;
-    std::string home = "1200 900";  // where the pointer rests in the window, for the keys
+    std::string home = "1200 900";               // where the pointer rests in the window, for the keys
     std::vector<std::string> extra_environment;  // a test's own settings, set before SetUp
     const char* settings = "151";                // the set-up answers, likewise
 
@@ -311,7 +311,8 @@ TEST_F(WindowRun, AWindowDestroyedFromOutsideEndsTheRun)
     EXPECT_TRUE(WIFEXITED(start_status) && WEXITSTATUS(start_status) == 0) << start_status;
     for (pid_t p : programs) EXPECT_TRUE(wait_for([&] { return !process_alive(p); }, 5)) << "pid " << p << " lives on";
     // Ended as on a close, not by the host falling over a window that is gone.
-    EXPECT_EQ(read_file(dir / "stderr.txt").find("ended unexpectedly"), std::string::npos) << read_file(dir / "stderr.txt");
+    EXPECT_EQ(read_file(dir / "stderr.txt").find("ended unexpectedly"), std::string::npos)
+        << read_file(dir / "stderr.txt");
 }
 
 // xdotool's click and key press and release at once, with no time held:

@@ -93,7 +93,9 @@ TEST_F(BuildFromSources, DemoIssueLaysOutTheFiles)
         EXPECT_EQ(decoded.pixels, png.pixels) << slot.role;
     }
     // Umlauts in code page 437, lines ended by CR LF.
-    const std::string expected = "Gr\x81\xE1" "e an Gruppen und Leser\r\nGRUESSE0\r\n";
+    const std::string expected =
+        "Gr\x81\xE1"
+        "e an Gruppen und Leser\r\nGRUESSE0\r\n";
     EXPECT_NE(std::string(text.begin(), text.end()).find(expected), std::string::npos);
 }
 

@@ -133,17 +133,15 @@ TEST(Cli, BuildAndCheckWarnOfPageFaults)
     const fs::path src = dir.path() / "src";
     ASSERT_EQ(run_tool({"new", src.string()}).status, 0);
     std::string article;
-    for (int i = 1; i <= 51; ++i)
-        article += i == 24 ? "\n" : i == 25 ? "^3Zwischentitel\n" : "Text, der weitergeht\n";
+    for (int i = 1; i <= 51; ++i) article += i == 24 ? "\n" : i == 25 ? "^3Zwischentitel\n" : "Text, der weitergeht\n";
     tools_test::write_text(src / "articles" / "ERSTER00.txt", article);
     tools_test::write_text(src / "contents.txt", "VORWORT0 | Vorwort\nERSTER00 | ^3\n");
     const std::string out = (dir.path() / "out").string();
     const auto built = run_tool(with_fonts({"build", "--source", src.string(), "--out", out}));
     EXPECT_EQ(built.status, 0) << built.errors;
-    for (const char* warning :
-         {"articles/ERSTER00.txt:25: warning: heading in the last row of page 1",
-          "articles/ERSTER00.txt:51: warning: the last page, page 3, holds only 1 line",
-          "contents.txt:2: warning: entry 'ERSTER00' has an empty title"})
+    for (const char* warning : {"articles/ERSTER00.txt:25: warning: heading in the last row of page 1",
+                                "articles/ERSTER00.txt:51: warning: the last page, page 3, holds only 1 line",
+                                "contents.txt:2: warning: entry 'ERSTER00' has an empty title"})
         EXPECT_NE(built.errors.find(warning), std::string::npos) << warning << "\n" << built.errors;
     EXPECT_EQ(built.errors.find("vemi8txt.dat"), std::string::npos) << "told twice:\n" << built.errors;
 
@@ -152,7 +150,8 @@ TEST(Cli, BuildAndCheckWarnOfPageFaults)
     // Contents: 4 lines; VORWORT0's 11 lines from its separator's line on; then ERSTER00's.
     const long section = 4 + 11 + 1;
     for (const std::string& warning :
-         {"vemi8txt.dat:" + std::to_string(section + 24) + ": warning: article 'ERSTER00': heading in the last row of page 1",
+         {"vemi8txt.dat:" + std::to_string(section + 24)
+              + ": warning: article 'ERSTER00': heading in the last row of page 1",
           "vemi8txt.dat:" + std::to_string(section + 50) + ": warning: article 'ERSTER00': the last page, page 3",
           std::string("vemi8txt.dat:3: warning: entry 'ERSTER00' has an empty title")})
         EXPECT_NE(checked.errors.find(warning), std::string::npos) << warning << "\n" << checked.errors;

@@ -44,9 +44,7 @@ std::vector<LayoutCase> layout_cases()
         {"an underlined heading between rules",
          article(40, {{21, ""}, {22, "\xC4\xC4\xC4\xC4"}, {23, "^3Nachwort"}, {24, "\xC4\xC4\xC4\xC4"}, {25, ""}}),
          {"24: warning: heading at the foot of page 1"}},
-        {"a heading at the article's end strands nothing",
-         article(25, {{23, ""}, {24, "^3Ende"}}),
-         {}},
+        {"a heading at the article's end strands nothing", article(25, {{23, ""}, {24, "^3Ende"}}), {}},
         {"a plain sentence in the last row is no heading",
          article(40, {{23, ""}, {24, "Ein Satz, der weitergeht."}}),
          {}},
@@ -56,18 +54,10 @@ std::vector<LayoutCase> layout_cases()
         {"a box closed above the break and one opened below it",
          article(40, {{22, BOX_TOP}, {23, BOX_SIDE}, {24, BOX_BOTTOM}, {25, BOX_TOP}, {26, BOX_BOTTOM}}),
          {}},
-        {"a last page of one line",
-         article(51, {}),
-         {"51: warning: the last page, page 3, holds only 1 line"}},
-        {"a last page of two lines",
-         article(27, {}),
-         {"26: warning: the last page, page 2, holds only 2 lines"}},
-        {"a last page of three lines, and a one-page article of two",
-         article(28, {}),
-         {}},
-        {"a short article of two lines",
-         article(2, {}),
-         {}},
+        {"a last page of one line", article(51, {}), {"51: warning: the last page, page 3, holds only 1 line"}},
+        {"a last page of two lines", article(27, {}), {"26: warning: the last page, page 2, holds only 2 lines"}},
+        {"a last page of three lines, and a one-page article of two", article(28, {}), {}},
+        {"a short article of two lines", article(2, {}), {}},
         {"the meant mark silences the warning of its line only",
          article(51, {{23, ""}, {24, "^3Verbotene Zeichen^00"}, {50, "Schluss.^00"}}),
          {}},
@@ -98,8 +88,8 @@ TEST(PageLayout, PagesAsTheReaderNumbersThem)
 
 TEST(PageLayout, TitlesThatShowNothing)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"", true}, {"   ", true}, {"^3", true}, {"^3  ^5 ", true}, {"^01^3", false}, {"Vorwort", false}};
+    const std::pair<const char*, bool> cases[] = {{"", true},        {"   ", true},    {"^3", true},
+                                                  {"^3  ^5 ", true}, {"^01^3", false}, {"Vorwort", false}};
     for (const auto& [title, empty] : cases) EXPECT_EQ(tools::title_shows_nothing(title), empty) << title;
 }
 

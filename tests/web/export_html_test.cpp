@@ -154,13 +154,15 @@ TEST(ExportHtml, PagesShowTheReadersBreaks)
 {
     web_test::ScratchDir dir;
     const fs::path site = dir.path() / "site";
-    const auto result = web_test::run_command({VEMI_ISSUE_TOOL, "export-html", "--pages", MAGAZINE.string(), site.string()});
+    const auto result =
+        web_test::run_command({VEMI_ISSUE_TOOL, "export-html", "--pages", MAGAZINE.string(), site.string()});
     ASSERT_EQ(result.status, 0) << result.output;
     const std::string page = web_test::read_text(site / "CHRONIK1.html");
     const std::string whole = web_test::read_text(fs::path(VEMI_ISSUE_SOURCE) / "articles" / "CHRONIK1.txt");
     const auto lines = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
     const std::size_t pages = (lines + 24) / 25;
-    const std::regex heading("<h2 class=\"page-number\">Seite (\\d+) von (\\d+)</h2>\n<pre class=\"page preview\">\n([\\s\\S]*?)</pre>");
+    const std::regex heading(
+        "<h2 class=\"page-number\">Seite (\\d+) von (\\d+)</h2>\n<pre class=\"page preview\">\n([\\s\\S]*?)</pre>");
     std::size_t seen = 0, shown_lines = 0;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), heading); it != std::sregex_iterator(); ++it) {
         ++seen;

@@ -260,8 +260,8 @@ void open_article(Run& run)
 {
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(run.display, run.window, DefaultRootWindow(run.display), ARTICLE_ROW_X, ARTICLE_ROW_Y, &x,
-                          &y, &child);
+    XTranslateCoordinates(run.display, run.window, DefaultRootWindow(run.display), ARTICLE_ROW_X, ARTICLE_ROW_Y, &x, &y,
+                          &child);
     XTestFakeMotionEvent(run.display, -1, x, y, CurrentTime);
     XFlush(run.display);
     sleep_ms(100);
@@ -327,10 +327,10 @@ int latency(Run& run, int turns, const char* where)
         sleep_ms(150);  // at rest again
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("%s: key held %.0f-%.0f ms, release to the complete page in the window, %d turns: median %.2f ms, "
-                "95th %.2f ms, max %.2f ms\n",
-                where, HOLD_MIN_MS, HOLD_MAX_MS, turns, percentile(latencies, 50), percentile(latencies, 95),
-                latencies.back());
+    std::printf(
+        "%s: key held %.0f-%.0f ms, release to the complete page in the window, %d turns: median %.2f ms, "
+        "95th %.2f ms, max %.2f ms\n",
+        where, HOLD_MIN_MS, HOLD_MAX_MS, turns, percentile(latencies, 50), percentile(latencies, 95), latencies.back());
     std::printf("%s: turns longer than one retrace (%.2f ms): %d of %d; torn frames on screen: %d, in %d of %d turns\n",
                 where, FRAME_MS, later_than_a_frame, turns, torn_frames, torn_turns, turns);
     return 0;
@@ -422,11 +422,12 @@ int cpu_share(Run& run, double seconds, Activity activity)
     const char* what = activity == Activity::mouse      ? "mouse moving (a motion every 4 ms)"
                        : activity == Activity::key_held ? "Page Down held"
                                                         : "at rest";
-    std::printf("%s %.1f s: menu %.2f %% of a core, %.0f wake-ups a second; host %.2f %% of a core, %.0f wake-ups a "
-                "second\n",
-                what, elapsed, 100.0 * static_cast<double>(menu_ticks) / hz / elapsed,
-                static_cast<double>(menu_wakes) / elapsed, 100.0 * static_cast<double>(host_ticks) / hz / elapsed,
-                static_cast<double>(host_wakes) / elapsed);
+    std::printf(
+        "%s %.1f s: menu %.2f %% of a core, %.0f wake-ups a second; host %.2f %% of a core, %.0f wake-ups a "
+        "second\n",
+        what, elapsed, 100.0 * static_cast<double>(menu_ticks) / hz / elapsed,
+        static_cast<double>(menu_wakes) / elapsed, 100.0 * static_cast<double>(host_ticks) / hz / elapsed,
+        static_cast<double>(host_wakes) / elapsed);
     return 0;
 }
 
