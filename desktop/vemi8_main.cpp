@@ -20,9 +20,9 @@
 #include "desktop/shelf.h"
 #include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
-#include "settings/port_language.h"
 #include "pc/internal.h"
 #include "pc/pc.h"
+#include "settings/port_language.h"
 #include "settings/port_settings.h"
 
 namespace {
