@@ -3,14 +3,14 @@
 # the module unpacks into its magazine directory before start.exe runs. The
 # issue's files come from a desktop build, which makes them with tools/, and
 # that build's vemi-issue checks them and exports the issue as web pages
-# beside the page (web/), whose title picture gives the page its icon.
+# beside the page (web/); its icon drawer gives the page the window's icon.
 set(VEMI_WEB_ISSUE_DIR "${CMAKE_SOURCE_DIR}/build/magazine" CACHE PATH
     "The magazine directory of a desktop build, whose data files the page gets")
 get_filename_component(vemi_web_desktop_build ${VEMI_WEB_ISSUE_DIR} DIRECTORY)
 set(VEMI_WEB_ISSUE_TOOL "${vemi_web_desktop_build}/tools/vemi-issue" CACHE FILEPATH
     "The desktop build's vemi-issue, which checks and exports the page's issue")
 set(VEMI_WEB_ICON_TOOL "${vemi_web_desktop_build}/desktop/vemi_make_icon" CACHE FILEPATH
-    "The desktop build's icon drawer, which makes the page's icon from the issue's title picture")
+    "The desktop build's icon drawer, which makes the page's icon")
 # The data files do not carry the issue's name: the page's title and its
 # loading screen take it from here.
 set(VEMI_WEB_ISSUE_NAME "VEMi-MaGSYSTEM – Ausgabe 8" CACHE STRING "The issue's name, as the page shows it")
@@ -71,13 +71,13 @@ function(vemi_web_page target)
     DEPENDS ${issue_paths} ${VEMI_WEB_ISSUE_TOOL}
     COMMENT "Checking the page's issue"
     VERBATIM)
-  # The issue as web pages beside the page, and the page's icon from its
-  # title picture.
+  # The issue as web pages beside the page, and the page's icon: the one the
+  # window and the desktop show.
   set(export ${VEMI_PAGE_DIR}/web)
   add_custom_command(
     OUTPUT ${export}/index.html ${VEMI_PAGE_DIR}/favicon.png
     COMMAND ${VEMI_WEB_ISSUE_TOOL} export-html --name "${VEMI_WEB_ISSUE_NAME}" ${VEMI_WEB_ISSUE_DIR} ${export}
-    COMMAND ${VEMI_WEB_ICON_TOOL} ${export}/titel.png ${CMAKE_BINARY_DIR}/page-icon 32
+    COMMAND ${VEMI_WEB_ICON_TOOL} ${CMAKE_BINARY_DIR}/page-icon 32
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/page-icon/32x32/de.vemi.MagSystem.png
             ${VEMI_PAGE_DIR}/favicon.png
     DEPENDS ${checked} ${VEMI_WEB_ICON_TOOL}
