@@ -659,8 +659,9 @@ TEST(HostChoice, NoDisplayNamesTheRealChoiceInTheReadersLanguage)
         test_support::ScratchDir scratch("sdl-no-display");
         const fs::path& dir = scratch.path();
         copy_magazine(scratch);
+        // VEMI_HOST_DIR: the build's hosts and catalogues, for the copy.
         std::vector<std::string> env;
-        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "VEMI_HOST_DIR"})
             if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
         env.push_back(c.language);
         pid_t pid = launch_start(dir, env);
