@@ -34,7 +34,7 @@ uint32_t input_seen(PcState& pc)
 void wait_for_input(PcState& pc, uint32_t seen, uint64_t us)
 {
     if (us == 0) return;
-    wait_for_change(pc.input_generation, seen, us);
+    wait_for_change({&pc.input_generation}, seen, us);
 }
 
 // A program reacts to input by drawing between its polls (a page, then the

@@ -47,7 +47,7 @@ void begin_drawing(PcState& pc)
     else
         std::atomic_thread_fence(std::memory_order_seq_cst);
     for (int waited = 0; pc.host_copying.load(std::memory_order_seq_cst) != 0 && waited < HOST_COPY_WAIT_MS; ++waited) {
-        wait_for_change(pc.host_copying, 1u, 1000);
+        wait_for_change({&pc.host_copying}, 1u, 1000);
     }
 }
 
@@ -119,7 +119,7 @@ uint32_t host_wait_for_picture(PcState* pc_pointer, uint32_t seen, int timeout_m
     PcState& pc = *pc_pointer;
     uint32_t now = pc.video_generation.load(std::memory_order_acquire);
     if (now != seen) return now;
-    wait_for_change(pc.video_generation, seen,
+    wait_for_change({&pc.video_generation}, seen,
                     timeout_ms < 0 ? WAIT_WITHOUT_END : static_cast<uint64_t>(timeout_ms) * 1000u);
     return pc.video_generation.load(std::memory_order_acquire);
 }

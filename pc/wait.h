@@ -12,7 +12,13 @@
 // have passed; WAIT_WITHOUT_END waits without a deadline. It may return
 // early, so a caller looks again.
 constexpr uint64_t WAIT_WITHOUT_END = UINT64_MAX;
-void wait_for_change(const std::atomic<uint32_t>& counter, uint32_t seen, uint64_t us);
+// The counter is passed in a record of ours, not as the library's type: the
+// page leaves functions whose names hold library types out of Asyncify's
+// instrumentation (hosts/web/CMakeLists.txt), and this one naps.
+struct WaitWord {
+    const std::atomic<uint32_t>* counter;
+};
+void wait_for_change(WaitWord word, uint32_t seen, uint64_t us);
 
 // Wakes every wait on `counter` (after the caller moved it).
 void wake_waiters(std::atomic<uint32_t>& counter);

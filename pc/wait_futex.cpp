@@ -20,8 +20,9 @@ uint32_t* futex_word(const std::atomic<uint32_t>& counter)
 
 }  // namespace
 
-void wait_for_change(const std::atomic<uint32_t>& counter, uint32_t seen, uint64_t us)
+void wait_for_change(WaitWord word, uint32_t seen, uint64_t us)
 {
+    const std::atomic<uint32_t>& counter = *word.counter;
     timespec timeout{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000L};
     syscall(SYS_futex, futex_word(counter), FUTEX_WAIT, seen, us == WAIT_WITHOUT_END ? nullptr : &timeout, nullptr, 0);
 }

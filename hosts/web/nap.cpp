@@ -51,9 +51,9 @@ void web_wake()
     vemi_wake_js();
 }
 
-void wait_for_change(const std::atomic<uint32_t>& counter, uint32_t seen, uint64_t us)
+void wait_for_change(WaitWord word, uint32_t seen, uint64_t us)
 {
-    if (counter.load(std::memory_order_acquire) != seen) return;
+    if (word.counter->load(std::memory_order_acquire) != seen) return;
     // The longest time-out the browser keeps.
     constexpr uint64_t LONGEST_MS = INT32_MAX;
     web_nap(static_cast<uint32_t>(us == WAIT_WITHOUT_END ? LONGEST_MS : std::min((us + 999) / 1000, LONGEST_MS)));

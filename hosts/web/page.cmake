@@ -109,7 +109,15 @@ function(vemi_web_page target)
   string(REPLACE "<" "&lt;" VEMI_PAGE_TITLE "${VEMI_PAGE_TITLE}")
   string(REPLACE ">" "&gt;" VEMI_PAGE_TITLE "${VEMI_PAGE_TITLE}")
   string(REPLACE "\"" "&quot;" VEMI_PAGE_TITLE "${VEMI_PAGE_TITLE}")
-  configure_file(${CMAKE_SOURCE_DIR}/hosts/web/page/index.html ${VEMI_PAGE_DIR}/index.html @ONLY)
+  # The page as served leaves out its script's comment lines (whole lines
+  # of "// ..."), which only a reader of the source needs: they count
+  # towards what comes before the first picture.
+  set(page_source ${CMAKE_SOURCE_DIR}/hosts/web/page/index.html)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_source})
+  file(READ ${page_source} page_text)
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" page_text "${page_text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/index.html.in "${page_text}")
+  configure_file(${CMAKE_BINARY_DIR}/index.html.in ${VEMI_PAGE_DIR}/index.html @ONLY)
   list(JOIN VEMI_PAGE_PROGRAMS " " programs)
   list(JOIN VEMI_PAGE_ISSUE_FILES " " issue_names)
   list(JOIN VEMI_PAGE_MUSIC_FILES " " music_names)

@@ -128,9 +128,10 @@ function decodeIndexedPng(file) {
 // The steps: what the page does, and the snapshot the host takes after the
 // same input. Key codes are scan codes; the mouse is in the driver's
 // coordinates (the contents page's list starts at driver line 271, 16 lines
-// a row, and the picture at driver line 191).
+// a row, and the picture at driver line 191). The article is the second
+// page's row 1: its row 0 holds its section's heading.
 const DISPLAY_START_Y = 191;
-const ARTICLE_ROW_Y = 271 + 4;
+const ARTICLE_ROW_Y = 271 + 16 + 4;
 const steps = [
   { snap: "01-dialogue.png", page: [] },
   { snap: "02-title.png", page: [{ key: "Space" }], script: "wait-mode 0x101 20000" },
@@ -506,6 +507,7 @@ async function main() {
   await key("Space");
   await until("the contents with music", () => matches("03-contents.png"));
   const contents = decodeIndexedPng(path.join(desktop.dir, "03-contents.png"));
+  // The first page's row 2: an article of more than one page.
   await mouseTo(300, ARTICLE_ROW_Y + 16 - DISPLAY_START_Y, 640, 480);
   await until("the pointer on the first article", async () => differing(await canvas(), contents) > 0);
   await click();
@@ -523,7 +525,8 @@ async function main() {
     return nodes.filter((n) => (live.childIds || []).includes(n.nodeId) && n.name)
       .flatMap((n) => String(n.name.value).split("\n"));
   };
-  await until("the reader's first page for screen readers", async () => (await axLines()).length >= 20);
+  // ANLEITNG's first page holds 18 lines of text among its 25.
+  await until("the reader's first page for screen readers", async () => (await axLines()).length >= 15);
   const firstPage = (await axLines()).join("\n");
   await key("PageDown");
   await until("the next page for screen readers", async () => (await axLines()).join("\n") !== firstPage);
@@ -691,7 +694,7 @@ async function main() {
   await until("the title", async () => differing(await canvas(), title) === 0);
   await tapPicture(320, 240);
   await until("the contents", async () => differing(await canvas(), contents) < 5000);
-  await tapPicture(300, ARTICLE_ROW_Y + 16 - DISPLAY_START_Y);
+  await tapPicture(300, ARTICLE_ROW_Y - DISPLAY_START_Y);
   await until("the article", async () => differing(await canvas(), contents) > 20000);
   // The reader's exit button; the reader takes it once it is done with the
   // tap that opened it, so the tap is given again until the contents come.
