@@ -118,8 +118,12 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
         EXPECT_TRUE(fs::is_regular_file(p / "lib/vemi8" / file)) << file;
     for (const char* program : {"bin/vemi8", "bin/vemi-issue"})
         EXPECT_EQ(access((p / program).c_str(), X_OK), 0) << program;
+#ifndef VEMI_SANITIZED_BUILD
     // No installed program knows the folders it was built in: it finds what
-    // comes with it beside itself, never in a build tree.
+    // comes with it beside itself, never in a build tree. (A sanitizer
+    // build, which is never packaged, names its sources in its reports: GCC
+    // writes UndefinedBehaviorSanitizer's file names as the compiler saw
+    // them, past -ffile-prefix-map.)
     for (const fs::path& file :
          {p / "bin/vemi8", p / "lib/vemi8/start.exe", p / "lib/vemi8/vemi8.exe", p / "lib/vemi8/vemi8.-1-",
           p / "lib/vemi8/vemi-host-sdl", p / "lib/vemi8/vemi-print"}) {
@@ -127,6 +131,7 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find(VEMI_BUILD_DIR), std::string::npos) << file << " holds the build tree's path";
     }
+#endif
     for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
         const fs::path icon = p / "share/icons/hicolor" / size / "apps" / (std::string(APP_ID) + ".png");
         StoredPng png = read_stored_png(icon.string());
