@@ -186,18 +186,27 @@ Archive open_archive(const std::string& source, std::string& problem)
     return a;
 }
 
+enum class MemberRead { member, end, damaged };
+
+// The next member's header; a damaged archive is named in `problem`.
+MemberRead next_member(const Archive& a, const std::string& source, archive_entry** entry, std::string& problem)
+{
+    const int status = archive_read_next_header(a.get(), entry);
+    if (status == ARCHIVE_EOF) return MemberRead::end;
+    if (status != ARCHIVE_FATAL) return MemberRead::member;
+    problem = source + " is damaged: " + archive_error_string(a.get());
+    return MemberRead::damaged;
+}
+
 bool list_archive(const std::string& source, Listing& listing, std::string& problem)
 {
     Archive a = open_archive(source, problem);
     if (!a) return false;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(a.get(), &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status == ARCHIVE_FATAL) {
-            problem = source + " is damaged: " + archive_error_string(a.get());
-            return false;
-        }
+        const MemberRead read = next_member(a, source, &entry, problem);
+        if (read == MemberRead::damaged) return false;
+        if (read == MemberRead::end) break;
         const char* path = archive_entry_pathname(entry);
         if (path == nullptr) continue;
         const bool plain = archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr;
@@ -215,12 +224,9 @@ bool unpack_archive(const std::string& source, const std::string& folder, const 
     std::vector<char> buffer(64 * 1024);
     archive_entry* entry = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(a.get(), &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status == ARCHIVE_FATAL) {
-            problem = source + " is damaged: " + archive_error_string(a.get());
-            return false;
-        }
+        const MemberRead read = next_member(a, source, &entry, problem);
+        if (read == MemberRead::damaged) return false;
+        if (read == MemberRead::end) break;
         const char* path = archive_entry_pathname(entry);
         std::string member_folder, name;
         int index = 0;
