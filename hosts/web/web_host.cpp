@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "hosts/shared/layout.h"
+#include "hosts/shared/screen_lines.h"
 #include "hosts/shared/text_input.h"
 #include "hosts/shared/visible_picture.h"
 #include "hosts/web/keymap.h"
 #include "hosts/web/web.h"
-#include "pc/cp437.h"
 #include "pc/host.h"
 #include "pc/hosts.h"
-#include "pc/screen_text.h"
 
 namespace {
 
@@ -155,35 +154,13 @@ void pointer_at(double css_x, double css_y)
     host_mouse_move(g_pc, o.x + px, o.y + py);
 }
 
-// The screen's text as UTF-8 lines without their trailing blanks: the text
-// screen in the text mode, else the lines the library drew in the part of
-// video memory that is shown.
+// The screen's text as UTF-8 lines; nothing before the first picture.
 const char* screen_text()
 {
     g_text.clear();
     if (g_pc == nullptr) return g_text.c_str();
-    if (g_pc->video_mode.load() != TEXT_MODE) {
-        if (!g_shown_any) return g_text.c_str();
-        char cp437[PC_SCREEN_TEXT_LINES * (PC_SCREEN_TEXT_COLUMNS + 1) + 1];
-        const std::size_t length = visible_screen_text(*g_pc, g_frame.height, cp437, sizeof cp437);
-        std::vector<char> utf8(length * 3 + 1);
-        g_text.assign(utf8.data(), cp437_to_utf8(cp437, length, utf8.data(), utf8.size()));
-        return g_text.c_str();
-    }
-    for (int row = 0; row < PC_TEXT_ROWS; ++row) {
-        char cells[PC_TEXT_COLUMNS];
-        int length = 0;
-        for (int column = 0; column < PC_TEXT_COLUMNS; ++column) {
-            const auto c = static_cast<char>(g_pc->text_screen[row][column][0]);
-            cells[column] = c == '\0' ? ' ' : c;
-            if (cells[column] != ' ') length = column + 1;
-        }
-        char utf8[PC_TEXT_COLUMNS * 3 + 1];
-        const std::size_t size = cp437_to_utf8(cells, static_cast<std::size_t>(length), utf8, sizeof utf8);
-        g_text.append(utf8, size);
-        g_text += '\n';
-    }
-    while (!g_text.empty() && g_text.back() == '\n') g_text.pop_back();
+    if (g_pc->video_mode.load() != TEXT_MODE && !g_shown_any) return g_text.c_str();
+    g_text = screen_text_utf8(*g_pc, g_frame.height);
     return g_text.c_str();
 }
 

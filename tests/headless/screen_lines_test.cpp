@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "hosts/shared/screen_lines.h"
+#include "pc/pc.h"
+#include "pc/testing.h"
+
+namespace {
+
+void put_text(PcState& pc, int row, const char* cp437)
+{
+    for (int column = 0; cp437[column] != '\0'; ++column)
+        pc.text_screen[row][column][0] = static_cast<uint8_t>(cp437[column]);
+}
+
+}  // namespace
+
+// The text screen as UTF-8: umlauts and frame characters turned, blank and
+// empty cells as spaces, trailing blanks and trailing empty lines dropped.
+TEST(ScreenLines, TextModeLinesInUtf8)
+{
+    PcState* pc = pc_create_for_test();
+    for (auto& row : pc->text_screen)
+        for (auto& cell : row) cell[0] = ' ';
+    put_text(*pc, 0,
+             "Gr\x81\xe1"
+             "e  ");
+    put_text(*pc, 2, "\xc9\xcd\xbb");
+    pc->text_screen[2][5][0] = 0;
+    pc->text_screen[2][6][0] = 'x';
+    EXPECT_EQ(screen_text_utf8(*pc, 480), "Grüße\n\n╔═╗   x");
+}
+
+// In a graphics mode the lines come from what the library drew, turned the
+// same way, and only those within the shown picture lines.
+TEST(ScreenLines, GraphicsModeLinesInUtf8)
+{
+    PcState* pc = pc_create_for_test();
+    Regs r;
+    r.ax = 0x4F02;
+    r.bx = 0x101;
+    pc_int10(r);
+    const char* top =
+        "\x8e"
+        "rger";
+    pc_text_drawn(0, 0, reinterpret_cast<const uint8_t*>(top), 5, 5);
+    const char* low = "unten";
+    pc_text_drawn(0, 400, reinterpret_cast<const uint8_t*>(low), 5, 5);
+    EXPECT_EQ(screen_text_utf8(*pc, 480), "Ärger\nunten");
+    EXPECT_EQ(screen_text_utf8(*pc, 200), "Ärger");
+}
