@@ -27,27 +27,31 @@
 
 namespace {
 
-const char USAGE[] =
-    "Usage: vemi8 [--setup] [--issue] [DIR|FILE]\n"
-    "       vemi8 --list | --forget NAME\n"
-    "       vemi8 --help | --version\n"
-    "\n"
-    "Starts the magazine in your own magazine directory\n"
-    "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
-    "With more than one issue on the shelf, the shelf comes first.\n"
-    "\n"
-    "  --setup       ask the set-up questions again (start.exe /s)\n"
-    "  --issue DIR   run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-\n"
-    "                in any case, for example made with 'vemi-issue build')\n"
-    "  --issue FILE  run the issue in an archive (ZIP, LHA/LZH, tar, 7z, ...)\n"
-    "                or a diskette image (.img, .ima); it is unpacked into\n"
-    "                its own magazine directory and put on the shelf\n"
-    "  --list        list the issues on the shelf\n"
-    "  --forget NAME take the issue NAME off the shelf\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
-    "\n"
-    "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n";
+// The help, in the reader's language.
+const char* usage()
+{
+    return port_text(
+        "Usage: vemi8 [--setup] [--issue] [DIR|FILE]\n"
+        "       vemi8 --list | --forget NAME\n"
+        "       vemi8 --help | --version\n"
+        "\n"
+        "Starts the magazine in your own magazine directory\n"
+        "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
+        "With more than one issue on the shelf, the shelf comes first.\n"
+        "\n"
+        "  --setup       ask the set-up questions again (start.exe /s)\n"
+        "  --issue DIR   run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-\n"
+        "                in any case, for example made with 'vemi-issue build')\n"
+        "  --issue FILE  run the issue in an archive (ZIP, LHA/LZH, tar, 7z, ...)\n"
+        "                or a diskette image (.img, .ima); it is unpacked into\n"
+        "                its own magazine directory and put on the shelf\n"
+        "  --list        list the issues on the shelf\n"
+        "  --forget NAME take the issue NAME off the shelf\n"
+        "  --help       show this help\n"
+        "  --version    show the version\n"
+        "\n"
+        "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n");
+}
 
 constexpr int USAGE_STATUS = 2;
 constexpr int FAILURE_STATUS = 1;
@@ -89,13 +93,13 @@ constexpr std::size_t SETTINGS_LIMIT = 64;
 
 int list_shelf(const std::vector<ShelfEntry>& shelf)
 {
-    if (shelf.empty()) std::printf("vemi8: the shelf is empty\n");
+    if (shelf.empty()) std::printf("vemi8: %s\n", port_text("the shelf is empty"));
     for (const ShelfEntry& e : shelf) {
         const time_t when = static_cast<time_t>(e.last_read);
         tm local{};
         char date[32] = "?";
         if (localtime_r(&when, &local) != nullptr) strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-        std::printf("%s\t%s\t%s\n", e.name.c_str(), date, e.source.empty() ? "(installed)" : e.source.c_str());
+        std::printf("%s\t%s\t%s\n", e.name.c_str(), date, e.source.empty() ? port_text("(installed)") : e.source.c_str());
     }
     return 0;
 }
@@ -177,8 +181,9 @@ void share_set_up_answers(const std::vector<ShelfEntry>& shelf, const OpenedIssu
     // A vemi8.cfg that a run has written meanwhile stays (EEXIST); the run
     // then asks its questions, which is all that is lost otherwise.
     if (written && link(fresh.c_str(), target.c_str()) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "vemi8: the set-up answers are not shared into %s: %s\n", target.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "vemi8: %s\n",
+                     port_text_with("the set-up answers are not shared into %s: %s", {target, std::strerror(errno)})
+                         .c_str());
     unlink(fresh.c_str());
 }
 
@@ -195,7 +200,7 @@ bool parse(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
+            std::fputs(usage(), stdout);
             std::exit(0);
         }
         if (arg == "--version") {
@@ -216,10 +221,10 @@ bool parse(int argc, char** argv, Options& options)
             // The desktop's "open with": the file or folder alone.
             options.issue = arg;
         } else {
-            const char* what = arg == "--issue"    ? "--issue needs a folder or file"
-                               : arg == "--forget" ? "--forget needs a name"
-                                                   : "unknown argument";
-            std::fprintf(stderr, "vemi8: %s: %s\n%s", what, arg.c_str(), USAGE);
+            const char* what = arg == "--issue"    ? port_text("--issue needs a folder or file")
+                               : arg == "--forget" ? port_text("--forget needs a name")
+                                                   : port_text("unknown argument");
+            std::fprintf(stderr, "vemi8: %s: %s\n%s", what, arg.c_str(), usage());
             return false;
         }
     }
@@ -257,9 +262,10 @@ int main(int argc, char** argv)
     if (options.list) return list_shelf(shelf);
     if (!options.forget.empty()) {
         if (!unshelve(shelf, options.forget))
-            fail("no issue called " + options.forget + " is on the shelf (vemi8 --list)");
+            fail(port_text_with("no issue called %s is on the shelf (vemi8 --list)", {options.forget}));
         if (!write_shelf(shelf_path, shelf, problem)) fail(problem);
-        std::printf("vemi8: %s is off the shelf; its magazine directory stays\n", options.forget.c_str());
+        std::printf("vemi8: %s\n",
+                    port_text_with("%s is off the shelf; its magazine directory stays", {options.forget}).c_str());
         return 0;
     }
 
@@ -298,7 +304,7 @@ int main(int argc, char** argv)
     // on them, as the programs start one another.
     if (pc_booted) {
         const int status = pc_exec("start.exe", start_argv);
-        if (pc_exec_error() != 0) fail("cannot start " + user_dir + "/start.exe");
+        if (pc_exec_error() != 0) fail(port_text_with("cannot start %s/start.exe", {user_dir}));
         return status;
     }
     execv("./start.exe", const_cast<char* const*>(start_argv));

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "desktop/issue_unpack.h"
+#include "settings/port_language.h"
 #include "tools/build_issue.h"
 #include "tools/check_issue.h"
 #include "tools/draw_pictures.h"
@@ -21,7 +22,13 @@
 
 namespace {
 
-constexpr const char* usage_text =
+int usage(std::FILE* to, int status)
+{
+    std::string fonts;
+    for (const char* font : tools::DEFAULT_ISSUE_FONTS) fonts += std::string("                 ") + font + "\n";
+    // The whole text is one entry of the catalogue: its columns are laid out
+    // in each language as a whole.
+    const std::string text = port_text_with(
     "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
     "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
     "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
@@ -57,14 +64,16 @@ constexpr const char* usage_text =
     "An issue's files are found whatever the case of their names; an ARCHIVE\n"
     "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
     "from the folder in it that holds an issue.\n"
-    "Exit status 2 for a wrong command line.\n";
-
-int usage(std::FILE* to, int status)
-{
-    std::string fonts;
-    for (const char* font : tools::DEFAULT_ISSUE_FONTS) fonts += std::string("                 ") + font + "\n";
-    std::fprintf(to, usage_text, fonts.c_str(), tools::DEFAULT_CONSOLE_FONT);
+    "Exit status 2 for a wrong command line.\n",
+        {fonts, tools::DEFAULT_CONSOLE_FONT});
+    std::fputs(text.c_str(), to);
     return status;
+}
+
+// "vemi-issue: " and the message, a line.
+void say(std::FILE* to, const std::string& message)
+{
+    std::fprintf(to, "vemi-issue: %s\n", message.c_str());
 }
 
 void print_findings(const tools::Findings& findings)
@@ -90,7 +99,7 @@ bool parse(int argc, char** argv, Options& o)
                                                 : nullptr;
         if (target || a == "--font") {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "vemi-issue: %s needs a value\n", a.c_str());
+                say(stderr, port_text_with("%s needs a value", {a}));
                 return false;
             }
             if (target)
@@ -100,7 +109,7 @@ bool parse(int argc, char** argv, Options& o)
         } else if (a == "--pages") {
             o.pages = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "vemi-issue: unknown option %s\n", a.c_str());
+            say(stderr, port_text_with("unknown option %s", {a}));
             return false;
         } else {
             o.rest.push_back(a);
@@ -119,11 +128,11 @@ int run_build(const Options& o)
     if (built) tools::check_issue(tools::issue_files_in(o.out), findings, false);
     print_findings(findings);
     if (!built || findings.errors() > 0) {
-        std::fprintf(stderr, "vemi-issue: build failed with %d errors\n", findings.errors());
+        say(stderr, port_text_with("build failed with %s errors", {std::to_string(findings.errors())}));
         return 1;
     }
     for (const auto& note : findings.notes) std::printf("%s\n", note.c_str());
-    std::printf("vemi-issue: issue built in %s (%d warnings)\n", o.out.c_str(), findings.warnings());
+    say(stdout, port_text_with("issue built in %s (%s warnings)", {o.out, std::to_string(findings.warnings())}));
     return 0;
 }
 
@@ -152,7 +161,7 @@ bool open_issue_input(const std::string& given, IssueInput& input)
     const char* tmp = std::getenv("TMPDIR");
     std::string scratch = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/vemi-issue-XXXXXX";
     if (mkdtemp(scratch.data()) == nullptr) {
-        std::fprintf(stderr, "vemi-issue: cannot make a scratch folder in %s\n", scratch.c_str());
+        say(stderr, port_text_with("cannot make a scratch folder in %s", {scratch}));
         return false;
     }
     input.scratch = scratch;
@@ -182,10 +191,11 @@ int run_check(const Options& o)
     tools::check_issue(files, findings);
     print_findings(findings);
     if (findings.errors() > 0) {
-        std::fprintf(stderr, "vemi-issue: %d errors, %d warnings\n", findings.errors(), findings.warnings());
+        say(stderr, port_text_with("%s errors, %s warnings",
+                                    {std::to_string(findings.errors()), std::to_string(findings.warnings())}));
         return 1;
     }
-    std::printf("vemi-issue: sound (%d warnings)\n", findings.warnings());
+    say(stdout, port_text_with("sound (%s warnings)", {std::to_string(findings.warnings())}));
     return 0;
 }
 
@@ -197,7 +207,7 @@ bool issue_label(const Options& o, tools::IssueLabel& label)
         char* end = nullptr;
         const long n = std::strtol(o.number.c_str(), &end, 10);
         if (*end != '\0' || n < 1 || n > tools::MAX_ISSUE_NUMBER) {
-            std::fprintf(stderr, "vemi-issue: --number %s: give 1 to %d\n", o.number.c_str(), tools::MAX_ISSUE_NUMBER);
+            say(stderr, port_text_with("--number %s: give 1 to %s", {o.number, std::to_string(tools::MAX_ISSUE_NUMBER)}));
             return false;
         }
         label.number = static_cast<int>(n);
@@ -216,7 +226,7 @@ int run_draw(const Options& o)
         std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("vemi-issue: pictures drawn in %s\n", o.out.c_str());
+    say(stdout, port_text_with("pictures drawn in %s", {o.out}));
     return 0;
 }
 
@@ -231,8 +241,8 @@ int run_new(const Options& o)
         std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("vemi-issue: issue source written in %s; build it with: vemi-issue build --source %s --out DIR\n",
-                o.rest[0].c_str(), o.rest[0].c_str());
+    say(stdout, port_text_with("issue source written in %s; build it with: vemi-issue build --source %s --out DIR",
+                               {o.rest[0], o.rest[0]}));
     return 0;
 }
 
@@ -246,7 +256,7 @@ int run_export(const Options& o)
     const bool exported = tools::export_html(input.dir, o.rest[1], o.name, o.pages, findings, problem);
     print_findings(findings);
     if (!exported) {
-        std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());
+        say(stderr, port_text_with("export failed: %s", {problem}));
         return 1;
     }
     for (const auto& note : findings.notes) std::printf("vemi-issue: %s\n", note.c_str());
@@ -269,7 +279,7 @@ int run(int argc, char** argv)
     if (command == "draw-pictures") return run_draw(o);
     if (command == "export-html") return run_export(o);
     if (command == "new") return run_new(o);
-    std::fprintf(stderr, "vemi-issue: unknown command '%s'\n", command.c_str());
+    say(stderr, port_text_with("unknown command '%s'", {command}));
     return usage(stderr, 2);
 }
 
