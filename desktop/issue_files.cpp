@@ -64,9 +64,10 @@ bool find_issue_files(const std::string& dir, IssueFolder& folder, std::string& 
     if (!ok) return false;
     for (int i = 0; i < ISSUE_DATA_FILE_COUNT; ++i) {
         if (folder.paths[i].empty()) {
-            problem = port_text_with("the issue file %s is missing (an issue is a folder of vemi8txt.dat, vemi8.-6- "
-                                     "and vemi8.-5-, in any case)",
-                                     {dir + "/" + ISSUE_FILE_NAMES[i]});
+            problem = port_text_with(
+                "the issue file %s is missing (an issue is a folder of vemi8txt.dat, vemi8.-6- "
+                "and vemi8.-5-, in any case)",
+                {dir + "/" + ISSUE_FILE_NAMES[i]});
             return false;
         }
     }

@@ -435,7 +435,8 @@ bool issue_source_kind(const std::string& path, IssueSourceKind& kind, std::stri
         return true;
     }
     if (!S_ISREG(st.st_mode)) {
-        problem = port_text_with("the issue %s is neither a folder nor a file (an archive or a diskette image)", {path});
+        problem =
+            port_text_with("the issue %s is neither a folder nor a file (an archive or a diskette image)", {path});
         return false;
     }
     kind = looks_like_floppy_image(path, static_cast<uint64_t>(st.st_size)) ? IssueSourceKind::floppy_image

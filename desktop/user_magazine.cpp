@@ -286,10 +286,11 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
         errno = ENODEV;
     }
     if (lock < 0) {
-        problem = port_text_with("cannot use the lock %s: %s",
-                                 {lock_path, errno == ELOOP    ? std::string(port_text("it is a symbolic link; remove it"))
-                                             : errno == ENODEV ? std::string(port_text("it is not a plain file; remove it"))
-                                                               : error_text()});
+        problem =
+            port_text_with("cannot use the lock %s: %s",
+                           {lock_path, errno == ELOOP    ? std::string(port_text("it is a symbolic link; remove it"))
+                                       : errno == ENODEV ? std::string(port_text("it is not a plain file; remove it"))
+                                                         : error_text()});
         return false;
     }
     while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {

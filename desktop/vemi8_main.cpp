@@ -99,7 +99,8 @@ int list_shelf(const std::vector<ShelfEntry>& shelf)
         tm local{};
         char date[32] = "?";
         if (localtime_r(&when, &local) != nullptr) strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-        std::printf("%s\t%s\t%s\n", e.name.c_str(), date, e.source.empty() ? port_text("(installed)") : e.source.c_str());
+        std::printf("%s\t%s\t%s\n", e.name.c_str(), date,
+                    e.source.empty() ? port_text("(installed)") : e.source.c_str());
     }
     return 0;
 }
@@ -181,9 +182,9 @@ void share_set_up_answers(const std::vector<ShelfEntry>& shelf, const OpenedIssu
     // A vemi8.cfg that a run has written meanwhile stays (EEXIST); the run
     // then asks its questions, which is all that is lost otherwise.
     if (written && link(fresh.c_str(), target.c_str()) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "vemi8: %s\n",
-                     port_text_with("the set-up answers are not shared into %s: %s", {target, std::strerror(errno)})
-                         .c_str());
+        std::fprintf(
+            stderr, "vemi8: %s\n",
+            port_text_with("the set-up answers are not shared into %s: %s", {target, std::strerror(errno)}).c_str());
     unlink(fresh.c_str());
 }
 

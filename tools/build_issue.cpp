@@ -28,7 +28,8 @@ bool write_file(const fs::path& path, const std::vector<uint8_t>& data, Findings
     // was there (a symlink left in the magazine directory) is followed.
     errno = 0;
     if (pc_write_file_whole(path.c_str(), data.data(), data.size()) != 1) {
-        findings.error(path.string(), "", port_text_with("cannot be written: %s", {std::strerror(errno != 0 ? errno : EIO)}));
+        findings.error(path.string(), "",
+                       port_text_with("cannot be written: %s", {std::strerror(errno != 0 ? errno : EIO)}));
         return false;
     }
     return true;
@@ -113,10 +114,9 @@ bool build_font_file(const std::vector<std::string>& psf_paths, std::vector<uint
                                         "show another character's: %s",
                                         {std::to_string(sources.stand_ins.size()), code_list(sources.stand_ins)}));
     if (!sources.missing.empty())
-        findings.warning(
-            shown, "",
-            port_text_with("%s characters of code page 437 have no glyph and stay blank: %s",
-                           {std::to_string(sources.missing.size()), code_list(sources.missing)}));
+        findings.warning(shown, "",
+                         port_text_with("%s characters of code page 437 have no glyph and stay blank: %s",
+                                        {std::to_string(sources.missing.size()), code_list(sources.missing)}));
     std::string from;
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (sources.glyphs_from[i] > 0)

@@ -25,7 +25,8 @@ void check_container(const std::vector<uint8_t>& data, const std::string& shown,
                                       {std::to_string(data.size()), std::to_string(PICTURE_FILE_BYTES)}));
     for (const PictureSlot& slot : PICTURE_SLOTS) {
         if (data.size() < slot.end) {
-            findings.error(shown, at_byte(slot.start), port_text_with("%s lies beyond the end of the file", {slot_name(slot)}));
+            findings.error(shown, at_byte(slot.start),
+                           port_text_with("%s lies beyond the end of the file", {slot_name(slot)}));
             continue;
         }
         const uint32_t palette_at = slot.end - PALETTE_BYTES;
@@ -60,9 +61,9 @@ void check_container(const std::vector<uint8_t>& data, const std::string& shown,
         if (data.size() < slot.end) continue;
         const auto pal = palette_before(data, slot.end);
         if (pal[0] >= 4 || pal[1] >= 4 || pal[2] >= 4)
-            findings.warning(shown, at_byte(slot.end - PALETTE_BYTES),
-                             port_text_with("%s: palette entry 0, the background of the text, is not black",
-                                            {slot_name(slot)}));
+            findings.warning(
+                shown, at_byte(slot.end - PALETTE_BYTES),
+                port_text_with("%s: palette entry 0, the background of the text, is not black", {slot_name(slot)}));
     }
 }
 

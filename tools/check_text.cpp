@@ -65,7 +65,8 @@ public:
     {
         const auto last = std::find(data_.rbegin(), data_.rend(), SECTION_SEPARATOR);
         if (last == data_.rend()) {
-            findings_.error(shown_, "", port_text("no separator FEh: the contents section never ends and there are no articles"));
+            findings_.error(shown_, "",
+                            port_text("no separator FEh: the contents section never ends and there are no articles"));
             return;
         }
         last_separator_ = static_cast<std::size_t>(data_.rend() - last) - 1;
@@ -106,7 +107,8 @@ private:
         while (i < data_.size() && data_[i] != SECTION_SEPARATOR) {
             const uint8_t b = data_[i];
             if (b == LF && !reported_lf) {
-                error(i, port_text("line feed without carriage return in the contents section; it becomes part of the line"));
+                error(i, port_text(
+                             "line feed without carriage return in the contents section; it becomes part of the line"));
                 reported_lf = true;
             }
             if (b != CR) {
@@ -120,32 +122,30 @@ private:
             }
             const uint8_t second = data_[i + 1];
             if (second == SECTION_SEPARATOR)
-                error(i + 1,
-                      port_text("separator FEh directly after CR is taken as the line end's second byte; the "
-                                "contents section goes on behind it"));
+                error(i + 1, port_text("separator FEh directly after CR is taken as the line end's second byte; the "
+                                       "contents section goes on behind it"));
             else if (second != LF)
-                error(i, port_text_with("CR followed by %s instead of LF; the %s is dropped", {hex(second), hex(second)}));
+                error(i,
+                      port_text_with("CR followed by %s instead of LF; the %s is dropped", {hex(second), hex(second)}));
             const std::string text(data_.begin() + static_cast<long>(start), data_.begin() + static_cast<long>(i));
             if (!in_name) {
                 title = text;
                 if (text.size() > TITLE_BYTES)
-                    error(start,
-                          port_text_with("title of %s bytes, at most %s",
-                                         {std::to_string(text.size()), std::to_string(TITLE_BYTES)}));
+                    error(start, port_text_with("title of %s bytes, at most %s",
+                                                {std::to_string(text.size()), std::to_string(TITLE_BYTES)}));
                 else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
-                    warning(start,
-                            port_text_with("title of %s characters; the menu shows only the first 80",
-                                           {std::to_string(cells)}));
+                    warning(start, port_text_with("title of %s characters; the menu shows only the first 80",
+                                                  {std::to_string(cells)}));
             } else {
                 if (text.size() > ENTRY_NAME_BYTES)
-                    error(start, port_text_with("name %s of %s bytes, at most %s",
-                                                {quoted(text), std::to_string(text.size()),
-                                                 std::to_string(ENTRY_NAME_BYTES)}));
+                    error(start,
+                          port_text_with("name %s of %s bytes, at most %s", {quoted(text), std::to_string(text.size()),
+                                                                             std::to_string(ENTRY_NAME_BYTES)}));
                 if (entries_.size() == CONTENTS_MAX_ENTRIES)
-                    error(start, port_text_with("entry %s: more than %s entries; the menu keeps the first %s",
-                                                {std::to_string(CONTENTS_MAX_ENTRIES + 1),
-                                                 std::to_string(CONTENTS_MAX_ENTRIES),
-                                                 std::to_string(CONTENTS_MAX_ENTRIES)}));
+                    error(start,
+                          port_text_with("entry %s: more than %s entries; the menu keeps the first %s",
+                                         {std::to_string(CONTENTS_MAX_ENTRIES + 1),
+                                          std::to_string(CONTENTS_MAX_ENTRIES), std::to_string(CONTENTS_MAX_ENTRIES)}));
                 entries_.push_back({title, text, lines_.line_of(start)});
             }
             in_name = !in_name;
@@ -216,9 +216,10 @@ private:
         } else {
             const auto [it, added] = first_line.try_emplace(name, line);
             if (!added)
-                findings_.error(shown_, at_line(line),
-                                port_text_with("duplicate section %s (first at line %s); the reader only finds the first",
-                                               {quoted(name), std::to_string(it->second)}));
+                findings_.error(
+                    shown_, at_line(line),
+                    port_text_with("duplicate section %s (first at line %s); the reader only finds the first",
+                                   {quoted(name), std::to_string(it->second)}));
             else
                 sections_.push_back({name, line});
         }
@@ -233,10 +234,9 @@ private:
             const std::string text(view.begin() + static_cast<long>(start), view.begin() + static_cast<long>(i));
             texts.push_back(text);
             if (len > LINE_BYTES)
-                error(origin[start < g ? start : i],
-                      port_text_with("line %s of article %s has %s bytes, at most %s",
-                                     {std::to_string(number), quoted(name), std::to_string(len),
-                                      std::to_string(LINE_BYTES)}));
+                error(origin[start < g ? start : i], port_text_with("line %s of article %s has %s bytes, at most %s",
+                                                                    {std::to_string(number), quoted(name),
+                                                                     std::to_string(len), std::to_string(LINE_BYTES)}));
             else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
                 warning(origin[i],
                         port_text_with("line %s of article %s has %s characters; the reader shows only the first 80",
@@ -263,9 +263,9 @@ private:
             const std::string where = at_line(e.name_line);
             if (!e.name.empty() && e.name[0] == '@') continue;
             if (editorial_ && title_shows_nothing(e.title))
-                findings_.warning(shown_, at_line(e.name_line - 1),
-                                  port_text_with("entry %s has an empty title: an empty row opens the article",
-                                                 {quoted(e.name)}));
+                findings_.warning(
+                    shown_, at_line(e.name_line - 1),
+                    port_text_with("entry %s has an empty title: an empty row opens the article", {quoted(e.name)}));
             if (e.name.size() != ARTICLE_NAME_BYTES) {
                 findings_.error(
                     shown_, where,
@@ -275,15 +275,15 @@ private:
                 continue;
             }
             if (e.name.find_first_of(" \t\"\n") != std::string::npos) {
-                findings_.error(
-                    shown_, where,
-                    port_text_with("name %s holds a space, tab, '\"' or LF, which the command line breaks",
-                                   {quoted(e.name)}));
+                findings_.error(shown_, where,
+                                port_text_with("name %s holds a space, tab, '\"' or LF, which the command line breaks",
+                                               {quoted(e.name)}));
                 continue;
             }
             const auto it = used.find(e.name);
             if (it == used.end())
-                findings_.error(shown_, where, port_text_with("no article section %s for this entry", {quoted(e.name)}));
+                findings_.error(shown_, where,
+                                port_text_with("no article section %s for this entry", {quoted(e.name)}));
             else
                 it->second = true;
         }

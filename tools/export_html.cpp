@@ -52,7 +52,8 @@ bool write_file(const fs::path& path, const std::string& text, std::string& prob
     // is followed.
     errno = 0;
     if (pc_write_file_whole(path.c_str(), text.data(), text.size()) != 1) {
-        problem = path.string() + ": " + port_text_with("cannot be written: %s", {std::strerror(errno != 0 ? errno : EIO)});
+        problem =
+            path.string() + ": " + port_text_with("cannot be written: %s", {std::strerror(errno != 0 ? errno : EIO)});
         return false;
     }
     return true;
@@ -190,7 +191,8 @@ bool replace_files(const fs::path& scratch, const fs::path& target, const std::v
             kept.push_back(name);
     }
     std::sort(kept.begin(), kept.end());
-    for (const auto& name : kept) findings.notes.push_back(port_text_with("%s kept: not made by an export", {(target / name).string()}));
+    for (const auto& name : kept)
+        findings.notes.push_back(port_text_with("%s kept: not made by an export", {(target / name).string()}));
     return true;
 }
 
@@ -231,7 +233,8 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, const
     const fs::path out = fs::absolute(fs::path(out_dir).lexically_normal()).lexically_normal();
     const fs::path target = out.has_filename() ? out : out.parent_path();
     if (!replaceable(target)) {
-        problem = port_text_with("%s exists and is not an earlier export; give a new or empty folder", {target.string()});
+        problem =
+            port_text_with("%s exists and is not an earlier export; give a new or empty folder", {target.string()});
         return false;
     }
     remove_dead_scratch(target);

@@ -26,7 +26,8 @@ bool read_lines(const fs::path& file, std::vector<std::string>& lines, std::stri
     std::string all;
     int error = 0;
     if (!read_plain_file(file.string(), SOURCE_FILE_LIMIT, all, error)) {
-        *problem = port_text_with("cannot be read: %s %s", {file.string(), plain_file_problem(error, SOURCE_FILE_LIMIT)});
+        *problem =
+            port_text_with("cannot be read: %s %s", {file.string(), plain_file_problem(error, SOURCE_FILE_LIMIT)});
         return false;
     }
     std::size_t start = 0;
@@ -72,10 +73,9 @@ void check_entry_name(const std::string& file, long line, const std::string& nam
         return;
     }
     if (!is_safe_entry_name(name)) {
-        findings.error(
-            file, where,
-            port_text_with("name '%s' holds '/', '\\', '..' or a control character; a name is never a path",
-                           {printable(name)}));
+        findings.error(file, where,
+                       port_text_with("name '%s' holds '/', '\\', '..' or a control character; a name is never a path",
+                                      {printable(name)}));
         return;
     }
     if (name[0] == '@') return;
@@ -146,18 +146,17 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
         }
         check_entry_name(shown, line_no, e.name, findings);
         if (!e.name.empty() && e.name[0] != '@' && title_shows_nothing(e.title))
-            findings.warning(shown, at_line(line_no),
-                             port_text_with("entry '%s' has an empty title: an empty row opens the article",
-                                            {printable(e.name)}));
-        if (e.title.size() > TITLE_BYTES)
-            findings.error(
+            findings.warning(
                 shown, at_line(line_no),
-                port_text_with("title of %s bytes, at most %s",
-                               {std::to_string(e.title.size()), std::to_string(TITLE_BYTES)}));
+                port_text_with("entry '%s' has an empty title: an empty row opens the article", {printable(e.name)}));
+        if (e.title.size() > TITLE_BYTES)
+            findings.error(shown, at_line(line_no),
+                           port_text_with("title of %s bytes, at most %s",
+                                          {std::to_string(e.title.size()), std::to_string(TITLE_BYTES)}));
         else if (const int cells = count_marked_cells(e.title); cells > LINE_CELLS)
-            findings.warning(shown, at_line(line_no),
-                             port_text_with("title of %s characters; the menu shows only the first 80",
-                                            {std::to_string(cells)}));
+            findings.warning(
+                shown, at_line(line_no),
+                port_text_with("title of %s characters; the menu shows only the first 80", {std::to_string(cells)}));
         entries.push_back(std::move(e));
     }
     if (entries.size() > CONTENTS_MAX_ENTRIES)
@@ -191,9 +190,9 @@ bool read_article_source(const fs::path& file, const std::string& shown_name, Ar
                            port_text_with("line of %s bytes, at most %s",
                                           {std::to_string(bytes.size()), std::to_string(LINE_BYTES)}));
         else if (const int cells = count_marked_cells(bytes); cells > LINE_CELLS)
-            findings.warning(shown_name, at_line(line_no),
-                             port_text_with("line of %s characters; the reader shows only the first 80",
-                                            {std::to_string(cells)}));
+            findings.warning(
+                shown_name, at_line(line_no),
+                port_text_with("line of %s characters; the reader shows only the first 80", {std::to_string(cells)}));
         article.lines.push_back(std::move(bytes));
     }
     if (article.lines.size() > ARTICLE_MAX_LINES)
@@ -280,10 +279,10 @@ bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings
     out = compose_text_file(entries, articles);
     std::size_t lines = 0;
     for (const auto& a : articles) lines += a.lines.size();
-    findings.notes.push_back("contents.txt: "
-                             + port_text_with("%s entries, %s articles of %s lines",
-                                              {std::to_string(entries.size()), std::to_string(articles.size()),
-                                               std::to_string(lines)}));
+    findings.notes.push_back(
+        "contents.txt: "
+        + port_text_with("%s entries, %s articles of %s lines",
+                         {std::to_string(entries.size()), std::to_string(articles.size()), std::to_string(lines)}));
     return true;
 }
 

@@ -29,42 +29,42 @@ int usage(std::FILE* to, int status)
     // The whole text is one entry of the catalogue: its columns are laid out
     // in each language as a whole.
     const std::string text = port_text_with(
-    "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
-    "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
-    "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
-    "       vemi-issue export-html [--pages] [--name NAME] ISSUE_DIR|ARCHIVE OUT_DIR\n"
-    "       vemi-issue new DIR [--font PSF] [--number N] [--name NAME]\n"
-    "\n"
-    "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
-    "               directory from the sources: contents.txt, articles/NAME.txt,\n"
-    "               pictures/{pointer,background,buttons,panel}.png, and 8x16\n"
-    "               console fonts (PSF1 or PSF2, may be gzip-compressed), each\n"
-    "               --font one, in order of preference: a character takes the\n"
-    "               glyph of the first font that has one of its own; default\n"
-    "%s"
-    "check          checks the three files of an issue; exit status 0 when they\n"
-    "               are sound (warnings allowed), 1 when they hold errors; it\n"
-    "               also warns of page breaks a reader stumbles over (a heading\n"
-    "               in a page's last row, a box cut by a break, a last page of\n"
-    "               one or two lines) and of empty titles; \"^00\" at the end of\n"
-    "               the line a warning names says the place is meant\n"
-    "draw-pictures  draws the four pictures as PNG files, the title picture with\n"
-    "               the issue's --number (default 8) and --name (default VEMI)\n"
-    "               (font: the first --font, default %s)\n"
-    "export-html    writes the issue as a static web site into OUT_DIR: the\n"
-    "               contents page (index.html) and a page per article, in the\n"
-    "               issue's colours and font; an issue with errors is refused;\n"
-    "               --pages shows each article in the reader's pages of 25 lines;\n"
-    "               --name gives the issue's name to the titles and the title\n"
-    "               picture's text. A new export into an earlier one replaces\n"
-    "               what that made and keeps (and names) every other file\n"
-    "new            writes a small issue source into the new folder DIR: contents,\n"
-    "               two articles, the pictures (--number, default 1; --name,\n"
-    "               default MAG), ready for build and check\n"
-    "An issue's files are found whatever the case of their names; an ARCHIVE\n"
-    "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
-    "from the folder in it that holds an issue.\n"
-    "Exit status 2 for a wrong command line.\n",
+        "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
+        "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
+        "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
+        "       vemi-issue export-html [--pages] [--name NAME] ISSUE_DIR|ARCHIVE OUT_DIR\n"
+        "       vemi-issue new DIR [--font PSF] [--number N] [--name NAME]\n"
+        "\n"
+        "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
+        "               directory from the sources: contents.txt, articles/NAME.txt,\n"
+        "               pictures/{pointer,background,buttons,panel}.png, and 8x16\n"
+        "               console fonts (PSF1 or PSF2, may be gzip-compressed), each\n"
+        "               --font one, in order of preference: a character takes the\n"
+        "               glyph of the first font that has one of its own; default\n"
+        "%s"
+        "check          checks the three files of an issue; exit status 0 when they\n"
+        "               are sound (warnings allowed), 1 when they hold errors; it\n"
+        "               also warns of page breaks a reader stumbles over (a heading\n"
+        "               in a page's last row, a box cut by a break, a last page of\n"
+        "               one or two lines) and of empty titles; \"^00\" at the end of\n"
+        "               the line a warning names says the place is meant\n"
+        "draw-pictures  draws the four pictures as PNG files, the title picture with\n"
+        "               the issue's --number (default 8) and --name (default VEMI)\n"
+        "               (font: the first --font, default %s)\n"
+        "export-html    writes the issue as a static web site into OUT_DIR: the\n"
+        "               contents page (index.html) and a page per article, in the\n"
+        "               issue's colours and font; an issue with errors is refused;\n"
+        "               --pages shows each article in the reader's pages of 25 lines;\n"
+        "               --name gives the issue's name to the titles and the title\n"
+        "               picture's text. A new export into an earlier one replaces\n"
+        "               what that made and keeps (and names) every other file\n"
+        "new            writes a small issue source into the new folder DIR: contents,\n"
+        "               two articles, the pictures (--number, default 1; --name,\n"
+        "               default MAG), ready for build and check\n"
+        "An issue's files are found whatever the case of their names; an ARCHIVE\n"
+        "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
+        "from the folder in it that holds an issue.\n"
+        "Exit status 2 for a wrong command line.\n",
         {fonts, tools::DEFAULT_CONSOLE_FONT});
     std::fputs(text.c_str(), to);
     return status;
@@ -192,7 +192,7 @@ int run_check(const Options& o)
     print_findings(findings);
     if (findings.errors() > 0) {
         say(stderr, port_text_with("%s errors, %s warnings",
-                                    {std::to_string(findings.errors()), std::to_string(findings.warnings())}));
+                                   {std::to_string(findings.errors()), std::to_string(findings.warnings())}));
         return 1;
     }
     say(stdout, port_text_with("sound (%s warnings)", {std::to_string(findings.warnings())}));
@@ -207,7 +207,8 @@ bool issue_label(const Options& o, tools::IssueLabel& label)
         char* end = nullptr;
         const long n = std::strtol(o.number.c_str(), &end, 10);
         if (*end != '\0' || n < 1 || n > tools::MAX_ISSUE_NUMBER) {
-            say(stderr, port_text_with("--number %s: give 1 to %s", {o.number, std::to_string(tools::MAX_ISSUE_NUMBER)}));
+            say(stderr,
+                port_text_with("--number %s: give 1 to %s", {o.number, std::to_string(tools::MAX_ISSUE_NUMBER)}));
             return false;
         }
         label.number = static_cast<int>(n);

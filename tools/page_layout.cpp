@@ -118,27 +118,25 @@ void check_page_layout(const std::vector<std::string>& lines, const std::string&
             && is_heading(lines, static_cast<std::size_t>(row - 1)))
             --row;
         if (is_heading(lines, static_cast<std::size_t>(row)))
-            warn(row, row == last_row
-                          ? port_text_with("heading in the last row of page %s; its text begins on page %s",
-                                           {page_number(row), page_number(last_row + 1)})
-                          : port_text_with("heading at the foot of page %s; its text begins on page %s",
-                                           {page_number(row), page_number(last_row + 1)}));
+            warn(row, row == last_row ? port_text_with("heading in the last row of page %s; its text begins on page %s",
+                                                       {page_number(row), page_number(last_row + 1)})
+                                      : port_text_with("heading at the foot of page %s; its text begins on page %s",
+                                                       {page_number(row), page_number(last_row + 1)}));
         const std::string above = shown(lines[i]), below = shown(lines[i + 1]);
         const bool closed = holds_any(above, std::begin(BOTTOM_CORNERS), std::end(BOTTOM_CORNERS))
                             && holds_any(below, std::begin(TOP_CORNERS), std::end(TOP_CORNERS));
         if (holds_frame(above) && holds_frame(below) && !closed)
-            warn(last_row,
-                 port_text_with("box frame cut by the break between page %s and page %s",
-                                {page_number(last_row), page_number(last_row + 1)}));
+            warn(last_row, port_text_with("box frame cut by the break between page %s and page %s",
+                                          {page_number(last_row), page_number(last_row + 1)}));
     }
     const long on_last_page = count % PAGE_LINES;
     if (count > PAGE_LINES && (on_last_page == 1 || on_last_page == 2)) {
         const long first_of_page = count - on_last_page;
         const std::string page = page_number(first_of_page);
-        warn(first_of_page, on_last_page == 1
-                                ? port_text_with("the last page, page %s, holds only %s line", {page, "1"})
-                                : port_text_with("the last page, page %s, holds only %s lines",
-                                                 {page, std::to_string(on_last_page)}));
+        warn(first_of_page,
+             on_last_page == 1
+                 ? port_text_with("the last page, page %s, holds only %s line", {page, "1"})
+                 : port_text_with("the last page, page %s, holds only %s lines", {page, std::to_string(on_last_page)}));
     }
 }
 

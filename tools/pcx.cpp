@@ -80,9 +80,10 @@ PcxDecoded decode_pcx(const std::vector<uint8_t>& file, uint32_t start, uint32_t
     if (file[start] != 0x0A || file[start + 2] != 1 || file[start + 3] != 8) {
         char bytes[4][4];
         for (int k = 0; k < 4; ++k) std::snprintf(bytes[k], sizeof bytes[k], "%02X", file[start + k]);
-        d.problem = port_text_with("no 256-colour PCX header here (bytes %sh %sh %sh %sh, expected 0Ah 05h 01h 08h); "
-                                   "the picture does not start where the programs read it",
-                                   {bytes[0], bytes[1], bytes[2], bytes[3]});
+        d.problem = port_text_with(
+            "no 256-colour PCX header here (bytes %sh %sh %sh %sh, expected 0Ah 05h 01h 08h); "
+            "the picture does not start where the programs read it",
+            {bytes[0], bytes[1], bytes[2], bytes[3]});
         return d;
     }
     const unsigned xmin = get16(file, start + 4), ymin = get16(file, start + 6);

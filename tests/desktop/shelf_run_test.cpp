@@ -57,10 +57,10 @@ struct ShelfRun : testing::Test {
         write_file(script_file, script);
         std::vector<std::string> argv = {(installation().prefix / "bin/vemi8").string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> environment = {
-            "HOME=" + (scratch.path() / "home").string(), "XDG_DATA_HOME=" + data.string(),
-            "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(), "VEMI_HOST=headless",
-            "VEMI_SCRIPT=" + script_file.string()};
+        std::vector<std::string> environment = {"HOME=" + (scratch.path() / "home").string(),
+                                                "XDG_DATA_HOME=" + data.string(),
+                                                "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(),
+                                                "VEMI_HOST=headless", "VEMI_SCRIPT=" + script_file.string()};
         environment.insert(environment.end(), language.begin(), language.end());
         return run(argv, output, environment);
     }
