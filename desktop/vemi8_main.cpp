@@ -17,6 +17,7 @@
 #include "desktop/installed_files.h"
 #include "desktop/issue_files.h"
 #include "desktop/issue_open.h"
+#include "desktop/screen_text.h"
 #include "desktop/shelf.h"
 #include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
@@ -61,15 +62,6 @@ bool g_console_in_window = false;
 // from there, beside the installed programs, as this command lives in bin/.
 std::string g_installed_dir;
 
-// The text in code page 437 for the PC's screen: ASCII stays, anything else
-// (a path in UTF-8) shows as '?'.
-std::string for_the_screen(const std::string& text)
-{
-    std::string out;
-    for (char c : text) out += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
-    return out;
-}
-
 // The message goes to standard error and, with the console in the window,
 // onto the PC's screen in the window, where it stays, as the run's last
 // text, until a key or the window's close.
@@ -80,7 +72,7 @@ std::string for_the_screen(const std::string& text)
     if (g_console_in_window) {
         if (!g_installed_dir.empty()) setenv(HOST_DIR_VARIABLE, g_installed_dir.c_str(), 1);
         pc_boot();
-        pc_print(for_the_screen("vemi8: " + message + "\n").c_str());  // held at the end, with the window's hint
+        pc_print((for_the_screen("vemi8: " + message) + "\n").c_str());  // held at the end, with the window's hint
     }
     std::exit(FAILURE_STATUS);
 }
