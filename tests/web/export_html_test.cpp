@@ -332,8 +332,8 @@ TEST(ExportHtml, TitlePictureLeavesOutTheMenusInstructions)
     tools::IndexedImage web, program;
     std::string problem;
     ASSERT_TRUE(tools::read_png((dir.path() / "site" / "titel.png").string(), web, problem)) << problem;
-    ASSERT_TRUE(tools::read_png((fs::path(VEMI_ISSUE_SOURCE) / "pictures" / "background.png").string(), program,
-                                problem))
+    ASSERT_TRUE(
+        tools::read_png((fs::path(VEMI_ISSUE_SOURCE) / "pictures" / "background.png").string(), program, problem))
         << problem;
     ASSERT_EQ(web.width, program.width);
     ASSERT_EQ(web.height, program.height);
