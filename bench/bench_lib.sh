@@ -33,7 +33,7 @@ trap bench_cleanup EXIT
 # directory from now on.
 bench_copy_magazine() {
     work=$(mktemp -d)
-    cp "$1"/* "$work"/
+    cp -R "$1"/. "$work"/
     cd "$work"
 }
 

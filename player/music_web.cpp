@@ -2,9 +2,9 @@
 // libopenmpt built for the web (the npm package chiptune3, see
 // hosts/web/README.md), which renders it in an AudioWorklet through Web Audio.
 // The device's stereo separation is kept; its rate and resolution are the
-// browser's. A page without that player (the package not installed when the
-// page was built) runs without music, after the same notice as a machine
-// without sound.
+// browser's; the end fades as the desktop's does. A page without that player
+// (the package not installed when the page was built) runs without music,
+// after the same notice as a machine without sound.
 #include <emscripten.h>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "player/fade_out.h"
 #include "player/music.h"
 
 namespace {
@@ -25,8 +26,8 @@ EM_JS(int, vemi_music_start, (const uint8_t* bytes, int size, int loop, int sepa
     return 1;
 });
 
-EM_JS(void, vemi_music_stop, (void), {
-    if (Module.vemiMusic) Module.vemiMusic.stop();
+EM_JS(void, vemi_music_stop, (int fade_ms), {
+    if (Module.vemiMusic) Module.vemiMusic.stop(fade_ms);
 });
 // clang-format on
 
@@ -41,7 +42,8 @@ struct Music {};
 
 void MusicDeleter::operator()(Music* music) const
 {
-    vemi_music_stop();
+    // Faded as the desktop's device fades, so that the end is no click.
+    vemi_music_stop(FADE_OUT_MS);
     delete music;
 }
 

@@ -259,6 +259,27 @@ IndexedImage draw_pointer()
     return img;
 }
 
+namespace {
+
+constexpr const char* CLICK_HINT = "Titel anklicken, rechte Taste: Ende";
+constexpr int CLICK_HINT_RIGHT = 600, CLICK_HINT_Y = 240;
+constexpr const char* PRESS_HINT =
+    "Taste oder Maustaste dr\xC3\xBC"
+    "cken";
+constexpr int PRESS_PLATE_Y0 = 430, PRESS_PLATE_Y1 = 455, PRESS_HINT_INK_Y = 437;
+
+}  // namespace
+
+std::vector<PictureBox> title_instruction_boxes()
+{
+    const int click_width = text_width(CLICK_HINT, 1), press_width = text_width(PRESS_HINT, 1);
+    return {
+        {CLICK_HINT_RIGHT - click_width, CLICK_HINT_Y, CLICK_HINT_RIGHT - 1, CLICK_HINT_Y + 15},
+        // Inside the plate, whatever rows of its cells the font inks.
+        {320 - press_width / 2, PRESS_PLATE_Y0 + 1, 320 - press_width / 2 + press_width - 1, PRESS_PLATE_Y1 - 1},
+    };
+}
+
 IndexedImage draw_background(const PsfFont& font, const IssueLabel& label)
 {
     IndexedImage img = menu_palette_image(640, 480);
@@ -289,8 +310,8 @@ IndexedImage draw_background(const PsfFont& font, const IssueLabel& label)
               [](int, int y) { return static_cast<uint8_t>(HEADER_TEXT + std::clamp((y - 210) * 16 / 36, 0, 15)); });
     const std::string issue_line = "Ausgabe " + std::to_string(label.number);
     draw_text(img, font, 600 - text_width(issue_line, 2), 200, issue_line, 2, flat(NOTE_TEXT + 2));
-    const char* hint = "Titel anklicken, rechte Taste: Ende";
-    draw_text(img, font, 600 - text_width(hint, 1), 240, hint, 1, flat(NOTE_TEXT + 1));
+    draw_text(img, font, CLICK_HINT_RIGHT - text_width(CLICK_HINT, 1), CLICK_HINT_Y, CLICK_HINT, 1,
+              flat(NOTE_TEXT + 1));
 
     // The rest of the title screen, lines 271 to 479 (the menu blackens them).
     for (int y = 271; y <= 359; ++y) fill_rect(img, 0, y, 639, y, static_cast<uint8_t>(SKY + 31 - (y - 271) * 16 / 89));
@@ -298,12 +319,9 @@ IndexedImage draw_background(const PsfFont& font, const IssueLabel& label)
     draw_centred(img, font, 320, 290, "Das Diskmag aus der Diskettenbox", 2, flat(NOTE_TEXT));
     draw_centred(img, font, 320, 326, "vom Vemi-Team, mit dem VEMi-MaGSYSTEM 2.0", 1, flat(NOTE_TEXT + 1));
     draw_grid_floor(img, 360, 479);
-    const char* press =
-        "Taste oder Maustaste dr\xC3\xBC"
-        "cken";
-    const int pw = text_width(press, 1);
-    fill_rect(img, 320 - pw / 2 - 12, 430, 320 + pw / 2 + 11, 455, FLOOR);
-    draw_centred(img, font, 320, 437, press, 1, flat(NOTE_TEXT + 2));
+    const int pw = text_width(PRESS_HINT, 1);
+    fill_rect(img, 320 - pw / 2 - 12, PRESS_PLATE_Y0, 320 + pw / 2 + 11, PRESS_PLATE_Y1, FLOOR);
+    draw_centred(img, font, 320, PRESS_HINT_INK_Y, PRESS_HINT, 1, flat(NOTE_TEXT + 2));
     return img;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tools/image.h"
 #include "tools/psf.h"
@@ -17,6 +18,17 @@ struct IssueLabel {
 };
 inline constexpr int MAX_ISSUE_NUMBER = 999;
 inline constexpr std::size_t MAX_ISSUE_NAME_CHARACTERS = 12;
+
+// A rectangle of a picture, its bounds inclusive.
+struct PictureBox {
+    int x0, y0, x1, y1;
+};
+
+// Where the title picture tells the menu's user what to do ("Titel
+// anklicken, rechte Taste: Ende" in the contents' header, "Taste oder
+// Maustaste drücken" on the floor): each a line of one colour on a ground of
+// one colour a row, whose colour stands just right of the box.
+std::vector<PictureBox> title_instruction_boxes();
 
 // The menu's colours (of the background picture) and the reader's (of the panel).
 IndexedImage draw_pointer();

@@ -22,6 +22,7 @@
 #include "tools/pcx.h"
 #include "tools/png_io.h"
 #include "tools/web_font.h"
+#include "tools/web_picture.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +82,7 @@ bool title_picture(const std::vector<uint8_t>& container, IndexedImage& image, s
 
 bool write_site(const fs::path& dir, const IssueContent& content, const std::string& issue_name,
                 const std::vector<uint8_t>& container, const std::vector<uint8_t>& font, bool pages,
-                std::vector<std::string>& made, std::string& problem)
+                std::vector<std::string>& made, Findings& findings, std::string& problem)
 {
     // Every file is put on the list of what the export made.
     auto put = [&made](const fs::path& path, const std::string& text, std::string& why) {
@@ -90,6 +91,11 @@ bool write_site(const fs::path& dir, const IssueContent& content, const std::str
     };
     IndexedImage title;
     if (!title_picture(container, title, problem)) return false;
+    const int instructions = static_cast<int>(title_instruction_boxes().size());
+    if (leave_out_instructions(title) < instructions)
+        findings.notes.push_back(
+            "titel.png: the title picture does not hold every line for the menu's user where vemi-issue draws it; "
+            "what it says there is shown on the web as it is");
     made.push_back("titel.png");
     if (!write_png((dir / "titel.png").string(), title, problem)) {
         problem = (dir / "titel.png").string() + ": " + problem;
@@ -242,7 +248,7 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, const
     if (!make_scratch(target, "new", scratch, problem)) return false;
     std::error_code ec;
     std::vector<std::string> made;
-    if (!write_site(scratch, content, issue_name, container, font, pages, made, problem)) {
+    if (!write_site(scratch, content, issue_name, container, font, pages, made, findings, problem)) {
         fs::remove_all(scratch, ec);
         return false;
     }

@@ -17,6 +17,18 @@
 // clang-format off
 EM_JS(void, vemi_nap_js, (int ms), {
     Module.vemiNaps = (Module.vemiNaps || 0) + 1;  // what a page at rest costs, for its tests
+    if (!Module.vemiNapChannel) {
+        // A program resumed in a timer's callback would set its next timer
+        // nested in it, and the browser stretches deeply nested timers to
+        // 4 ms: the intro's pauses of 2 ms took twice as long. The timer's
+        // end resumes the program from a message instead.
+        Module.vemiNapChannel = new MessageChannel();
+        Module.vemiNapChannel.port1.onmessage = function() {
+            var resume = Module.vemiNapResume;
+            Module.vemiNapResume = null;
+            if (resume) resume();
+        };
+    }
     Asyncify.handleSleep(function(wake_up) {
         var done = false;
         var finish = function() {
@@ -26,7 +38,10 @@ EM_JS(void, vemi_nap_js, (int ms), {
             clearTimeout(timer);
             wake_up();
         };
-        var timer = setTimeout(finish, ms);
+        var timer = setTimeout(function() {
+            Module.vemiNapResume = finish;
+            Module.vemiNapChannel.port2.postMessage(0);
+        }, ms);
         Module.vemiWake = finish;
     });
 });

@@ -8,7 +8,8 @@
 // again (?s), chooses music, waits until the player's music plays, and prints
 // an article twice: each print must open the browser's print on pages whose
 // text is the desktop's print of the same article, line for line, and be
-// offered as a download named by the time; Ctrl+P stays the browser's.
+// offered as a download named by the time; Ctrl+P stays the browser's; the
+// menu's end fades the music out as the desktop does.
 //
 //     node tests/browser/page_test.mjs MAGAZINE_DIR PAGE_DIR
 //
@@ -46,6 +47,9 @@ const CASES = {
   FailedFileGivesAMessageAndARetry: "a vemi.data that fails to load is named on the loading screen, and its retry loads the page",
   PageLinesReachTheAccessibilityTree: "after a page turn in the reader the accessibility tree holds the new page's lines as text",
   ExportBesideThePageIsLinkedAndAccessible: "the issue's web pages beside the page are linked from it; Tab shows a focus mark inside the row, headings read no frame characters, nothing is cut at 320 px, and the chosen scheme goes on to the next article",
+  MusicEndsWithTheDesktopsFade: "when the menu ends, the music's gain ramps from where it stands to silence over the desktop's fade, and the player stops only after it",
+  AxeFindsNothingOnTheExport: "axe-core finds nothing on the contents page and on every article page, in the scheme it loads with and in the high-contrast scheme: no violation, and no contrast it cannot judge but on decoration hidden from the accessibility tree",
+  AxeFindsNothingOnThePage: "axe-core finds nothing on the page while the menu shows its contents",
   TapsAloneReachAnArticleAndBack: "on a 375 x 667 touch screen with empty storage, taps alone answer the set-up, go through the intro, open an article and come back",
 };
 const passedCases = new Set();
@@ -201,6 +205,26 @@ function textPages(text) {
   return text.replace(/\n$/, "").split("\f").map((page) =>
     page.split("\n").map((line) => line.replace(/\s+$/, "")).filter((line) => line !== ""));
 }
+
+// --- axe-core, the accessibility checker ------------------------------------
+
+// axe-core from hosts/web's npm packages (a test's, never served), run in the
+// page as it stands. What it finds: every violation, and every contrast it
+// could not judge on an element that a screen reader does not skip (the
+// frame characters are hidden from it on purpose). Text in the reader's
+// colour 0 is the background's own colour in every scheme, as in the reader,
+// where an article may hide a line on purpose; only its contrast is let be.
+const AXE_SOURCE = (() => {
+  const file = new URL("../../hosts/web/node_modules/axe-core/axe.min.js", import.meta.url);
+  return fs.existsSync(file) ? fs.readFileSync(file, "utf8") : null;
+})();
+const AXE_RUN = "(async () => { const r = await axe.run(document, { resultTypes: ['violations', 'incomplete'] });" +
+  " const at = (n) => document.querySelector(n.target[0]);" +
+  " const unsure = r.incomplete.filter((v) => v.id === 'color-contrast').map((v) => ({ ...v," +
+  "   nodes: v.nodes.filter((n) => !at(n).closest('[aria-hidden=true], .r0')) }));" +
+  " const found = r.violations.map((v) => v.id !== 'color-contrast' ? v : { ...v, nodes: v.nodes.filter((n) => !at(n).closest('.r0')) });" +
+  " return found.concat(unsure).filter((v) => v.nodes.length).map((v) => v.id + ' (' + v.nodes.length + '): ' +" +
+  "   v.nodes.slice(0, 3).map((n) => n.html.slice(0, 120) + ' ' + (n.failureSummary || '').replace(/\\s+/g, ' ')).join(' | ')); })()";
 
 // --- the page ---------------------------------------------------------------
 
@@ -405,6 +429,12 @@ async function main() {
 
   passed("OneProcessVisitShowsEachSnapshotOfTheDesktop");
 
+  if (!AXE_SOURCE) fail("axe-core is not installed: npm ci --prefix hosts/web");
+  await evaluate(AXE_SOURCE + "; true");
+  const pageFinds = await evaluate(AXE_RUN);
+  if (pageFinds.length) fail("axe-core finds on the page:\n  " + pageFinds.join("\n  "));
+  passed("AxeFindsNothingOnThePage");
+
   // A press on an article, let go below the canvas: the reader must see the
   // release, or it waits for it and takes no key.
   const back = decodeIndexedPng(path.join(desktop.dir, "06-back.png"));
@@ -484,6 +514,27 @@ async function main() {
   await sleep(30000);
   console.log("idle menu: main thread busy " + (((await busy()) - idleFrom) / 30 * 100).toFixed(2) + " % of 30 s, " +
               ((await evaluate("Module.vemiNaps")) - napsFrom) + " naps");
+
+  // What the page's music does with its gain and its player: the gain nodes
+  // Web Audio makes, the changes scheduled on them and the player's "stop",
+  // each with the time of its context and the page's clock.
+  await call("Page.addScriptToEvaluateOnNewDocument", { source: `
+    window.vemiGains = []; window.vemiAudioLog = [];
+    const createGain = BaseAudioContext.prototype.createGain;
+    BaseAudioContext.prototype.createGain = function () { const g = createGain.apply(this, arguments); vemiGains.push(g); return g; };
+    for (const name of ["setValueAtTime", "linearRampToValueAtTime", "exponentialRampToValueAtTime", "setTargetAtTime", "setValueCurveAtTime"]) {
+      const schedule = AudioParam.prototype[name];
+      AudioParam.prototype[name] = function (...args) {
+        const node = vemiGains.find((g) => g.gain === this);
+        if (node) vemiAudioLog.push({ name, args, at: node.context.currentTime, clock: performance.now(), value: this.value });
+        return schedule.apply(this, args);
+      };
+    }
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (message, ...rest) {
+      if (message && message.cmd === "stop") vemiAudioLog.push({ name: "stop", clock: performance.now() });
+      return post.call(this, message, ...rest);
+    };` });
 
   // A second visit through "Einstellungen" (/s): the dialogue again, now
   // with the Soundblaster and the first piece; the player's music must be
@@ -630,6 +681,29 @@ async function main() {
   if ((await evaluate("Module.vemiPrinted")) !== printedBefore) fail("Ctrl+P reached the reader, which printed");
   passed("CtrlPIsLeftToTheBrowser");
 
+  // The right button ends the menu, and with it the player's music: a ramp
+  // to silence over the desktop's fade, the player stopped after it.
+  const fadeMs = Number(fs.readFileSync(new URL("../../player/fade_out.h", import.meta.url), "utf8")
+    .match(/FADE_OUT_MS = (\d+)/)[1]);
+  await evaluate("vemiAudioLog.length = 0");
+  await call("Input.dispatchMouseEvent", { type: "mousePressed", button: "right", buttons: 2, clickCount: 1, ...pointer });
+  await sleep(120);
+  await call("Input.dispatchMouseEvent", { type: "mouseReleased", button: "right", buttons: 0, clickCount: 1, ...pointer });
+  const audioLog = await until("the player's stop", () => evaluate(
+    "vemiAudioLog.some((e) => e.name === 'stop') ? vemiAudioLog : null"));
+  const stopAt = audioLog.findIndex((e) => e.name === "stop");
+  const ramp = audioLog.slice(0, stopAt).reverse().find((e) => e.name === "linearRampToValueAtTime" || e.name === "setTargetAtTime" || e.name === "exponentialRampToValueAtTime");
+  if (!ramp || ramp.name !== "linearRampToValueAtTime" || ramp.args[0] !== 0)
+    fail("the music stopped without a ramp to silence: " + JSON.stringify(audioLog));
+  if (Math.abs((ramp.args[1] - ramp.at) * 1000 - fadeMs) > 0.5)
+    fail("the music's fade lasts " + ((ramp.args[1] - ramp.at) * 1000) + " ms, the desktop's " + fadeMs + " ms");
+  const from = audioLog.slice(0, stopAt).reverse().find((e) => e.name === "setValueAtTime");
+  if (!from || from.args[0] !== from.value || from.args[0] <= 0 || from.args[1] !== ramp.at)
+    fail("the fade does not start from the music's gain: " + JSON.stringify(audioLog));
+  if (audioLog[stopAt].clock - ramp.clock < fadeMs)
+    fail("the player stopped " + (audioLog[stopAt].clock - ramp.clock) + " ms into a fade of " + fadeMs + " ms");
+  passed("MusicEndsWithTheDesktopsFade");
+
   // A file that fails: the loading screen names it and offers a retry,
   // which loads the page once the file comes.
   await call("Fetch.enable", { patterns: [{ urlPattern: "*vemi.data*" }] });
@@ -673,7 +747,7 @@ async function main() {
   };
   const mode = () => evaluate("Module._vemi_page_video_mode()");
   await until("the dialogue's text for screen readers", () =>
-    evaluate("/Sounddevice/.test(document.getElementById('said').textContent)"));
+    evaluate("/Sounddevice/.test((document.getElementById('said') || {}).textContent)"));
   await tapKey("5 kein Sound");
   await tapKey("j (ja)");
   await tapKey("Weiter");
@@ -728,6 +802,25 @@ async function main() {
   if (headings.length < 2 || headings.some((h) => /[\u2500-\u259f]/.test(h) || h.trim() === ""))
     fail("the contents' headings read as " + JSON.stringify(headings));
   const firstArticle = await evaluate("document.querySelector('.contents a').getAttribute('href')");
+  const axeFinds = async (where) => {
+    if (!(await evaluate("!!window.axe"))) await evaluate(AXE_SOURCE + "; true");
+    const found = await evaluate(AXE_RUN);
+    if (found.length) fail("axe-core finds on " + where + ":\n  " + found.join("\n  "));
+  };
+  await axeFinds("the contents page");
+  const articles = await evaluate("[...new Set([...document.querySelectorAll('.contents a')].map((a) => a.getAttribute('href')))]");
+  for (const page of articles) {
+    await open(page);
+    for (const scheme of ["schema-start", "kontrast"]) {
+      await evaluate("document.querySelector('label[for=" + scheme + "]').click()");
+      await until(page + " in " + scheme, () => evaluate("document.getElementById('" + scheme + "').checked"));
+      await axeFinds(page + " in " + scheme);
+    }
+    await evaluate("document.querySelector('label[for=schema-start]').click()");
+  }
+  console.log("axe-core finds nothing on the contents and " + articles.length + " article pages");
+  passed("AxeFindsNothingOnTheExport");
+  await open("index.html");
   await call("Emulation.setDeviceMetricsOverride", { width: 320, height: 640, deviceScaleFactor: 1, mobile: true });
   for (const page of ["index.html", firstArticle]) {
     await open(page);

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "tools/html_pages.h"
+#include "tools/png_io.h"
 #include "tools/web_font.h"
+#include "tools/web_picture.h"
 #include "web_fixture.h"
 
 namespace fs = std::filesystem;
@@ -315,5 +317,82 @@ TEST(ExportHtml, TheIssuesNameIsInTheTitleAndThePicturesText)
         const std::string page = tools::index_page(empty, c.name);
         EXPECT_NE(page.find(c.title), std::string::npos) << c.name << ":\n" << page;
         EXPECT_NE(page.find(c.alt), std::string::npos) << c.name << ":\n" << page;
+    }
+}
+
+// The contents page's title picture: the lines that tell the menu's user to
+// click a title or press a key are painted in their ground, row by row, and
+// every other pixel is the program's picture.
+TEST(ExportHtml, TitlePictureLeavesOutTheMenusInstructions)
+{
+    web_test::ScratchDir dir;
+    const auto result = web_test::export_issue(MAGAZINE, dir.path() / "site");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("titel.png"), std::string::npos) << result.output;
+    tools::IndexedImage web, program;
+    std::string problem;
+    ASSERT_TRUE(tools::read_png((dir.path() / "site" / "titel.png").string(), web, problem)) << problem;
+    ASSERT_TRUE(
+        tools::read_png((fs::path(VEMI_ISSUE_SOURCE) / "pictures" / "background.png").string(), program, problem))
+        << problem;
+    ASSERT_EQ(web.width, program.width);
+    ASSERT_EQ(web.height, program.height);
+
+    const auto boxes = tools::title_instruction_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    std::vector<int> ink(boxes.size(), 0);
+    int kept = 0, changed = 0;
+    for (int y = 0; y < program.height; ++y)
+        for (int x = 0; x < program.width; ++x) {
+            std::size_t in = 0;
+            while (in < boxes.size()
+                   && !(x >= boxes[in].x0 && x <= boxes[in].x1 && y >= boxes[in].y0 && y <= boxes[in].y1))
+                ++in;
+            const uint8_t want = in < boxes.size() ? program.at(boxes[in].x1 + 1, y) : program.at(x, y);
+            if (in < boxes.size() && program.at(x, y) != want) ++ink[in];
+            if (web.at(x, y) == want)
+                ++kept;
+            else
+                ++changed;
+        }
+    EXPECT_EQ(changed, 0) << kept << " pixels as expected";
+    // The program's picture does say it there.
+    for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_GT(ink[i], 100) << "box " << i;
+}
+
+// Only a line of one ink on a ground of one colour a row is taken out; an
+// editor's own picture there, an empty place or one outside the picture is
+// left as it is.
+TEST(ExportHtml, OnlyALineOfOneInkIsLeftOut)
+{
+    struct Case {
+        const char* what;
+        tools::PictureBox box;
+        std::vector<std::pair<int, int>> ink;  // pixels of colour 9
+        bool second_ink;                       // and one pixel of colour 10
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a line of text", {2, 1, 5, 2}, {{2, 1}, {4, 2}}, false, true},
+        {"two inks: a picture", {2, 1, 5, 2}, {{2, 1}}, true, false},
+        {"nothing written", {2, 1, 5, 2}, {}, false, false},
+        {"no ground right of the box", {2, 1, 7, 2}, {{3, 1}}, false, false},
+        {"below the picture", {2, 3, 5, 4}, {{3, 3}}, false, false},
+    };
+    for (const Case& c : cases) {
+        tools::IndexedImage image = tools::make_image(8, 4, 0);
+        for (int y = 0; y < 4; ++y) image.at(7, y) = image.at(6, y) = static_cast<uint8_t>(y);  // the ground's colour
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) image.at(x, y) = static_cast<uint8_t>(y);
+        for (const auto& [x, y] : c.ink) image.at(x, y) = 9;
+        if (c.second_ink) image.at(5, 2) = 10;
+        const tools::IndexedImage before = image;
+        EXPECT_EQ(tools::leave_out_line(image, c.box), c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_EQ(image.pixels, before.pixels) << c.what;
+            continue;
+        }
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) EXPECT_EQ(image.at(x, y), y) << c.what << " at " << x << ", " << y;
     }
 }
