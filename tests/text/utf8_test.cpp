@@ -41,8 +41,8 @@ constexpr Utf8Case utf8_cases[] = {
     {"two bytes, cut short by the end", "\xC3", 0, 0},
     {"three bytes, cut short by the end", "\xE2\x8C", 0, 0},
     {"four bytes, cut short by the end", "\xF0\x90\x80", 0, 0},
-    {"two bytes, second not a continuation", "\xC3" "A", 0, 0},
-    {"three bytes, third not a continuation", "\xE2\x8C" "A", 0, 0},
+    {"two bytes, second not a continuation", "\xC3\x41", 0, 0},
+    {"three bytes, third not a continuation", "\xE2\x8C\x41", 0, 0},
     {"four bytes, cut by a NUL", std::string_view("\xF0\x90\0\x80", 4), 0, 0},
     {"empty", "", 0, 0},
 };
