@@ -4,13 +4,11 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <vector>
 
 #include "pc/pc.h"
 #include "player/fade_out.h"
+#include "player/music_file.h"
 #include "player/quiet_audio.h"
 
 struct Music {
@@ -27,10 +25,6 @@ struct Music {
 enum Ending { PLAYING, FADE_ASKED, FADED, SILENT_AFTER_FADE };
 
 namespace {
-
-// Far beyond any module of the magazine (the pieces are 11 KB); a larger
-// file is taken for what it is: no music.
-constexpr std::size_t MUSIC_FILE_LIMIT = 64u << 20;
 
 // Runs on SDL's audio thread; the main thread touches the module only before
 // the device starts and after it is closed.
@@ -62,11 +56,6 @@ void render(void* userdata, Uint8* stream, int length)
 // longer than this; the music is then cut as it stands.
 constexpr Uint32 FADE_WAIT_LIMIT_MS = 500;
 
-std::string without_music(const std::string& why)
-{
-    return why + " - das Magazin l\x84uft ohne Musik weiter.\n";
-}
-
 }  // namespace
 
 void MusicDeleter::operator()(Music* music) const
@@ -83,27 +72,13 @@ MusicStart start_music(const std::string& path, const DeviceSound& sound, bool l
     MusicPtr music(new Music);
     music->sound = sound;
 
-    // Only a plain file, and none larger than any module is: a FIFO would
-    // hang the player, a device like /dev/zero fill its memory.
-    std::FILE* file = pc_open_data_file(path.c_str(), MUSIC_FILE_LIMIT);
-    if (file == nullptr) {
-        const bool too_large = errno == EFBIG;
-        result.notice = without_music("Musikdatei " + path + (too_large ? " ist nicht abspielbar" : " nicht gefunden"));
+    const MusicFile file = read_music_file(path);
+    if (file.bytes.empty()) {
+        result.notice = file.notice;
         return result;
     }
-    std::vector<char> bytes;
-    char chunk[65536];
-    std::size_t got;
-    while (bytes.size() <= MUSIC_FILE_LIMIT && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool read_failed = std::ferror(file) != 0 || bytes.size() > MUSIC_FILE_LIMIT;
-    std::fclose(file);
-    if (read_failed) {
-        result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
-        return result;
-    }
-    music->module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr);
+    music->module = openmpt_module_create_from_memory2(file.bytes.data(), file.bytes.size(), openmpt_log_func_silent,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (music->module == nullptr) {
         result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
         return result;

@@ -7,17 +7,11 @@
 // after the same notice as a machine without sound.
 #include <emscripten.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <vector>
-
-#include "pc/pc.h"
 #include "player/fade_out.h"
 #include "player/music.h"
+#include "player/music_file.h"
 
 namespace {
-
-constexpr std::size_t MUSIC_FILE_LIMIT = 64u << 20;
 
 // clang-format off
 EM_JS(int, vemi_music_start, (const uint8_t* bytes, int size, int loop, int separation), {
@@ -30,11 +24,6 @@ EM_JS(void, vemi_music_stop, (int fade_ms), {
     if (Module.vemiMusic) Module.vemiMusic.stop(fade_ms);
 });
 // clang-format on
-
-std::string without_music(const std::string& why)
-{
-    return why + " - das Magazin l\x84uft ohne Musik weiter.\n";
-}
 
 }  // namespace
 
@@ -50,24 +39,12 @@ void MusicDeleter::operator()(Music* music) const
 MusicStart start_music(const std::string& path, const DeviceSound& sound, bool loop)
 {
     MusicStart result;
-    std::FILE* file = pc_open_data_file(path.c_str(), MUSIC_FILE_LIMIT);
-    if (file == nullptr) {
-        const bool too_large = errno == EFBIG;
-        result.notice = without_music("Musikdatei " + path + (too_large ? " ist nicht abspielbar" : " nicht gefunden"));
+    const MusicFile file = read_music_file(path);
+    if (file.bytes.empty()) {
+        result.notice = file.notice;
         return result;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    std::size_t got = 0;
-    while (bytes.size() <= MUSIC_FILE_LIMIT && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool read_failed = std::ferror(file) != 0 || bytes.size() > MUSIC_FILE_LIMIT || bytes.empty();
-    std::fclose(file);
-    if (read_failed) {
-        result.notice = without_music("Musikdatei " + path + " ist nicht abspielbar");
-        return result;
-    }
-    if (vemi_music_start(bytes.data(), static_cast<int>(bytes.size()), loop ? 1 : 0,
+    if (vemi_music_start(file.bytes.data(), static_cast<int>(file.bytes.size()), loop ? 1 : 0,
                          sound.mono ? 0 : sound.stereo_separation_percent)
         == 0) {
         result.notice = without_music("Keine Soundausgabe m\x94glich");

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-dev clang-format clang-tidy
+  clang libclang-rt-dev clang-format clang-tidy llvm
   libpng-dev libsdl2-dev libopenmpt-dev
   kbd console-setup-linux fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick libx11-dev libxtst-dev libxext-dev python3 zlib1g-dev

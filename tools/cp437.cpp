@@ -1,46 +1,13 @@
 #include "tools/cp437.h"
 
 #include "pc/cp437_table.h"
+#include "text/utf8.h"
 
 #include <cstdio>
 
 #include "settings/port_language.h"
 
 namespace tools {
-namespace {
-
-std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& ch)
-{
-    const auto b0 = static_cast<uint8_t>(s[i]);
-    int extra = 0;
-    if (b0 < 0x80) {
-        ch = b0;
-        return 1;
-    }
-    if ((b0 & 0xE0) == 0xC0) {
-        ch = b0 & 0x1F;
-        extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        ch = b0 & 0x0F;
-        extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        ch = b0 & 0x07;
-        extra = 3;
-    } else {
-        return 0;
-    }
-    if (i + extra >= s.size()) return 0;
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<uint8_t>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < smallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-    return static_cast<std::size_t>(extra) + 1;
-}
-
-}  // namespace
 
 char32_t cp437_to_unicode(uint8_t byte)
 {

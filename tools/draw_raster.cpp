@@ -1,5 +1,7 @@
 #include "tools/draw_raster.h"
 
+#include "text/utf8.h"
+
 #include <algorithm>
 
 namespace tools {
@@ -22,12 +24,12 @@ std::u32string utf8_to_u32(std::string_view text)
 {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<uint8_t>(text[i]);
-        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t ch = extra == 0 ? b : b & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) ch = (ch << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
-        out += ch;
+        char32_t ch = 0;
+        const std::size_t length = decode_utf8(text, i, ch);
+        // A byte that starts no character is drawn as the replacement sign,
+        // one cell wide, as a text viewer would show it.
+        out += length != 0 ? ch : U'\uFFFD';
+        i += length != 0 ? length : 1;
     }
     return out;
 }

@@ -17,6 +17,7 @@ using ColourAt = std::function<uint8_t(int x, int y)>;
 void fill_rect(IndexedImage& image, int x0, int y0, int x1, int y1, uint8_t colour);  // inclusive bounds
 void set_palette(IndexedImage& image, int index, int r, int g, int b);
 
+// The characters of `text`; a byte that starts none stands as U+FFFD.
 std::u32string utf8_to_u32(std::string_view text);
 int text_width(std::string_view utf8, int scale);
 

@@ -27,6 +27,19 @@ constexpr std::array<OpInfo, 13> ops = {{
     {"quit", ScriptOp::quit, "quit"},
 }};
 
+// The keys a script may name instead of giving their set-1 make code; the
+// letters a to z name their keys too (US key positions, as `type` has them).
+struct KeyName {
+    const char* name;
+    uint8_t code;
+};
+
+constexpr KeyName key_names[] = {
+    {"escape", 0x01}, {"backspace", 0x0E}, {"tab", 0x0F},     {"enter", 0x1C},  {"left-shift", 0x2A}, {"space", 0x39},
+    {"home", 0x47},   {"up", 0x48},        {"page-up", 0x49}, {"left", 0x4B},   {"right", 0x4D},      {"end", 0x4F},
+    {"down", 0x50},   {"page-down", 0x51}, {"insert", 0x52},  {"delete", 0x53},
+};
+
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -116,6 +129,28 @@ struct LineParser {
         return true;
     }
 
+    // A key by its name or its make code (1 to 127).
+    bool key(uint32_t& value)
+    {
+        std::string_view after = rest;
+        const std::string_view word = next_word(after);
+        if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return number(1, 0x7F, value);
+        rest = after;
+        for (const KeyName& named : key_names) {
+            if (word == named.name) {
+                value = named.code;
+                return true;
+            }
+        }
+        TypedKey letter;
+        if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z' && typed_key(word[0], letter)) {
+            value = letter.scancode;
+            return true;
+        }
+        return fail("unknown key '" + std::string(word) + "' (a name such as enter, space or page-down, a letter a to z, "
+                    "or a make code 1 to 127)");
+    }
+
     bool optional_number(uint32_t fallback, uint32_t& value)
     {
         if (rest.empty()) {
@@ -160,7 +195,7 @@ bool parse_arguments(LineParser& p, ScriptCommand& cmd)
         case ScriptOp::key_down:
         case ScriptOp::key_up:
             // Make codes only: the break code is the release of the same key.
-            return p.number(1, 0x7F, cmd.a) && p.at_end();
+            return p.key(cmd.a) && p.at_end();
         case ScriptOp::mouse:
             return p.number(0, 0x7FFF, cmd.a) && p.number(0, 0x7FFF, cmd.b) && p.at_end();
         case ScriptOp::button_down: {

@@ -9,6 +9,10 @@
 //   type TEXT                      mouse X Y
 //   button left|right|middle down|up, click left|right|middle
 //   snap FILE                      quit
+//
+// CODE is a set-1 make code (1 to 127) or a key's name: escape, backspace,
+// tab, enter, left-shift, space, home, up, page-up, left, right, end, down,
+// page-down, insert, delete, or a letter a to z.
 #pragma once
 
 #include <cstdint>

@@ -66,11 +66,6 @@ function(vemi_single_finish)
       list(APPEND archive_targets ${library})
     endif()
   endforeach()
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  find_program(VEMI_READOBJ NAMES llvm-readobj llvm-readobj-14 llvm-readobj-15 llvm-readobj-16)
-  if(NOT VEMI_READOBJ)
-    set(VEMI_READOBJ llvm-readobj)
-  endif()
   add_custom_command(
     OUTPUT ${dir}/globals.cpp
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/pc/single/make_globals_table.py

@@ -139,14 +139,14 @@ const ARTICLE_ROW_Y = 271 + 16 + 4;
 const steps = [
   { snap: "01-dialogue.png", page: [] },
   { snap: "02-title.png", page: [{ key: "Space" }], script: "wait-mode 0x101 20000" },
-  { snap: "03-contents.png", page: [{ key: "Space" }], script: "key 57" },
-  { snap: "04-next-page.png", page: [{ key: "PageDown" }], script: "key 81" },
+  { snap: "03-contents.png", page: [{ key: "Space" }], script: "key space" },
+  { snap: "04-next-page.png", page: [{ key: "PageDown" }], script: "key page-down" },
   {
     snap: "05-article.png",
     page: [{ mouse: [300, ARTICLE_ROW_Y - DISPLAY_START_Y] }, { click: true }],
     script: "mouse 300 " + ARTICLE_ROW_Y + "\nclick left",
   },
-  { snap: "06-back.png", page: [{ key: "Escape" }], script: "key 1" },
+  { snap: "06-back.png", page: [{ key: "Escape" }], script: "key escape" },
 ];
 
 async function recordSnapshots() {
@@ -186,7 +186,7 @@ async function recordDesktopPrint(settings) {
   fs.cpSync(magazineDir, run, { recursive: true });
   fs.writeFileSync(path.join(run, "vemi8.cfg"), settings);
   const prints = path.join(scratch, "desktop-prints");
-  const script = "wait-mode 0x101 20000\nwait-stable 700 20000\nkey 57\nwait-stable 700 20000\n" +
+  const script = "wait-mode 0x101 20000\nwait-stable 700 20000\nkey space\nwait-stable 700 20000\n" +
     "mouse 300 " + (ARTICLE_ROW_Y + 16) + "\nclick left\nwait-stable 700 20000\n" +
     "mouse 230 443\nclick left\nwait-stable 700 20000\nquit\n";
   fs.writeFileSync(path.join(run, "script.txt"), script);

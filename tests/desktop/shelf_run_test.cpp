@@ -24,7 +24,7 @@ const fs::path MAGAZINE = VEMI_BUILD_DIR "/magazine";
 // The menu's first screen, once it stands.
 const char SNAP_MENU[] = "wait-mode 0x101 20000\nwait-stable 500 20000\nsnap SNAP\nquit\n";
 // The set-up answers: no sound, no intro, a key after the closing note.
-const char ANSWERS[] = "wait-mode 3 20000\ntype 5\ntype n\nkey 57\n";
+const char ANSWERS[] = "wait-mode 3 20000\ntype 5\ntype n\nkey space\n";
 
 struct ShelfRun : testing::Test {
     test_support::ScratchDir scratch{"desktop-shelf-run"};

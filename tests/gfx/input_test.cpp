@@ -2,6 +2,7 @@
 #include "gfx_fixture.h"
 #include "pc/host.h"
 #include "pc/pc.h"
+#include "tests/support/scan_codes.h"
 
 using GfxInputTest = GfxTest;
 
@@ -87,10 +88,10 @@ TEST_F(GfxInputTest, FlushEmptiesTheBiosTypeAheadBuffer)
     init_keyboard_flush();
     EXPECT_EQ(kbd_head_offset, 0x1A);
     EXPECT_EQ(kbd_tail_offset, 0x1C);
-    host_key(pc_, 0x1E, true, 'a');
-    host_key(pc_, 0x1E, false, 0);
-    host_key(pc_, 0x30, true, 'b');
-    host_key(pc_, 0x30, false, 0);
+    host_key(pc_, SCAN_A, true, 'a');
+    host_key(pc_, SCAN_A, false, 0);
+    host_key(pc_, SCAN_B, true, 'b');
+    host_key(pc_, SCAN_B, false, 0);
     Regs look;
     look.ax = 0x0100;
     pc_int16(look);
@@ -104,7 +105,7 @@ TEST_F(GfxInputTest, FlushEmptiesTheBiosTypeAheadBuffer)
     EXPECT_TRUE(look.zf);
 
     // Keys that come after the flush are kept.
-    host_key(pc_, 0x1E, true, 'a');
+    host_key(pc_, SCAN_A, true, 'a');
     look = Regs{};
     look.ax = 0x0100;
     pc_int16(look);

@@ -2,6 +2,7 @@
 // it draws one red pixel in mode 13h, waits for a key, then names the key's
 // character on the text screen and ends with 0 for x, 3 for any other key.
 #include "pc/pc.h"
+#include "tests/support/scan_codes.h"
 
 int main()
 {
@@ -24,5 +25,5 @@ int main()
     pc_int10(text);
     const char said[] = {'T', 'a', 's', 't', 'e', ' ', static_cast<char>(key.ax & 0xFF), '\0'};
     pc_print(said);
-    return (key.ax >> 8) == 0x2D ? 0 : 3;
+    return (key.ax >> 8) == SCAN_X ? 0 : 3;
 }

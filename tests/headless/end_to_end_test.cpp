@@ -122,7 +122,7 @@ TEST(EndToEnd, TimeoutEndsTheProgramWithStatus2)
 
 TEST(EndToEnd, BadScriptIsRefusedAtOnce)
 {
-    DemoRun run = run_demo("bad", "wait-mode 0x13\nkey 0x2D\nfrobnicate\n");
+    DemoRun run = run_demo("bad", "wait-mode 0x13\nkey x\nfrobnicate\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "vemi: script line 3: unknown command 'frobnicate'\n");
 }

@@ -113,7 +113,7 @@ TEST_F(Runner, WaitStableWaitsForTheScreenToSettle)
 
 TEST_F(Runner, WaitChangeWaitsForTheScreenToAnswerTheLastInput)
 {
-    ScriptResult unanswered = play("key-down 0x1C\nkey-up 0x1C\nwait-change 20\n");
+    ScriptResult unanswered = play("key-down enter\nkey-up enter\nwait-change 20\n");
     EXPECT_EQ(unanswered.status, 2);
     EXPECT_EQ(unanswered.message, "script line 3: wait-change timed out after 20 ms");
 
@@ -124,7 +124,7 @@ TEST_F(Runner, WaitChangeWaitsForTheScreenToAnswerTheLastInput)
         while (pc->port60.load() != 0x1E) std::this_thread::yield();
         pc->dac[7][1] ^= 1;
     });
-    ScriptResult answered = play("key-down 0x1E\nwait-change 5000\nquit\n");
+    ScriptResult answered = play("key-down a\nwait-change 5000\nquit\n");
     program.join();
     EXPECT_EQ(answered.status, 0) << answered.message;
 }
@@ -156,9 +156,9 @@ TEST_F(Runner, ScreenCopySeesEveryPartOfThePicture)
 
 TEST_F(Runner, KeysReachThePortAndTheBiosBuffer)
 {
-    ASSERT_EQ(play("key-down 0x1C\n").status, 0);
+    ASSERT_EQ(play("key-down enter\n").status, 0);
     EXPECT_EQ(pc->port60.load(), 0x1C);
-    ASSERT_EQ(play("key-up 0x1C\n").status, 0);
+    ASSERT_EQ(play("key-up enter\n").status, 0);
     EXPECT_EQ(pc->port60.load(), 0x9C) << "release sends the break code";
 
     // Empty the type-ahead buffer of the Enter just pressed.
@@ -237,7 +237,7 @@ TEST_F(Runner, RunThatGoesOnAfterTheScriptIsEndedAsQuitWould)
 TEST_F(Runner, HeadlessHostRefusesABadScriptBeforeRunningIt)
 {
     std::string path = temp_path("bad.txt");
-    write_file(path, "key-down 30\nsleep 1\nfoo 3\n");
+    write_file(path, "key-down a\nsleep 1\nfoo 3\n");
     pc->port60 = 0;
     testing::internal::CaptureStderr();
     int status = run_headless_host(pc, path.c_str());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/scan_codes.h"
+
 namespace {
 
 struct BadScript {
@@ -38,6 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"key 0", "script line 1: number '0' out of range for 'key' (1 to 127)"},
         BadScript{"key 0x80", "script line 1: number '0x80' out of range for 'key' (1 to 127)"},
         BadScript{"key-down", "script line 1: missing argument to 'key-down' (key-down CODE)"},
+        BadScript{"key pagedown",
+                  "script line 1: unknown key 'pagedown' (a name such as enter, space or page-down, "
+                  "a letter a to z, or a make code 1 to 127)"},
+        BadScript{"key-up Escape",
+                  "script line 1: unknown key 'Escape' (a name such as enter, space or page-down, "
+                  "a letter a to z, or a make code 1 to 127)"},
+        BadScript{"key ab",
+                  "script line 1: unknown key 'ab' (a name such as enter, space or page-down, "
+                  "a letter a to z, or a make code 1 to 127)"},
+        BadScript{"key space 2", "script line 1: too many arguments to 'key' (key CODE)"},
         BadScript{"mouse 10", "script line 1: missing argument to 'mouse' (mouse X Y)"},
         BadScript{"button left", "script line 1: missing argument to 'button' (button left|right|middle down|up)"},
         BadScript{"button up left", "script line 1: unknown button 'up' (left, right or middle)"},
@@ -51,6 +63,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"quit now", "script line 1: too many arguments to 'quit' (quit)"},
         // Only the first fault is reported, and a good line after it changes nothing.
         BadScript{"sleep 1\r\nbogus\r\nbad 2\r\nsleep 1", "script line 2: unknown command 'bogus'"}));
+
+TEST(ScriptParse, KeysByNameAreTheirMakeCodes)
+{
+    struct Named {
+        const char* line;
+        uint8_t code;
+    };
+    // The programs' own names for the keys they act on, and the rest by
+    // their set-1 positions.
+    const Named cases[] = {
+        {"key escape", SCAN_ESCAPE},
+        {"key enter", SCAN_ENTER},
+        {"key space", SCAN_SPACE},
+        {"key up", SCAN_UP},
+        {"key down", SCAN_DOWN},
+        {"key left", SCAN_LEFT},
+        {"key right", SCAN_RIGHT},
+        {"key page-up", SCAN_PAGE_UP},
+        {"key page-down", SCAN_PAGE_DOWN},
+        {"key p", SCAN_P},
+        {"key d", SCAN_D},
+        {"key f", SCAN_F},
+        {"key c", SCAN_C},
+        {"key a", 0x1E},
+        {"key q", 0x10},
+        {"key z", 0x2C},
+        {"key backspace", 0x0E},
+        {"key tab", 0x0F},
+        {"key left-shift", 0x2A},
+        {"key home", 0x47},
+        {"key end", 0x4F},
+        {"key insert", 0x52},
+        {"key delete", 0x53},
+        {"key-down page-down", SCAN_PAGE_DOWN},
+        {"key-up escape  # done", SCAN_ESCAPE},
+    };
+    for (const Named& c : cases) {
+        Script script = parse_script(c.line);
+        ASSERT_EQ(script.error, "") << c.line;
+        ASSERT_EQ(script.commands.size(), 1u) << c.line;
+        EXPECT_EQ(script.commands[0].a, c.code) << c.line;
+    }
+}
 
 TEST(ScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands)
 {

@@ -205,11 +205,11 @@ bool beam_with_sparks(const StoredPng& s)
 TEST_F(IntroEndToEnd, StarsAndSparksAreOnTheScreen)
 {
     constexpr int SNAPS = 12;
-    std::string script = "wait-mode 0x13\nkey 28\nwait-mode 0x10\nsleep 300\n";
+    std::string script = "wait-mode 0x13\nkey enter\nwait-mode 0x10\nsleep 300\n";
     for (int i = 0; i < SNAPS; i++) script += "snap stars" + std::to_string(i) + ".png\nsleep 70\n";
     // Scene 4 at pace 1: the first line is typed in 0.7 s, its beam runs for
     // about 1.9 s after that.
-    script += "key 28\nwait-mode 0x13\nsleep 1000\n";
+    script += "key enter\nwait-mode 0x13\nsleep 1000\n";
     for (int i = 0; i < SNAPS; i++) script += "snap beam" + std::to_string(i) + ".png\nsleep 70\n";
     script += "quit\n";
     ASSERT_EQ(run(script, "1"), 0);
@@ -250,15 +250,15 @@ TEST_F(IntroEndToEnd, FourScenesAndBackToTextMode)
         run("wait-mode 0x13\n"
             "sleep 300\n"
             "snap title.png\n"
-            "key 28\n"
+            "key enter\n"
             "wait-mode 0x10\n"
             "sleep 300\n"
             "snap stars.png\n"
-            "key 28\n"
+            "key enter\n"
             "wait-mode 0x13\n"
             "wait-stable 600 20000\n"
             "snap credits.png\n"
-            "key 28\n"
+            "key enter\n"
             "wait-mode 3\n");
     ASSERT_EQ(status, 0) << output_;
     check_title_and_square(snap("title.png"));

@@ -8,6 +8,7 @@
 #include "intro/scenes.h"
 #include "intro/texts.h"
 #include "intro_fixture.h"
+#include "tests/support/scan_codes.h"
 
 using IntroScenesTest = IntroTest;
 
@@ -57,7 +58,7 @@ TEST_F(IntroScenesTest, TitleDrawsHiddenLinesPicturesAndTheFirstGreeting)
 TEST_F(IntroScenesTest, SquareEndsAfterOneBoxWhenAKeyIsWaiting)
 {
     scene_title();
-    press(0x1C, 13);
+    press(SCAN_ENTER, 13);
     scene_square();
     EXPECT_EQ(count(200), 31 * 31);  // the first box, colour 300 - 100
     EXPECT_EQ(count(199), 0);        // and no second one
@@ -81,8 +82,8 @@ TEST_F(IntroScenesTest, SquareKeepsItsTrailInsideItsArea)
     periodic_event_set(0, [] {
         if (++greetings == 20000) {
             PcState* pc = pc_state();
-            host_key(pc, 0x39, true, ' ');
-            host_key(pc, 0x39, false, 0);
+            host_key(pc, SCAN_SPACE, true, ' ');
+            host_key(pc, SCAN_SPACE, false, 0);
         }
     });
     periodic_event_enable();
@@ -101,7 +102,7 @@ TEST_F(IntroScenesTest, SquareKeepsItsTrailInsideItsArea)
 
 TEST_F(IntroScenesTest, StarsEndOnAKeyWithoutErasingThePolygon)
 {
-    press(0x1C, 13);
+    press(SCAN_ENTER, 13);
     EXPECT_EQ(scene_stars(), 1);
     EXPECT_EQ(pc_->video_mode.load(), 0x10);
     EXPECT_FALSE(key_waiting());
@@ -176,7 +177,7 @@ TEST_F(IntroScenesTest, EveryPublishedStarFrameShowsTheStars)
 TEST_F(IntroScenesTest, CreditsWaitTenSecondsDespiteAWaitingKey)
 {
     start_with_virtual_clock(100);
-    press(0x1E, 'a');  // pressed before the wait: stays and does not end it
+    press(SCAN_A, 'a');  // pressed before the wait: stays and does not end it
     uint64_t before = pc_clock_ms();
     scene_credits();
     EXPECT_GE(pc_clock_ms() - before, 10000u);

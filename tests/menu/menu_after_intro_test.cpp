@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // a key in the stars, then the closing wait, ended by `last_wait`.
 std::string whole_run_script(const std::string& last_wait)
 {
-    return "wait-mode 0x13 20000\nkey 57\nwait-mode 0x10 20000\nkey 57\nwait-mode 0x13 20000\n"
+    return "wait-mode 0x13 20000\nkey space\nwait-mode 0x10 20000\nkey space\nwait-mode 0x13 20000\n"
            "wait-stable 400 40000\n"
            + last_wait + "wait-mode 0x101 20000\nwait-stable 1500 20000\nsnap shown.png\nquit\n";
 }
@@ -39,7 +39,7 @@ TEST(AfterTheIntro, TheTitleScreenWaitsForItsOwnKey)
     const struct {
         const char* how;
         const char* last_wait;  // what ends the intro's closing wait
-    } cases[] = {{"a key ends the intro", "key 57\n"}, {"the intro's wait runs out", ""}};
+    } cases[] = {{"a key ends the intro", "key space\n"}, {"the intro's wait runs out", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         MenuIssue run;

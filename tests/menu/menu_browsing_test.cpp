@@ -17,9 +17,9 @@ namespace {
 const std::string START =
     "wait-mode 0x101 10000\n"
     "wait-stable 300 10000\n"
-    "key 57\n"
+    "key space\n"
     "wait-stable 300 10000\n";
-const std::string END = "key 1\n";
+const std::string END = "key escape\n";
 
 const std::string START_MESSAGE = "PixelKrempel Vovozuv Adozuda 9.5beta >LAMERZ' CHOICE!< loading...\n";
 const std::string CLOSING_MESSAGE =
@@ -69,7 +69,7 @@ TEST(Browsing, TitleScreenThenOpeningEffectThenFirstPage)
         "wait-mode 0x101 10000\n"
         "wait-stable 300 10000\n"
         "snap title.png\n"
-        "key 57\n"
+        "key space\n"
         "wait-stable 300 10000\n"
         "snap page.png\n"
         + END);
@@ -127,11 +127,11 @@ TEST_P(BrowsingSinglePage, PagingAndEmptyRowsDoNothing)
     issue.write_issue(numbered_entries(count));
     const MenuRun run = issue.run(START +
                                   "snap before.png\n"
-                                  "key 81\nwait-stable 200 10000\nsnap after_next.png\n"
-                                  "key 77\nsleep 30\nkey 73\nsleep 30\nkey 75\nsleep 30\n"
+                                  "key page-down\nwait-stable 200 10000\nsnap after_next.png\n"
+                                  "key right\nsleep 30\nkey page-up\nsleep 30\nkey left\nsleep 30\n"
                                   "mouse 600 660\nclick left\n"
                                   "mouse 20 660\nclick left\n"
-                                  "mouse 300 660\nsleep 30\nkey 28\n"     // list row 24
+                                  "mouse 300 660\nsleep 30\nkey enter\n"     // list row 24
                                   "mouse 300 560\nclick left\n" // list row 18
                                   "wait-stable 300 10000\n"
                                   "mouse 300 200\n"
@@ -167,13 +167,13 @@ TEST(Browsing, PagingByKeysMovesThePointerToThePageButton)
     const MenuRun run = issue.run(START +
                                   "mouse 8 400\n"
                                   "wait-stable 200 10000\n"
-                                  "key 77\n"
+                                  "key right\n"
                                   "wait-stable 200 10000\n"
                                   "snap second.png\n"
-                                  "key 81\n"
+                                  "key page-down\n"
                                   "wait-stable 200 10000\n"
                                   "snap still_second.png\n"
-                                  "key 75\n"
+                                  "key left\n"
                                   "wait-stable 200 10000\n"
                                   "snap first.png\n" +
                                   END);
@@ -216,7 +216,7 @@ TEST(Browsing, PageTurnedByKeyLeavesNothingBehindTheLeavingPointer)
         expect_normal_end(run);
         return issue.snap("left.png");
     };
-    const Snapshot by_key = turn_then_leave("key 81\n");
+    const Snapshot by_key = turn_then_leave("key page-down\n");
     const Snapshot by_button = turn_then_leave("mouse 600 660\nclick left\n");
     expect_page(by_key, 24, 48);
     ASSERT_EQ(by_key.pixels.size(), by_button.pixels.size());
@@ -244,7 +244,7 @@ TEST(Browsing, PageTurnedByKeyLeavesTheButtonBarAsItWas)
                                       std::to_string(pointer_y) +
                                       "\n"
                                       "wait-stable 200 10000\n"
-                                      "key 81\n"
+                                      "key page-down\n"
                                       "wait-stable 200 10000\n"
                                       "mouse 320 230\n"
                                       "wait-stable 200 10000\n"
@@ -301,9 +301,9 @@ TEST(Browsing, EnterOnTheButtonBarOpensTheEntriesBelowThePage)
     MenuIssue issue;
     issue.write_issue(numbered_entries(50));
     const MenuRun run = issue.run(START +
-                                  "mouse 300 660\nsleep 30\nkey 28\n"
+                                  "mouse 300 660\nsleep 30\nkey enter\n"
                                   "wait-stable 300 10000\n"
-                                  "mouse 300 671\nsleep 30\nkey 57\n"
+                                  "mouse 300 671\nsleep 30\nkey space\n"
                                   "wait-stable 300 10000\n"
                                   "snap back.png\n" +
                                   END);
@@ -320,12 +320,12 @@ TEST(Browsing, CursorDownStopsOnTheButtonBarsTopLine)
     issue.write_issue(numbered_entries(30));
     std::string downs;
     for (int i = 0; i < 31; ++i) {
-        downs += "key 80\nsleep 30\n";
+        downs += "key down\nsleep 30\n";
     }
     const MenuRun run = issue.run(START + downs +
                                   "wait-stable 200 10000\n"
                                   "snap bottom.png\n"
-                                  "key 28\n"
+                                  "key enter\n"
                                   "wait-stable 300 10000\n" +
                                   END);
     expect_normal_end(run);
@@ -348,7 +348,7 @@ TEST(Browsing, RightClickOnTheTitleScreenDoesNotEndTheMenu)
         "wait-stable 300 10000\n"
         "button right up\n"
         "sleep 50\n"
-        "key 81\n"
+        "key page-down\n"
         "wait-stable 200 10000\n"
         "snap second.png\n"
         + END);
@@ -365,13 +365,13 @@ TEST(Browsing, HeldKeysActOnce)
     MenuIssue issue;
     issue.write_issue(numbered_entries(50));
     const MenuRun run = issue.run(START +
-                                  "key-down 81\nsleep 400\nkey-up 81\nsleep 30\n"
-                                  "key-down 80\nsleep 400\nkey-up 80\nsleep 30\n"
+                                  "key-down page-down\nsleep 400\nkey-up page-down\nsleep 30\n"
+                                  "key-down down\nsleep 400\nkey-up down\nsleep 30\n"
                                   "wait-stable 200 10000\n"
                                   "snap held.png\n"
-                                  "key-down 1\nsleep 400\n"
+                                  "key-down escape\nsleep 400\n"
                                   "snap escape_held.png\n"
-                                  "key-up 1\n"
+                                  "key-up escape\n"
                                   "wait-mode 3 10000\n");
     expect_normal_end(run);
     const Snapshot held = issue.snap("held.png");
@@ -396,7 +396,7 @@ TEST_P(BrowsingEnd, EndsWithTheClosingMessage)
     MenuIssue issue;
     issue.write_issue(numbered_entries(30));
     const MenuRun run =
-        issue.run(START + "key 81\nwait-stable 200 10000\n" + GetParam().command + "\nwait-mode 3 10000\n");
+        issue.run(START + "key page-down\nwait-stable 200 10000\n" + GetParam().command + "\nwait-mode 3 10000\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(START_MESSAGE, 0), 0u) << run.out;
     const std::size_t closing = run.out.find(CLOSING_MESSAGE);
@@ -405,7 +405,7 @@ TEST_P(BrowsingEnd, EndsWithTheClosingMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(, BrowsingEnd,
-                         testing::Values(EndCase{"key 1", "escape"}, EndCase{"click right", "right_button"}),
+                         testing::Values(EndCase{"key escape", "escape"}, EndCase{"click right", "right_button"}),
                          [](const testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -54,19 +54,19 @@ TEST(DemoIssue, BrowseToTheLastPageAndBackAndOpenAnArticle)
     std::string script =
         "wait-mode 0x101 10000\n"
         "wait-stable 300 10000\n"
-        "key 57\n"
+        "key space\n"
         "wait-stable 300 10000\n"
         "snap first.png\n";
     for (int p = 1; p < pages; ++p) {
-        script += "key 81\nwait-stable 200 10000\n";
+        script += "key page-down\nwait-stable 200 10000\n";
     }
     script += "snap last.png\n";
     for (int p = 1; p < pages; ++p) {
-        script += "key 73\nwait-stable 200 10000\n";
+        script += "key page-up\nwait-stable 200 10000\n";
     }
     script += "mouse 300 200\nwait-stable 200 10000\nsnap first_again.png\n";
     script += "mouse 300 " + std::to_string(271 + 16 * chosen + 4) + "\nclick left\nwait-stable 300 10000\n";
-    script += "mouse 300 200\nwait-stable 200 10000\nsnap back.png\nkey 1\n";
+    script += "mouse 300 200\nwait-stable 200 10000\nsnap back.png\nkey escape\n";
 
     const MenuRun run = issue.run(script, 60000);
     EXPECT_EQ(run.status, 0) << run.err;

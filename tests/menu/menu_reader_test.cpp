@@ -16,7 +16,7 @@ namespace {
 const std::string START =
     "wait-mode 0x101 10000\n"
     "wait-stable 300 10000\n"
-    "key 57\n"
+    "key space\n"
     "wait-stable 300 10000\n";
 const std::string CLOSING_SIGN_OFF = "VEMi-MaGSYSTEM 2.0 vom Vemi-Team - System jetzt offline.\n";
 
@@ -59,19 +59,19 @@ TEST(Reader, ReaderGetsTheNameAndTheSamePageComesBack)
     MenuIssue issue;
     issue.write_issue(entries);
     const MenuRun run = issue.run(START +
-                                  "key 81\nwait-stable 200 10000\n"
-                                  "mouse 8 " + row_y(3) + "\nclick left\nsleep 30\nkey 28\n"
+                                  "key page-down\nwait-stable 200 10000\n"
+                                  "mouse 8 " + row_y(3) + "\nclick left\nsleep 30\nkey enter\n"
                                   "wait-stable 200 10000\n"
                                   "snap after_at.png\n"
-                                  "mouse 8 " + row_y(4) + "\nsleep 30\nkey 57\n"
+                                  "mouse 8 " + row_y(4) + "\nsleep 30\nkey space\n"
                                   "wait-stable 300 10000\n"
                                   "mouse 8 " + row_y(2) + "\nclick left\n"
                                   "wait-stable 300 10000\n"
                                   "snap back.png\n"
-                                  "key 72\n"
+                                  "key up\n"
                                   "wait-stable 200 10000\n"
                                   "snap moved.png\n"
-                                  "key 1\n");
+                                  "key escape\n");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> expected = {"argc=0", "argc=1 [ARTI0026]"};
     EXPECT_EQ(issue.reader_calls(), expected);
@@ -106,15 +106,15 @@ TEST(Reader, AKeyHeldThroughTheReadersEndDoesNotActInTheMenu)
     const MenuRun run = issue.run(START +
                                   "mouse 300 " + row_y(0) + "\nclick left\n"
                                   "wait-mode 3 10000\n"
-                                  "key-down 1\n"
+                                  "key-down escape\n"
                                   "wait-mode 0x101 20000\n"
                                   "wait-stable 300 10000\n"
-                                  "key-up 1\n"
+                                  "key-up escape\n"
                                   "wait-stable 300 10000\n"
-                                  "key 81\n"
+                                  "key page-down\n"
                                   "wait-stable 200 10000\n"
                                   "snap second.png\n"
-                                  "key 1\n");
+                                  "key escape\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(issue.reader_calls(), std::vector<std::string>{"ran"});
     expect_page(issue.snap("second.png"), 24, 30);
@@ -137,10 +137,10 @@ TEST_P(ReaderFailing, MenuRebuildsAndGoesOn)
                                   "mouse 300 " + row_y(0) + "\nclick left\n"
                                   "wait-stable 300 10000\n"
                                   "snap back.png\n"
-                                  "key 81\n"
+                                  "key page-down\n"
                                   "wait-stable 200 10000\n"
                                   "snap second.png\n"
-                                  "key 1\n");
+                                  "key escape\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(CLOSING_SIGN_OFF), std::string::npos) << run.out;
     if (GetParam().kind == ReaderKind::crashes) {

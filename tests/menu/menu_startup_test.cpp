@@ -69,13 +69,13 @@ TEST(Startup, SectionCutByTheFileEndKeepsItsCompleteEntries)
     const MenuRun run = issue.run(
         "wait-mode 0x101 10000\n"
         "wait-stable 300 10000\n"
-        "key 57\n"
+        "key space\n"
         "wait-stable 300 10000\n"
         "snap page.png\n"
         "mouse 300 " + std::to_string(271 + 16 * 2 + 4) + "\nclick left\n"
-        "key 81\n"
+        "key page-down\n"
         "wait-stable 200 10000\n"
-        "key 1\n");
+        "key escape\n");
     EXPECT_EQ(run.status, 0) << run.err;
     const Snapshot page = issue.snap("page.png");
     EXPECT_EQ(drawn_cells(page, 0), numbered_entry_cells(0));

@@ -10,6 +10,7 @@
 #include "pc/pc.h"
 #include "pc/testing.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scan_codes.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ struct ConsoleInWindow : testing::Test {
 
 TEST_F(ConsoleInWindow, GetchTakesTheKeyboardsCharactersAndExtendedKeysAsTwoBytes)
 {
-    press(0x24, 'j');
-    press(0x3B, 0);     // F1 types nothing
-    press(0x1C, 0x0D);  // Enter
+    press(SCAN_J, 'j');
+    press(SCAN_F1, 0);        // F1 types nothing
+    press(SCAN_ENTER, 0x0D);  // Enter
     EXPECT_EQ(pc_getch(), 'j');
     EXPECT_EQ(pc_getch(), 0);
     EXPECT_EQ(pc_getch(), 0x3B);
@@ -75,7 +76,7 @@ TEST_F(ConsoleInWindow, TextPrintedWhileTheRunGoesOnIsNeverHeldByAModeSet)
         pc_print(c.text);
         EXPECT_NE(pc->console_unread.load(), 0) << c.text;
         if (c.printed_by != 0) pc->console_unread.store(static_cast<int32_t>(getpid()) + c.printed_by);
-        press(0x39, ' ');  // a key the program will read later
+        press(SCAN_SPACE, ' ');  // a key the program will read later
         Regs mode = c.mode;
         pc_int10(mode);  // must return at once, the key untouched
         EXPECT_TRUE(key_waiting()) << c.text << ": the mode set took the program's key";
@@ -93,7 +94,7 @@ TEST_F(ConsoleInWindow, TheRunsLastTextIsHeldWithTheHintUntilAKey)
         "chsten Ausgabe!\n");
     std::thread key_giver([&] {
         // The key comes once the hold shows its hint, as a reader's would.
-        if (test_support::wait_for([&] { return pc->console_held.load() == 1; }, 10)) press(0x1C, 0x0D);
+        if (test_support::wait_for([&] { return pc->console_held.load() == 1; }, 10)) press(SCAN_ENTER, 0x0D);
     });
     console_hold(*pc);
     key_giver.join();
@@ -102,7 +103,7 @@ TEST_F(ConsoleInWindow, TheRunsLastTextIsHeldWithTheHintUntilAKey)
     EXPECT_FALSE(key_waiting()) << "the key that ended the hold is the hold's";
 
     // Nothing unread: the end does not wait.
-    press(0x39, ' ');
+    press(SCAN_SPACE, ' ');
     console_hold(*pc);
     EXPECT_TRUE(key_waiting());
 }
@@ -112,7 +113,7 @@ TEST_F(ConsoleInWindow, AKeyReadWithGetchAnswersWhatWasPrinted)
     pc_print(
         "Taste dr\x81"
         "cken...");
-    press(0x1C, 0x0D);
+    press(SCAN_ENTER, 0x0D);
     EXPECT_EQ(pc_getch(), 0x0D);
     EXPECT_EQ(pc->console_unread.load(), 0);
 }

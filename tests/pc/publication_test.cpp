@@ -11,6 +11,7 @@
 #include "pc/host.h"
 #include "pc/pc.h"
 #include "pc/testing.h"
+#include "tests/support/scan_codes.h"
 
 namespace {
 
@@ -96,9 +97,9 @@ TEST(Publication, InputThatEndsANapIsNoNewsForTheNextPoll)
     std::thread keyboard([&] {
         // Once the poll loop naps at every poll, and a retrace is long gone.
         while (polls.load() < 10) std::this_thread::yield();
-        host_key(pc, 0x51, true, 0);
+        host_key(pc, SCAN_PAGE_DOWN, true, 0);
     });
-    while (pc_inb(0x60) != 0x51) ++polls;
+    while (pc_inb(0x60) != SCAN_PAGE_DOWN) ++polls;
     keyboard.join();
     const uint32_t before = pc->video_generation.load();
     pc_pokeb(SCREEN, 1, 2);  // the page, half drawn

@@ -118,15 +118,15 @@ const std::string START = test_support::READER_START;
 // Prints the first block, pages into the second and prints it, then ends.
 std::string script_printing_both_blocks()
 {
-    std::string script = START + key_step(25);
-    for (int i = 0; i < 24; ++i) script += key_step(81);
-    return script + key_step(25) + key_step(81) + key_step(1);
+    std::string script = START + key_step("p");
+    for (int i = 0; i < 24; ++i) script += key_step("page-down");
+    return script + key_step("p") + key_step("page-down") + key_step("escape");
 }
 
 // Prints the first block, pages on and ends.
 std::string script_printing_once()
 {
-    return START + key_step(25) + key_step(81) + key_step(81) + key_step(1);
+    return START + key_step("p") + key_step("page-down") + key_step("page-down") + key_step("escape");
 }
 
 class DemoIssue : public ::testing::Test {

@@ -105,7 +105,8 @@ TEST_F(MainLoop, KeysPageWithinTheArticle)
     const struct {
         uint8_t code;
         uint16_t top_after;
-    } keys[] = {{80, 25}, {81, 50}, {81, 50}, {72, 25}, {73, 0}, {73, 0}};
+    } keys[] = {{SCAN_DOWN, 25}, {SCAN_PAGE_DOWN, 50}, {SCAN_PAGE_DOWN, 50},
+                {SCAN_UP, 25},   {SCAN_PAGE_UP, 0},    {SCAN_PAGE_UP, 0}};
     for (const auto& k : keys) {
         host_key(pc_, k.code, true, 0);
         pass_then_release(pc_, 1, [this, &k] { host_key(pc_, k.code, false, 0); });

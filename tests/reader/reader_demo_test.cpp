@@ -71,21 +71,21 @@ TEST_F(DemoIssue, LongArticlePagedAcrossItsBlocksAndPrintedFromBoth)
     const auto bar_for_page = [unit](unsigned page) { return static_cast<int>(std::min(399u, (page + 1) * unit)); };
 
     std::string script = test_support::READER_START;
-    script += key_step(25);                               // print the first block
-    for (int i = 0; i < 23; ++i) script += key_step(81);  // to block lines 575-599
+    script += key_step("p");                                       // print the first block
+    for (int i = 0; i < 23; ++i) script += key_step("page-down");  // to block lines 575-599
     script += "snap end_of_first.png\n";
-    script += key_step(81);  // the second block
+    script += key_step("page-down");  // the second block
     script += "snap second_block.png\n";
-    script += key_step(25);  // print the second block
+    script += key_step("p");  // print the second block
     const unsigned pages_in_second = static_cast<unsigned>((last - 600) / 25);
-    for (unsigned i = 0; i < pages_in_second; ++i) script += key_step(81);
+    for (unsigned i = 0; i < pages_in_second; ++i) script += key_step("page-down");
     script += "snap last_page.png\n";
-    script += key_step(81);  // at the end: nothing changes
+    script += key_step("page-down");  // at the end: nothing changes
     script += "snap still_last_page.png\n";
-    for (unsigned i = 0; i < pages_in_second; ++i) script += key_step(73);
-    script += key_step(73);  // back into the first block
+    for (unsigned i = 0; i < pages_in_second; ++i) script += key_step("page-up");
+    script += key_step("page-up");  // back into the first block
     script += "snap back_in_first.png\n";
-    script += key_step(1);
+    script += key_step("escape");
 
     const test_support::ProgramRun reader = run(script);
     ASSERT_EQ(reader.status, 0) << reader.describe();

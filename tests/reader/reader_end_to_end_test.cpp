@@ -78,9 +78,10 @@ const char* const START =
     "mouse 560 440\n"
     "wait-stable 100 3000\n";
 
-std::string key(int code)
+// A key by the script's name for it.
+std::string key(const std::string& name)
 {
-    return "key " + std::to_string(code) + "\nsleep 30\nwait-stable 100 3000\n";
+    return "key " + name + "\nsleep 30\nwait-stable 100 3000\n";
 }
 
 std::string zeile(int n)
@@ -91,11 +92,12 @@ std::string zeile(int n)
 TEST_F(EndToEnd, PagesOf25AndBlockChangesBothWays)
 {
     std::string script = START;
-    script += "snap p0.png\n" + key(81) + "snap p1.png\n";
+    script += "snap p0.png\n" + key("page-down") + "snap p1.png\n";
     // The pages between go by without waiting for the screen to settle.
-    for (int i = 0; i < 22; i++) script += "key 81\nsleep 20\n";
-    script += "wait-stable 100 3000\nsnap p23.png\n" + key(81) + "snap p24.png\n" + key(73) + "snap back.png\n";
-    script += "key 1\nwait-mode 3 5000\n";
+    for (int i = 0; i < 22; i++) script += "key page-down\nsleep 20\n";
+    script += "wait-stable 100 3000\nsnap p23.png\n" + key("page-down") + "snap p24.png\n" + key("page-up")
+              + "snap back.png\n";
+    script += "key escape\nwait-mode 3 5000\n";
     const ProgramRun result = run("LANG____", script);
     ASSERT_EQ(result.status, 0) << result.output;
 
@@ -122,12 +124,12 @@ TEST_F(EndToEnd, PagesOf25AndBlockChangesBothWays)
 TEST_F(EndToEnd, EndsOfTheArticleColourAndPrint)
 {
     std::string script = START;
-    script += "snap first.png\n" + key(72) + "snap first_again.png\n";
-    script += key(81) + "snap last.png\n" + key(81) + "snap last_again.png\n";
+    script += "snap first.png\n" + key("up") + "snap first_again.png\n";
+    script += key("page-down") + "snap last.png\n" + key("page-down") + "snap last_again.png\n";
     // Pressed in the print zone, released outside it: nothing is printed.
     script += "mouse 200 450\nbutton left down\nsleep 50\nmouse 100 200\nbutton left up\nwait-stable 100 3000\n";
-    script += "mouse 560 440\n" + key(25);
-    script += key(46) + "snap red.png\n";
+    script += "mouse 560 440\n" + key("p");
+    script += key("c") + "snap red.png\n";
     script += "click right\nwait-mode 3 5000\n";
     const ProgramRun result = run("DRUCK___", script);
     ASSERT_EQ(result.status, 0) << result.output;
@@ -157,7 +159,8 @@ TEST_F(EndToEnd, EndsOfTheArticleColourAndPrint)
 
 TEST_F(EndToEnd, EscapeAndRightButtonEndWhileStillHeld)
 {
-    const char* const holds[][2] = {{"key-down 1\n", "key-up 1\n"}, {"button right down\n", "button right up\n"}};
+    const char* const holds[][2] = {{"key-down escape\n", "key-up escape\n"},
+                                    {"button right down\n", "button right up\n"}};
     for (const auto& hold : holds) {
         const ProgramRun result = run("SECHZIG_", std::string(START) + hold[0] + "wait-mode 3 3000\n" + hold[1]);
         EXPECT_EQ(result.status, 0) << hold[0] << result.output;
@@ -169,7 +172,7 @@ TEST_F(EndToEnd, EscapeAndRightButtonEndWhileStillHeld)
 // nothing, and every choice shows the same page.
 TEST_F(EndToEnd, EveryDrawingPathChoiceShowsTheSamePage)
 {
-    const std::string script = std::string(START) + key(81) + "snap page.png\nkey 1\n";
+    const std::string script = std::string(START) + key("page-down") + "snap page.png\nkey escape\n";
     const ProgramRun plain = run("SECHZIG_", script, "VEMI_WIDE_BYTES=off");
     ASSERT_EQ(plain.status, 0) << plain.output;
     EXPECT_EQ(plain.output.find("VEMI_WIDE_BYTES"), std::string::npos) << plain.output;

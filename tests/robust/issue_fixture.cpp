@@ -33,13 +33,14 @@ std::string menu_browse_script()
 {
     return "wait-mode 0x101 10000\n"
            "wait-stable 300 10000\n"
-           "key 57\n"  // past the title screen
+           "key space\n"  // past the title screen
            "wait-stable 300 10000\n"
-           "key 81\nkey 81\nkey 81\nkey 81\nkey 81\nkey 81\nkey 81\nkey 81\nkey 81\nkey 81\n"
+           "key page-down\nkey page-down\nkey page-down\nkey page-down\nkey page-down\nkey page-down\nkey "
+           "page-down\nkey page-down\nkey page-down\nkey page-down\n"
            "wait-stable 200 10000\n"
-           "key 73\n"
+           "key page-up\n"
            "wait-stable 200 10000\n"
-           "key 1\n"
+           "key escape\n"
            "wait-mode 3 10000\n";
 }
 
@@ -47,11 +48,11 @@ std::string reader_browse_script()
 {
     return "wait-mode 0x101 10000\n"
            "wait-stable 300 10000\n"
-           "key 81\nkey 81\nkey 81\n"
+           "key page-down\nkey page-down\nkey page-down\n"
            "wait-stable 200 10000\n"
-           "key 73\n"
+           "key page-up\n"
            "wait-stable 200 10000\n"
-           "key 1\n"
+           "key escape\n"
            "wait-mode 3 10000\n";
 }
 

@@ -45,12 +45,12 @@ IssueText long_run_issue()
     return text;
 }
 
-std::string press(int code)
+// A key by the script's name for it.
+std::string press(const std::string& key)
 {
     // The menu takes a key when it is released: held until the menu has seen
     // it, then let go, and the next press waits until the menu has begun the
     // new page and finished drawing it.
-    const std::string key = std::to_string(code);
     return "key-down " + key + "\nwait-stable 20 5000\nkey-up " + key + "\nwait-change 5000\nwait-stable 20 5000\n";
 }
 
@@ -62,18 +62,18 @@ std::string long_run_script()
     std::string script =
         "wait-mode 0x101 10000\n"
         "wait-stable 300 10000\n"
-        "key 57\n"
+        "key space\n"
         "wait-stable 300 10000\n"
         + OPEN_ROW_0;
     for (int cycle = 0; cycle < CYCLES; ++cycle) {
         const bool articles = cycle < CYCLES_WITH_ARTICLES;
-        for (int i = 0; i < LAST_PAGE; ++i) script += press(81);
+        for (int i = 0; i < LAST_PAGE; ++i) script += press("page-down");
         if (articles) script += "wait-stable 50 10000\n" + OPEN_ROW_0;
-        for (int i = 0; i < LAST_PAGE; ++i) script += press(73);
+        for (int i = 0; i < LAST_PAGE; ++i) script += press("page-up");
         if (articles) script += "wait-stable 50 10000\n" + OPEN_ROW_0;
     }
     // The last article: the stand-in takes the figures at the end.
-    return script + "wait-stable 50 10000\n" + OPEN_ROW_0 + "key 1\nwait-mode 3 10000\n";
+    return script + "wait-stable 50 10000\n" + OPEN_ROW_0 + "key escape\nwait-mode 3 10000\n";
 }
 
 struct Call {

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 const std::string MENU_START =
     "wait-mode 0x101 10000\n"
     "wait-stable 300 10000\n"
-    "key 57\n"
+    "key space\n"
     "wait-stable 300 10000\n";
 // Row 0 of the list: the first entry, ARTIKEL1.
 const std::string OPEN_FIRST_ENTRY = "mouse 8 275\nsleep 30\nclick left\n";
@@ -75,7 +75,7 @@ TEST(Faults, CrashingReaderLeavesTheMenuWorking)
                                              "sleep 300\nwait-mode 0x101 10000\nwait-stable 300 10000\n" +
                                              OPEN_FIRST_ENTRY +
                                              "sleep 300\nwait-mode 0x101 10000\nwait-stable 300 10000\n"
-                                             "key 1\nwait-mode 3 10000\n");
+                                             "key escape\nwait-mode 3 10000\n");
     ASSERT_TRUE(run.ended_cleanly()) << run.describe();
     EXPECT_EQ(run.status, 0) << run.describe();
     EXPECT_NE(run.out.find(CLOSING), std::string::npos) << run.describe();
@@ -170,12 +170,12 @@ TEST(Faults, StuckPrinterDoesNotHoldTheReader)
 const std::string READER_PRINTS =
     "wait-mode 0x101 10000\n"
     "wait-stable 300 10000\n"
-    "key 25\n"
+    "key p\n"
     "sleep 3500\n"  // a printer that never gets ready is given up after 3 s
     "wait-stable 300 10000\n"
-    "key 81\n"
+    "key page-down\n"
     "wait-stable 200 10000\n"
-    "key 1\n"
+    "key escape\n"
     "wait-mode 3 10000\n";
 
 ProgramRun run_printing_reader(const ScratchDir& dir, const std::string& printer)

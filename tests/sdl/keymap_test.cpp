@@ -5,6 +5,7 @@
 #include "hosts/shared/script.h"
 
 #include "hosts/sdl/keymap.h"
+#include "tests/support/scan_codes.h"
 
 namespace {
 
@@ -15,33 +16,33 @@ TEST(Keymap, KeysTheProgramsKnowGiveTheirMakeCodes)
         SDL_Scancode key;
         uint8_t make;
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, 1},
-        {SDL_SCANCODE_RETURN, 28},
-        {SDL_SCANCODE_SPACE, 57},
-        {SDL_SCANCODE_UP, 72},
-        {SDL_SCANCODE_PAGEUP, 73},
-        {SDL_SCANCODE_LEFT, 75},
-        {SDL_SCANCODE_RIGHT, 77},
-        {SDL_SCANCODE_DOWN, 80},
-        {SDL_SCANCODE_PAGEDOWN, 81},
-        {SDL_SCANCODE_KP_8, 72},
-        {SDL_SCANCODE_KP_3, 81},
-        {SDL_SCANCODE_KP_ENTER, 28},
-        {SDL_SCANCODE_HOME, 0x47},
-        {SDL_SCANCODE_END, 0x4F},
-        {SDL_SCANCODE_DELETE, 0x53},
-        {SDL_SCANCODE_LSHIFT, 0x2A},
-        {SDL_SCANCODE_RSHIFT, 0x36},
-        {SDL_SCANCODE_RCTRL, 0x1D},
-        {SDL_SCANCODE_RALT, 0x38},
-        {SDL_SCANCODE_F1, 0x3B},
-        {SDL_SCANCODE_F10, 0x44},
-        {SDL_SCANCODE_F11, 0x57},
-        {SDL_SCANCODE_F12, 0x58},
-        {SDL_SCANCODE_BACKSPACE, 0x0E},
-        {SDL_SCANCODE_NONUSBACKSLASH, 0x56},  // the German < > key
-        {SDL_SCANCODE_GRAVE, 0x29},
-        {SDL_SCANCODE_KP_DIVIDE, 0x35},
+        {SDL_SCANCODE_ESCAPE, SCAN_ESCAPE},
+        {SDL_SCANCODE_RETURN, SCAN_ENTER},
+        {SDL_SCANCODE_SPACE, SCAN_SPACE},
+        {SDL_SCANCODE_UP, SCAN_UP},
+        {SDL_SCANCODE_PAGEUP, SCAN_PAGE_UP},
+        {SDL_SCANCODE_LEFT, SCAN_LEFT},
+        {SDL_SCANCODE_RIGHT, SCAN_RIGHT},
+        {SDL_SCANCODE_DOWN, SCAN_DOWN},
+        {SDL_SCANCODE_PAGEDOWN, SCAN_PAGE_DOWN},
+        {SDL_SCANCODE_KP_8, SCAN_UP},
+        {SDL_SCANCODE_KP_3, SCAN_PAGE_DOWN},
+        {SDL_SCANCODE_KP_ENTER, SCAN_ENTER},
+        {SDL_SCANCODE_HOME, SCAN_HOME},
+        {SDL_SCANCODE_END, SCAN_END},
+        {SDL_SCANCODE_DELETE, SCAN_DELETE},
+        {SDL_SCANCODE_LSHIFT, SCAN_LEFT_SHIFT},
+        {SDL_SCANCODE_RSHIFT, SCAN_RIGHT_SHIFT},
+        {SDL_SCANCODE_RCTRL, SCAN_CTRL},
+        {SDL_SCANCODE_RALT, SCAN_ALT},
+        {SDL_SCANCODE_F1, SCAN_F1},
+        {SDL_SCANCODE_F10, SCAN_F10},
+        {SDL_SCANCODE_F11, SCAN_F11},
+        {SDL_SCANCODE_F12, SCAN_F12},
+        {SDL_SCANCODE_BACKSPACE, SCAN_BACKSPACE},
+        {SDL_SCANCODE_NONUSBACKSLASH, SCAN_LESS_GREATER},  // the German < > key
+        {SDL_SCANCODE_GRAVE, SCAN_GRAVE},
+        {SDL_SCANCODE_KP_DIVIDE, SCAN_SLASH},
     };
     for (const Case& c : cases) EXPECT_EQ(set1_make_code(c.key), c.make) << SDL_GetScancodeName(c.key);
 }

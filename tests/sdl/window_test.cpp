@@ -146,11 +146,15 @@ struct WindowRun : testing::Test {
     }
     std::string xdo(const std::string& words) { return test_support::xdotool(xvfb.display, words); }
     void key(const char* name) { xdo(std::string("key ") + name); }
+    // A click on an article of the list. A program polls the button, so
+    // the button stays down until the program has seen it: the menu opens
+    // the article at the press and the picture begins to change.
     void click_left()
     {
-        // A program polls the button: a real click lasts a while.
+        const Capture before = grab();
         xdo("mousedown 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        EXPECT_TRUE(wait_for([&] { return differing_pixels(grab(), before) > 0; }, WAIT_S))
+            << "the menu never saw the button";
         xdo("mouseup 1");
     }
 
@@ -359,7 +363,7 @@ Capture open_first_article(WindowRun& run)
     Capture list =
         run.settled([&](const Capture& c) { return differing_pixels(c, title) > big_change(c); }, "the list");
     run.xdo("mousemove --window " + run.window + " 200 201");  // list row 1, driver line 291
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.settled([&](const Capture& c) { return differing_pixels(c, list) > 0; }, "the moved pointer");
     run.click_left();
     return run.settled([&](const Capture& c) { return differing_pixels(c, list) > big_change(c); }, "the article");
 }
@@ -577,11 +581,15 @@ struct FullscreenRun : WindowRun, testing::WithParamInterface<Screen> {
             }
         return found;
     }
+    // F12's screenshot, read once the file is whole; the host then tells of
+    // it over the picture, and the captures after this one are taken once
+    // that notice stands.
     StoredPng screenshot()
     {
+        const Capture before = grab();
         StoredPng shot = test_support::f12_screenshot(xvfb.display, dir.string(), ++screenshots);
         EXPECT_TRUE(shot.ok) << "F12 wrote no screenshot " << screenshots;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        settled([&](const Capture& c) { return differing_pixels(c, before) > 0; }, "the screenshot's notice");
         return shot;
     }
     // The menu's pointer drawn in the picture with the desktop pointer at

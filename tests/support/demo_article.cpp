@@ -62,9 +62,9 @@ bool copy_demo_reader(const fs::path& magazine, const fs::path& dir)
     return true;
 }
 
-std::string key_step(int code)
+std::string key_step(const std::string& key)
 {
-    return "key " + std::to_string(code) + "\nwait-stable 100 3000\n";
+    return "key " + key + "\nwait-stable 100 3000\n";
 }
 
 }  // namespace test_support

@@ -30,8 +30,9 @@ std::string printed_block(const std::vector<std::string>& lines, std::size_t fir
 // magazine copied into `dir`; false (nothing copied) when it is not built.
 bool copy_demo_reader(const std::filesystem::path& magazine, const std::filesystem::path& dir);
 
-// A key press in a script, then the wait until the screen has settled.
-std::string key_step(int code);
+// A key press in a script (`key` by the script's name for it, as
+// "page-down"), then the wait until the screen has settled.
+std::string key_step(const std::string& key);
 
 // The script's start: the reader's first page up, the pointer put on the
 // control panel, away from the text.

@@ -1,7 +1,9 @@
-// Code page 437 both ways, and the refusal of what a text file cannot hold.
+// Code page 437 both ways, the refusal of what a text file cannot hold, and
+// the UTF-8 of the labels drawn into the pictures.
 #include <gtest/gtest.h>
 
 #include "tools/cp437.h"
+#include "tools/draw_raster.h"
 
 namespace {
 
@@ -68,3 +70,24 @@ TEST(Cp437, RefusesWithColumn)
 }
 
 }  // namespace
+
+// The labels drawn into the pictures: each byte that starts no character is
+// one replacement sign, and the characters after it are read as they stand.
+TEST(DrawRaster, LabelsKeepTheirCharactersAndMarkBadBytes)
+{
+    struct Case {
+        const char* utf8;
+        std::u32string characters;
+    };
+    const Case cases[] = {
+        {"Gr\u00FC\u00DFe \u2302", U"Gr\u00FC\u00DFe \u2302"},
+        {"a\xC3", U"a\uFFFD"},                      // cut short at the end
+        {"\xE2\x8C\x62", U"\uFFFD\uFFFDb"},         // cut short by a letter
+        {"\xC0\xAFx", U"\uFFFD\uFFFDx"},            // an overlong slash
+        {"\xED\xA0\x80!", U"\uFFFD\uFFFD\uFFFD!"},  // a surrogate half
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tools::utf8_to_u32(c.utf8), c.characters) << c.utf8;
+        EXPECT_EQ(tools::text_width(c.utf8, 2), static_cast<int>(c.characters.size()) * 16) << c.utf8;
+    }
+}

@@ -173,7 +173,7 @@ TEST_F(ExportInBrowser, ArticlePageShowsTheReadersFirstPageInTheIssuesFontAndCol
     // left out; the pointer waits in the control panel.
     const Picture reader = program_snapshot(
         {"./vemi8.-1-", "MARKUP00"},
-        "wait-mode 0x101 10000\nwait-stable 300 10000\nmouse 560 440\nwait-stable 200 5000\nsnap SNAP\nkey 1\n");
+        "wait-mode 0x101 10000\nwait-stable 300 10000\nmouse 560 440\nwait-stable 200 5000\nsnap SNAP\nkey escape\n");
     ASSERT_EQ(reader.width, 640);
     const Picture page = web_test::screenshot(text_only("MARKUP00.html", ".page"), 640, 400, profile());
     ASSERT_EQ(page.width, 640);
@@ -200,7 +200,7 @@ TEST_F(ExportInBrowser, ContentsPageShowsTheMenusTitlesInTheirColours)
     // The menu's first page of titles: rows 0-23 at screen line 80 on.
     const Picture menu = program_snapshot(
         {"./vemi8.exe"},
-        "wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 500 10000\nsnap SNAP\nkey 1\n");
+        "wait-mode 0x101 10000\nwait-stable 300 10000\nkey space\nwait-stable 500 10000\nsnap SNAP\nkey escape\n");
     ASSERT_EQ(menu.width, 640);
     const Picture page = web_test::screenshot(text_only("index.html", ".contents"), 640, 384, profile());
     ASSERT_EQ(page.width, 640);
