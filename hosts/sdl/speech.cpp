@@ -69,6 +69,7 @@ void set_busy(SpeechChannel& c, bool busy)
     std::lock_guard<std::mutex> guard(c.lock);
     c.busy = busy;
     c.busy_since = Clock::now();
+    c.wake.notify_all();
 }
 
 // The first line of a service's error, shortened.
@@ -193,7 +194,8 @@ void say_words(Speech& s, const std::string& words, const char* language, bool i
         c.cancel = true;
     }
     if (c.waiting.size() >= QUEUE_LIMIT) c.waiting.pop_front();
-    c.waiting.push_back(Words{words, language});
+    // Every line ends with its line break, the last too: the pause after it.
+    c.waiting.push_back(Words{words + '\n', language});
     c.wake.notify_all();
 }
 
@@ -214,6 +216,10 @@ void end_speech(Speech& s)
     bool done = false;
     {
         std::unique_lock<std::mutex> guard(c.lock);
+        // The last page's words go to the service, which says them after
+        // the window has gone.
+        c.wake.wait_for(guard, END_WAIT,
+                        [&] { return c.speaker_done || c.silent.load() || (c.waiting.empty() && !c.busy && !c.cancel); });
         c.ending = true;
         c.wake.notify_all();
         done = c.wake.wait_for(guard, END_WAIT, [&] { return c.speaker_done; });
