@@ -1,8 +1,13 @@
 #include "hosts/sdl/speech.h"
 
+#include <fcntl.h>
 #include <libspeechd.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -51,6 +56,7 @@ struct SpeechChannel {
     // When the call into the service now under way began; none when idle.
     bool busy = false;
     Clock::time_point busy_since;
+    int service_socket = -1;  // the connection's, while it is open
     std::thread speaker;
     std::thread watch;
 };
@@ -72,6 +78,43 @@ void set_busy(SpeechChannel& c, bool busy)
     c.wake.notify_all();
 }
 
+// Shuts the connection to a service that holds a call, so that the call
+// returns (with an error) and the speaker is free again.
+void cut_connection(SpeechChannel& c)
+{
+    if (c.service_socket >= 0) shutdown(c.service_socket, SHUT_RDWR);
+}
+
+// Whether the service on a local socket answers within the stall time:
+// asked on a socket of our own, since a connection of libspeechd's that
+// waits for the first answer cannot be cut. True where there is nothing to
+// ask (no socket there, or a network address): the connection tells.
+bool service_answers(const SPDConnectionAddress* address)
+{
+    if (address == nullptr || address->method != SPD_METHOD_UNIX_SOCKET || address->unix_socket_name == nullptr)
+        return true;
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    if (std::strlen(address->unix_socket_name) >= sizeof at.sun_path) return true;
+    std::strcpy(at.sun_path, address->unix_socket_name);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    bool answers = true;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
+        static const char ask[] = "HELP\r\n";
+        pollfd p{fd, POLLIN, 0};
+        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(STALL_TIME).count());
+        answers = send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof ask - 1)
+                  && poll(&p, 1, ms) == 1;
+        if (answers) {
+            static const char quit[] = "QUIT\r\n";
+            [[maybe_unused]] const ssize_t sent = send(fd, quit, sizeof quit - 1, MSG_NOSIGNAL);
+        }
+    }
+    close(fd);
+    return answers;
+}
+
 // The first line of a service's error, shortened.
 std::string error_shown(const char* error)
 {
@@ -89,12 +132,25 @@ SPDConnection* connect_to_service(SpeechChannel& c)
     const char* address = std::getenv("SPEECHD_ADDRESS");
     const bool spawn = address == nullptr || address[0] == '\0';
     char* error = nullptr;
+    SPDConnectionAddress* at = spd_get_default_address(&error);
+    std::free(error);
+    error = nullptr;
+    const bool answers = service_answers(at);
+    if (at != nullptr) SPDConnectionAddress__free(at);
+    if (!answers) {
+        give_up(c, port_text("no speech: the speech service does not answer"));
+        return nullptr;
+    }
     set_busy(c, true);
     SPDConnection* spd = spd_open2("vemi8", "window", nullptr, SPD_MODE_SINGLE, nullptr, spawn ? 1 : 0, &error);
     set_busy(c, false);
     if (spd == nullptr)
         give_up(c, port_text_with("no speech: the speech service cannot be reached (%s)", {error_shown(error)}));
     std::free(error);
+    if (spd != nullptr) {
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.service_socket = spd->socket;
+    }
     return spd;
 }
 
@@ -138,7 +194,12 @@ void speak(const std::shared_ptr<SpeechChannel>& channel, SpeechChoice choice)
         set_busy(c, false);
         if (result != 0) give_up(c, port_text("no speech: the speech service refused the words"));
     }
-    if (spd != nullptr && !c.silent.load()) spd_close(spd);
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.service_socket = -1;
+    }
+    // A cut connection is closed too; QUIT on it fails at once.
+    if (spd != nullptr) spd_close(spd);
     std::lock_guard<std::mutex> guard(c.lock);
     c.speaker_done = true;
     c.wake.notify_all();
@@ -153,6 +214,7 @@ void watch(const std::shared_ptr<SpeechChannel>& channel)
     while (!c.ending && !c.speaker_done) {
         c.wake.wait_for(guard, std::chrono::milliseconds(250));
         if (c.busy && Clock::now() - c.busy_since > STALL_TIME) {
+            cut_connection(c);
             guard.unlock();
             give_up(c, port_text("no speech: the speech service does not answer"));
             return;
@@ -223,11 +285,18 @@ void end_speech(Speech& s)
         c.ending = true;
         c.wake.notify_all();
         done = c.wake.wait_for(guard, END_WAIT, [&] { return c.speaker_done; });
+        if (!done) {
+            cut_connection(c);
+            done = c.wake.wait_for(guard, END_WAIT, [&] { return c.speaker_done; });
+        }
     }
     if (c.watch.joinable()) c.watch.join();
-    if (done)
+    if (done) {
         c.speaker.join();
-    else
-        c.speaker.detach();  // held by the service: the channel lives on with it
+    } else {
+        // Held by the service, which has not answered all this while.
+        give_up(c, port_text("no speech: the speech service does not answer"));
+        c.speaker.detach();  // the channel lives on with it
+    }
     s.channel.reset();
 }

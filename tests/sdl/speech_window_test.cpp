@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "magtext/contents.h"
 #include "pc/cp437.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_article.h"
@@ -126,10 +127,13 @@ struct SpeechWindow : testing::Test {
     {
         for (const char* tool : {"Xvfb", "speech-dispatcher"})
             if (!test_support::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
+        if (!fs::exists(fs::path(VEMI_MAGAZINE_DIR) / "vemi8.exe")) GTEST_SKIP() << "the magazine is not built";
         fs::create_directories(dir / "magazine");
-        if (!test_support::copy_demo_reader(VEMI_MAGAZINE_DIR, dir / "magazine"))
-            GTEST_SKIP() << "the magazine directory is not built";
-        xvfb.screen = "1024x768x24";
+        for (const fs::directory_entry& e : fs::directory_iterator(VEMI_MAGAZINE_DIR))
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / "magazine" / e.path().filename());
+        // 9/10 of this screen is 1440 x 960: the window is 1280 x 960, twice
+        // the picture.
+        xvfb.screen = "1600x1067x24";
         ASSERT_TRUE(xvfb.start()) << "Xvfb did not start";
     }
     void TearDown() override
@@ -139,24 +143,30 @@ struct SpeechWindow : testing::Test {
         if (HasFailure()) scratch.keep();
     }
 
+    test_support::RunOptions window_run(const std::string& script, const std::string& address,
+                                        const char* speech_setting = "on") const
+    {
+        test_support::RunOptions options;
+        options.script = script;
+        options.timeout_ms = 120000;
+        options.environment = {"VEMI_HOST=sdl",      "DISPLAY=" + xvfb.display, std::string("VEMI_SPEECH=") + speech_setting,
+                               "LANGUAGE=en",        "HOME=" + dir.string(),   "XDG_CONFIG_HOME=" + dir.string(),
+                               "SPEECHD_ADDRESS=unix_socket:" + address};
+        return options;
+    }
+
     // The reader on the long article in the window, paged twice, speaking
-    // to `address` (a socket path).
-    test_support::ProgramRun read_long_article(const std::string& address, std::string* page_script = nullptr)
+    // to `address` (a socket path); its last page in paged.png.
+    test_support::ProgramRun read_long_article(const std::string& address, const char* speech_setting = "on") const
     {
         std::string script = test_support::READER_START;
         script += test_support::key_step(81);
         script += test_support::key_step(81);
         script += "snap paged.png\nquit\n";
-        if (page_script != nullptr) *page_script = script;
-        test_support::RunOptions options;
-        options.script = script;
-        options.timeout_ms = 120000;
-        options.environment = {"VEMI_HOST=sdl",      "DISPLAY=" + xvfb.display, "VEMI_SPEECH=on",
-                               "LANGUAGE=en",        "HOME=" + dir.string(),   "XDG_CONFIG_HOME=" + dir.string(),
-                               "SPEECHD_ADDRESS=unix_socket:" + address};
         const fs::path magazine = dir / "magazine";
         return test_support::run_program(magazine.string(), (magazine / "vemi8.-1-").string(),
-                                         {"vemi8.-1-", test_support::LONG_ARTICLE}, options);
+                                         {"vemi8.-1-", test_support::LONG_ARTICLE},
+                                         window_run(script, address, speech_setting));
     }
 };
 
@@ -181,6 +191,107 @@ TEST_F(SpeechWindow, TheReaderSaysEachPageItTurnsToLineByLine)
                            << speech.said();
         at = past;
     }
+}
+
+// The menu's list, then the pointer moved by the desktop (xdotool) onto
+// the list's rows 1, 2 and 3, each once the title before was heard.
+TEST_F(SpeechWindow, TheMenuSaysEachTitleThePointerMovesOnto)
+{
+    if (!test_support::have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(speech.start(dir / "speech")) << read_file(dir / "speech" / "speechd.err");
+    static ContentsList contents;
+    std::FILE* f = std::fopen((dir / "magazine" / "vemi8txt.dat").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    read_contents(f, contents);
+    std::fclose(f);
+    std::vector<std::string> titles;
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_NE(contents.names[row][0], '@') << "row " << row << " holds a heading, not an article";
+        titles.push_back(spoken_form(test_support::stripped_line(contents.titles[row])));
+    }
+    // The last line of the list on its first page: the list has been said.
+    // The titles as shown: their mark-up taken out.
+    const std::string list_end = spoken_form(test_support::stripped_line(contents.titles[23]));
+
+    long list_said = -1;
+    int pointed = 0;
+    std::string window;
+    const auto drive = [&](pid_t) {
+        const std::vector<std::string> said = said_lines(speech.said());
+        std::string missing;
+        if (list_said < 0) {
+            list_said = find_in_order(said, {list_end}, 0, &missing);
+            if (list_said < 0) return;
+        } else if (pointed <= 3 && find_in_order(said, titles, list_said, &missing) >= 0) {
+            if (pointed == 3) test_support::xdotool(xvfb.display, "key Escape");
+            pointed = 4;
+            return;
+        } else if (pointed > 0 && pointed <= 3 && missing != titles[static_cast<std::size_t>(pointed)]) {
+            return;  // the title pointed at not heard yet
+        }
+        if (pointed >= 3) return;
+        if (window.empty()) window = test_support::find_window(xvfb.display, "^VEMi-MaGSYSTEM");
+        // Driver line 272 + 16 row + 8, picture line that less 191, twice.
+        const int y = 2 * (272 + 16 * (pointed + 1) + 8 - 191);
+        test_support::xdotool(xvfb.display, "mousemove --window " + window + " 600 " + std::to_string(y));
+        ++pointed;
+    };
+    test_support::RunOptions options = window_run(
+        "wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 300 10000\nwait-mode 3 60000\n",
+        speech.socket().string());
+    options.while_running = drive;
+    const fs::path magazine = dir / "magazine";
+    const test_support::ProgramRun run =
+        test_support::run_program(magazine.string(), (magazine / "vemi8.exe").string(), {"vemi8.exe"}, options);
+    EXPECT_EQ(pointed, 4) << "said:\n" << speech.said();
+    EXPECT_GE(find_in_order(said_lines(speech.said()), titles, list_said, &window), 0)
+        << "not said after the list: " << window << "\nsaid:\n" << speech.said();
+    EXPECT_FALSE(run.timed_out) << run.describe();
+}
+
+// Without a service, and with one that takes the connection and never
+// answers, the reader runs as it does with speech off: the same last page,
+// no hang; the fault is named once (and speech off names nothing, nor
+// connects to the silent one).
+TEST_F(SpeechWindow, AMissingOrSilentServiceLeavesTheRunAsItIs)
+{
+    const std::string silent_path = (dir / "silent.sock").string();
+    const int silent = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(silent_path.size(), sizeof address.sun_path);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", silent_path.c_str());
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 8), 0);  // connections wait in the backlog, unanswered
+
+    struct Case {
+        const char* what;
+        std::string address;
+        const char* speech;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"speech off", silent_path, "off", "no speech"},
+        {"no service", (dir / "none.sock").string(), "on", "no speech: the speech service cannot be reached"},
+        {"a silent service", silent_path, "on", "no speech: the speech service does not answer"},
+    };
+    std::string shown_before;
+    for (const Case& c : cases) {
+        const test_support::ProgramRun run = read_long_article(c.address, c.speech);
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.describe();
+        const std::string page = read_file(dir / "magazine" / "paged.png");
+        ASSERT_FALSE(page.empty()) << c.what;
+        if (!shown_before.empty()) {
+            EXPECT_EQ(page, shown_before) << c.what << ": another last page";
+        }
+        shown_before = page;
+        std::size_t named = 0;
+        for (std::size_t at = run.err.find(c.named); at != std::string::npos; at = run.err.find(c.named, at + 1))
+            ++named;
+        EXPECT_EQ(named, std::string(c.speech) == "off" ? 0u : 1u) << c.what << ": " << run.err;
+    }
+    close(silent);
 }
 
 }  // namespace
