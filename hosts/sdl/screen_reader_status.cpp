@@ -25,8 +25,7 @@ std::string session_bus_address()
 bool boolean_in_variant(DBusMessage* reply)
 {
     DBusMessageIter top;
-    if (!dbus_message_iter_init(reply, &top) || dbus_message_iter_get_arg_type(&top) != DBUS_TYPE_VARIANT)
-        return false;
+    if (!dbus_message_iter_init(reply, &top) || dbus_message_iter_get_arg_type(&top) != DBUS_TYPE_VARIANT) return false;
     DBusMessageIter inner;
     dbus_message_iter_recurse(&top, &inner);
     if (dbus_message_iter_get_arg_type(&inner) != DBUS_TYPE_BOOLEAN) return false;
@@ -51,8 +50,8 @@ bool desktop_screen_reader_runs(int timeout_ms)
     dbus_connection_set_exit_on_disconnect(bus, FALSE);
     bool runs = false;
     if (dbus_bus_register(bus, &error)) {
-        DBusMessage* ask = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
-                                                        "org.freedesktop.DBus.Properties", "Get");
+        DBusMessage* ask =
+            dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
         const char* interface = "org.a11y.Status";
         const char* property = "ScreenReaderEnabled";
         if (ask != nullptr

@@ -104,8 +104,8 @@ bool service_answers(const SPDConnectionAddress* address)
         static const char ask[] = "HELP\r\n";
         pollfd p{fd, POLLIN, 0};
         const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(STALL_TIME).count());
-        answers = send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof ask - 1)
-                  && poll(&p, 1, ms) == 1;
+        answers =
+            send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof ask - 1) && poll(&p, 1, ms) == 1;
         if (answers) {
             static const char quit[] = "QUIT\r\n";
             [[maybe_unused]] const ssize_t sent = send(fd, quit, sizeof quit - 1, MSG_NOSIGNAL);
@@ -205,20 +205,27 @@ void speak(const std::shared_ptr<SpeechChannel>& channel, SpeechChoice choice)
     c.wake.notify_all();
 }
 
-// Names a service that holds a call for too long; the speaker stays where
-// the service holds it.
+// Names a service that holds a call for too long, then cuts the
+// connection so the speaker is free. Asleep while no call is under way.
 void watch(const std::shared_ptr<SpeechChannel>& channel)
 {
     SpeechChannel& c = *channel;
     std::unique_lock<std::mutex> guard(c.lock);
     while (!c.ending && !c.speaker_done) {
-        c.wake.wait_for(guard, std::chrono::milliseconds(250));
-        if (c.busy && Clock::now() - c.busy_since > STALL_TIME) {
-            cut_connection(c);
-            guard.unlock();
-            give_up(c, port_text("no speech: the speech service does not answer"));
-            return;
+        if (!c.busy) {
+            c.wake.wait(guard);
+            continue;
         }
+        const Clock::time_point due = c.busy_since + STALL_TIME;
+        if (c.wake.wait_until(
+                guard, due, [&] { return c.ending || c.speaker_done || !c.busy || c.busy_since + STALL_TIME != due; }))
+            continue;
+        // Named first: the cut call's error is this fault, not another.
+        guard.unlock();
+        give_up(c, port_text("no speech: the speech service does not answer"));
+        guard.lock();
+        cut_connection(c);
+        return;
     }
 }
 
@@ -280,8 +287,9 @@ void end_speech(Speech& s)
         std::unique_lock<std::mutex> guard(c.lock);
         // The last page's words go to the service, which says them after
         // the window has gone.
-        c.wake.wait_for(guard, END_WAIT,
-                        [&] { return c.speaker_done || c.silent.load() || (c.waiting.empty() && !c.busy && !c.cancel); });
+        c.wake.wait_for(guard, END_WAIT, [&] {
+            return c.speaker_done || c.silent.load() || (c.waiting.empty() && !c.busy && !c.cancel);
+        });
         c.ending = true;
         c.wake.notify_all();
         done = c.wake.wait_for(guard, END_WAIT, [&] { return c.speaker_done; });

@@ -25,7 +25,7 @@ struct SpokenScreen {
 };
 
 struct Utterance {
-    std::string words;      // lines joined by '\n'
+    std::string words;        // lines joined by '\n'
     bool interrupts = false;  // what was being said is stale: stop it first
 };
 

@@ -55,7 +55,7 @@ std::string screen_text_utf8(const PcState& pc, int shown_height)
 
 std::string pointed_line_utf8(const PcState& pc, int shown_height)
 {
-    constexpr int LINE_HEIGHT = 16;     // a drawn line's cells
+    constexpr int LINE_HEIGHT = 16;      // a drawn line's cells
     constexpr int TEXT_CELL_HEIGHT = 8;  // the mouse driver's rows in the text mode
     const int y = pc.mouse_y;
     std::string text;

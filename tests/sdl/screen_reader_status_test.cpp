@@ -28,10 +28,11 @@ struct PrivateBus {
     {
         address = "unix:path=" + dir + "/bus";
         // No service folders: nothing is started for a name asked for.
-        std::ofstream(dir + "/bus.conf") << "<busconfig><type>session</type><listen>" << address
-                                         << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                            "<allow own=\"*\"/></policy></busconfig>\n";
+        std::ofstream(dir + "/bus.conf")
+            << "<busconfig><type>session</type><listen>" << address
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n";
         test_support::ChildSetup setup;
         setup.program = "dbus-daemon";
         setup.arguments = {"--config-file=" + dir + "/bus.conf", "--nofork"};

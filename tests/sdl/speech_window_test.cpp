@@ -60,7 +60,7 @@ struct SpeechService {
             << "GenericLanguage \"de\" \"german\" \"utf-8\"\nGenericLanguage \"en\" \"english\" \"utf-8\"\n";
         test_support::ChildSetup setup;
         setup.program = "speech-dispatcher";
-        setup.arguments = {"-C", (dir / "conf").string(), "-s", "-t", "0", "-S", socket().string(),
+        setup.arguments = {"-C", (dir / "conf").string(),       "-s", "-t", "0", "-S", socket().string(),
                            "-P", (dir / "speechd.pid").string()};
         setup.environment = {"HOME=" + dir.string()};
         pid = test_support::start_in_background(setup, (dir / "speechd.out").string(), (dir / "speechd.err").string());
@@ -149,8 +149,12 @@ struct SpeechWindow : testing::Test {
         test_support::RunOptions options;
         options.script = script;
         options.timeout_ms = 120000;
-        options.environment = {"VEMI_HOST=sdl",      "DISPLAY=" + xvfb.display, std::string("VEMI_SPEECH=") + speech_setting,
-                               "LANGUAGE=en",        "HOME=" + dir.string(),   "XDG_CONFIG_HOME=" + dir.string(),
+        options.environment = {"VEMI_HOST=sdl",
+                               "DISPLAY=" + xvfb.display,
+                               std::string("VEMI_SPEECH=") + speech_setting,
+                               "LANGUAGE=en",
+                               "HOME=" + dir.string(),
+                               "XDG_CONFIG_HOME=" + dir.string(),
                                "SPEECHD_ADDRESS=unix_socket:" + address};
         return options;
     }
@@ -236,16 +240,17 @@ TEST_F(SpeechWindow, TheMenuSaysEachTitleThePointerMovesOnto)
         test_support::xdotool(xvfb.display, "mousemove --window " + window + " 600 " + std::to_string(y));
         ++pointed;
     };
-    test_support::RunOptions options = window_run(
-        "wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 300 10000\nwait-mode 3 60000\n",
-        speech.socket().string());
+    test_support::RunOptions options =
+        window_run("wait-mode 0x101 10000\nwait-stable 300 10000\nkey 57\nwait-stable 300 10000\nwait-mode 3 60000\n",
+                   speech.socket().string());
     options.while_running = drive;
     const fs::path magazine = dir / "magazine";
     const test_support::ProgramRun run =
         test_support::run_program(magazine.string(), (magazine / "vemi8.exe").string(), {"vemi8.exe"}, options);
     EXPECT_EQ(pointed, 4) << "said:\n" << speech.said();
     EXPECT_GE(find_in_order(said_lines(speech.said()), titles, list_said, &window), 0)
-        << "not said after the list: " << window << "\nsaid:\n" << speech.said();
+        << "not said after the list: " << window << "\nsaid:\n"
+        << speech.said();
     EXPECT_FALSE(run.timed_out) << run.describe();
 }
 
