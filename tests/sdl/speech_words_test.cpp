@@ -17,22 +17,6 @@ struct Case {
     std::vector<bool> interrupts;
 };
 
-class SpeechWords : public testing::TestWithParam<Case> {};
-
-TEST_P(SpeechWords, SaysWhatChanged)
-{
-    const Case& c = GetParam();
-    const std::vector<Utterance> said = utterances_between(c.before, c.after);
-    std::vector<std::string> words;
-    std::vector<bool> interrupts;
-    for (const Utterance& u : said) {
-        words.push_back(u.words);
-        interrupts.push_back(u.interrupts);
-    }
-    EXPECT_EQ(words, c.words) << c.what;
-    EXPECT_EQ(interrupts, c.interrupts) << c.what;
-}
-
 const Case CASES[] = {
     {"the first page: every line, blanks trimmed, blank lines left out",
      {"", ""},
@@ -75,7 +59,20 @@ const Case CASES[] = {
     {"the screen cleared: nothing to say", {"a\nb", ""}, {"", ""}, {}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpeechWords, testing::ValuesIn(CASES));
+TEST(SpeechWords, SaysWhatChanged)
+{
+    for (const Case& c : CASES) {
+        const std::vector<Utterance> said = utterances_between(c.before, c.after);
+        std::vector<std::string> words;
+        std::vector<bool> interrupts;
+        for (const Utterance& u : said) {
+            words.push_back(u.words);
+            interrupts.push_back(u.interrupts);
+        }
+        EXPECT_EQ(words, c.words) << c.what;
+        EXPECT_EQ(interrupts, c.interrupts) << c.what;
+    }
+}
 
 TEST(SpeechWords, ThePageAgainIsEveryLineFromTheTop)
 {
