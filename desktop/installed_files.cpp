@@ -55,9 +55,9 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
     std::string contents;
     int error = 0;
     if (!read_plain_file(list, LIST_LIMIT, contents, error)) {
-        problem = "the installed file " + list
-                  + (error == ENOENT ? std::string(" is missing") : " " + plain_file_problem(error, LIST_LIMIT))
-                  + "; reinstall the magazine";
+        problem = error == ENOENT ? port_text_with("the installed file %s is missing; reinstall the magazine", {list})
+                                  : port_text_with("the installed file %s %s; reinstall the magazine",
+                                                   {list, plain_file_problem(error, LIST_LIMIT)});
         return false;
     }
     std::istringstream in(contents);
@@ -98,8 +98,8 @@ bool check_installed_magazine(const std::string& dir, InstalledMagazine& magazin
         }
         closedir(listing);
         if (!unlisted.empty()) {
-            problem = "the installed file " + list + " is damaged (it does not list " + unlisted
-                      + "); reinstall the magazine";
+            problem = port_text_with("the installed file %s is damaged (it does not list %s); reinstall the magazine",
+                                     {list, unlisted});
             return false;
         }
     }

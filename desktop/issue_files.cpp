@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 
 const char* const ISSUE_FILE_NAMES[ISSUE_FILE_COUNT] = {TEXT_FILE_NAME, PICTURE_FILE_NAME, FONT_FILE_NAME, "vemi8.-3-",
                                                         "vemi8.-4-"};
@@ -40,7 +41,7 @@ bool find_issue_files(const std::string& dir, IssueFolder& folder, std::string& 
     folder.dir = dir;
     DIR* listing = opendir(dir.c_str());
     if (listing == nullptr) {
-        problem = "the issue folder " + dir + " cannot be read";
+        problem = port_text_with("the issue folder %s cannot be read", {dir});
         return false;
     }
     bool ok = true;
@@ -52,8 +53,8 @@ bool find_issue_files(const std::string& dir, IssueFolder& folder, std::string& 
         struct stat st {};
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (!folder.paths[index].empty()) {
-            problem = "the issue folder " + dir + " holds both " + folder.paths[index].substr(dir.size() + 1) + " and "
-                      + name + ", which differ only in case; remove one";
+            problem = port_text_with("the issue folder %s holds both %s and %s, which differ only in case; remove one",
+                                     {dir, folder.paths[index].substr(dir.size() + 1), name});
             ok = false;
             break;
         }
@@ -63,9 +64,10 @@ bool find_issue_files(const std::string& dir, IssueFolder& folder, std::string& 
     if (!ok) return false;
     for (int i = 0; i < ISSUE_DATA_FILE_COUNT; ++i) {
         if (folder.paths[i].empty()) {
-            problem = "the issue file " + dir + "/" + ISSUE_FILE_NAMES[i]
-                      + " is missing (an issue is a folder of vemi8txt.dat, vemi8.-6- and vemi8.-5-, "
-                        "in any case)";
+            problem = port_text_with(
+                "the issue file %s is missing (an issue is a folder of vemi8txt.dat, vemi8.-6- "
+                "and vemi8.-5-, in any case)",
+                {dir + "/" + ISSUE_FILE_NAMES[i]});
             return false;
         }
     }

@@ -16,6 +16,7 @@
 #include "desktop/issue_unpack.h"
 #include "desktop/shelf.h"
 #include "desktop/user_magazine.h"
+#include "settings/port_language.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool unpack_into(const std::string& source, IssueSourceKind kind, const std::str
         remove_unpacked(fresh);  // now the copy of the last opening
         return true;
     }
-    problem = "cannot put the unpacked issue into " + unpacked + ": " + std::strerror(errno);
+    problem = port_text_with("cannot put the unpacked issue into %s: %s", {unpacked, std::strerror(errno)});
     remove_unpacked(fresh);
     return false;
 }
@@ -68,7 +69,7 @@ bool open_issue_source(const std::string& data_dir, const std::string& given, Op
 {
     char resolved[PATH_MAX];
     if (realpath(given.c_str(), resolved) == nullptr) {
-        problem = "the issue " + given + " cannot be opened: " + std::strerror(errno);
+        problem = port_text_with("the issue %s cannot be opened: %s", {given, std::strerror(errno)});
         return false;
     }
     issue.source = resolved;

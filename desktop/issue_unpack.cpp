@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop/issue_files.h"
+#include "settings/port_language.h"
 
 namespace {
 
@@ -60,14 +61,14 @@ bool member_parts(const std::string& path, std::string& folder, std::string& nam
 
 std::string shown_folder(const std::string& folder)
 {
-    return folder.empty() ? "its top folder" : folder + "/";
+    return folder.empty() ? std::string(port_text("its top folder")) : folder + "/";
 }
 
 std::string name_list(const std::vector<std::string>& names)
 {
     std::string out;
     for (std::size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) out += (i ? ", " : "") + names[i];
-    if (names.size() > NAMES_SHOWN) out += " and " + std::to_string(names.size() - NAMES_SHOWN) + " more";
+    if (names.size() > NAMES_SHOWN) out += port_text_with(" and %s more", {std::to_string(names.size() - NAMES_SHOWN)});
     return out;
 }
 
@@ -94,7 +95,7 @@ void add_member(Listing& listing, const std::string& path, bool plain_file)
     }
     std::string& slot = listing.folders[folder][index];
     if (!slot.empty() && listing.problem.empty())
-        listing.problem = "holds both " + slot + " and " + path + ", which differ only in case";
+        listing.problem = port_text_with("holds both %s and %s, which differ only in case", {slot, path});
     slot = path;
 }
 
@@ -118,18 +119,19 @@ bool choose_folder(const Listing& listing, const std::string& source, std::strin
     if (issues.size() > 1) {
         std::vector<std::string> shown;
         for (const std::string& f : issues) shown.push_back(shown_folder(f));
-        problem = source + " holds " + std::to_string(issues.size()) + " issues (in " + name_list(shown)
-                  + "); unpack the one you want and open its folder";
+        problem = port_text_with("%s holds %s issues (in %s); unpack the one you want and open its folder",
+                                 {source, std::to_string(issues.size()), name_list(shown)});
         return false;
     }
-    problem = source + " holds no issue: no folder in it has vemi8txt.dat, vemi8.-6- and vemi8.-5-";
+    problem = port_text_with("%s holds no issue: no folder in it has vemi8txt.dat, vemi8.-6- and vemi8.-5-", {source});
     std::vector<std::string> found;
     for (const std::string& folder : partial)
         for (const std::string& path : listing.folders.at(folder))
             if (!path.empty()) found.push_back(path);
-    if (!found.empty()) problem += "; found only " + name_list(found);
-    if (!listing.not_files.empty()) problem += "; not plain files: " + name_list(listing.not_files);
-    if (!listing.unsafe.empty()) problem += "; members with unsafe names, never unpacked: " + name_list(listing.unsafe);
+    if (!found.empty()) problem += port_text_with("; found only %s", {name_list(found)});
+    if (!listing.not_files.empty()) problem += port_text_with("; not plain files: %s", {name_list(listing.not_files)});
+    if (!listing.unsafe.empty())
+        problem += port_text_with("; members with unsafe names, never unpacked: %s", {name_list(listing.unsafe)});
     return false;
 }
 
@@ -138,7 +140,7 @@ int create_in(const std::string& dest, int index, std::string& problem)
 {
     const std::string path = dest + "/" + ISSUE_FILE_NAMES[index];
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) problem = "cannot write " + path + ": " + error_text();
+    if (fd < 0) problem = port_text_with("cannot write %s: %s", {path, error_text()});
     return fd;
 }
 
@@ -167,6 +169,13 @@ struct ArchiveCloser {
 };
 using Archive = std::unique_ptr<archive, ArchiveCloser>;
 
+// libarchive's own words on what went wrong; it may have none.
+std::string error_of(const Archive& a)
+{
+    const char* said = archive_error_string(a.get());
+    return said != nullptr ? said : port_text("no reason given");
+}
+
 Archive open_archive(const std::string& source, std::string& problem)
 {
     Archive a(archive_read_new());
@@ -180,7 +189,7 @@ Archive open_archive(const std::string& source, std::string& problem)
           archive_read_support_format_iso9660, archive_read_support_format_xar})
         format(a.get());
     if (archive_read_open_filename(a.get(), source.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        problem = source + " is no archive that can be read (" + archive_error_string(a.get()) + ")";
+        problem = port_text_with("%s is no archive that can be read (%s)", {source, error_of(a)});
         return nullptr;
     }
     return a;
@@ -194,7 +203,7 @@ MemberRead next_member(const Archive& a, const std::string& source, archive_entr
     const int status = archive_read_next_header(a.get(), entry);
     if (status == ARCHIVE_EOF) return MemberRead::end;
     if (status != ARCHIVE_FATAL) return MemberRead::member;
-    problem = source + " is damaged: " + archive_error_string(a.get());
+    problem = port_text_with("%s is damaged: %s", {source, error_of(a)});
     return MemberRead::damaged;
 }
 
@@ -235,8 +244,8 @@ bool unpack_archive(const std::string& source, const std::string& folder, const 
             || archive_entry_hardlink(entry) != nullptr)
             continue;
         if (archive_entry_size_is_set(entry) && static_cast<uint64_t>(archive_entry_size(entry)) > UNPACK_FILE_LIMIT) {
-            problem = source + ": " + path + " is " + std::to_string(archive_entry_size(entry))
-                      + " bytes, more than an issue file may have (16 MB)";
+            problem = port_text_with("%s: %s is %s bytes, more than an issue file may have (16 MB)",
+                                     {source, path, std::to_string(archive_entry_size(entry))});
             return false;
         }
         const int fd = create_in(dest, index, problem);
@@ -247,25 +256,26 @@ bool unpack_archive(const std::string& source, const std::string& folder, const 
             const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
             if (n == 0) break;
             if (n < 0) {
-                problem = source + ": " + path + " is damaged (" + archive_error_string(a.get()) + ")";
+                problem = port_text_with("%s: %s is damaged (%s)", {source, path, error_of(a)});
                 ok = false;
                 break;
             }
             size += static_cast<uint64_t>(n);
             total += static_cast<uint64_t>(n);
             if (size > UNPACK_FILE_LIMIT || total > UNPACK_TOTAL_LIMIT) {
-                problem = source + ": " + path + " unpacks to more than an issue file may have (16 MB, 64 MB in all)";
+                problem = port_text_with("%s: %s unpacks to more than an issue file may have (16 MB, 64 MB in all)",
+                                         {source, path});
                 ok = false;
                 break;
             }
             if (!write_all(fd, buffer.data(), static_cast<std::size_t>(n))) {
-                problem = "cannot write into " + dest + ": " + error_text();
+                problem = port_text_with("cannot write into %s: %s", {dest, error_text()});
                 ok = false;
                 break;
             }
         }
         if (close(fd) != 0 && ok) {
-            problem = "cannot write into " + dest + ": " + error_text();
+            problem = port_text_with("cannot write into %s: %s", {dest, error_text()});
             ok = false;
         }
         if (!ok) return false;
@@ -273,7 +283,7 @@ bool unpack_archive(const std::string& source, const std::string& folder, const 
     }
     for (int i = 0; i < ISSUE_DATA_FILE_COUNT; ++i) {
         if (!done[i]) {
-            problem = source + ": the issue's " + ISSUE_FILE_NAMES[i] + " could not be read from it";
+            problem = port_text_with("%s: the issue's %s could not be read from it", {source, ISSUE_FILE_NAMES[i]});
             return false;
         }
     }
@@ -350,13 +360,14 @@ bool list_image(const std::string& source, Listing& listing, std::string& proble
     std::string output;
     const int status = run_tool({"mdir", "-/", "-b", "-i", source, "::"}, output);
     if (status == 127) {
-        problem = "reading the diskette image " + source + " needs mtools (mdir, mcopy), which is not installed";
+        problem = port_text_with("reading the diskette image %s needs mtools (mdir, mcopy), which is not installed",
+                                 {source});
         return false;
     }
     // mdir answers an empty diskette with "File "::" not found".
     if (status == 1 && output.find("not found") != std::string::npos) return true;
     if (status != 0) {
-        problem = "the diskette image " + source + " cannot be read: " + first_line(output);
+        problem = port_text_with("the diskette image %s cannot be read: %s", {source, first_line(output)});
         return false;
     }
     std::size_t at = 0;
@@ -381,12 +392,13 @@ bool unpack_image(const std::string& source, const Listing& listing, const std::
         const std::string target = dest + "/" + ISSUE_FILE_NAMES[i];
         std::string output;
         if (run_tool({"mcopy", "-n", "-i", source, "::/" + files[i], target}, output) != 0) {
-            problem = "cannot copy " + files[i] + " out of the diskette image " + source + ": " + first_line(output);
+            problem = port_text_with("cannot copy %s out of the diskette image %s: %s",
+                                     {files[i], source, first_line(output)});
             return false;
         }
         struct stat st {};
         if (lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            problem = "cannot copy " + files[i] + " out of the diskette image " + source;
+            problem = port_text_with("cannot copy %s out of the diskette image %s", {files[i], source});
             return false;
         }
     }
@@ -415,7 +427,7 @@ bool issue_source_kind(const std::string& path, IssueSourceKind& kind, std::stri
 {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        problem = "the issue " + path + " cannot be opened: " + error_text();
+        problem = port_text_with("the issue %s cannot be opened: %s", {path, error_text()});
         return false;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -423,7 +435,8 @@ bool issue_source_kind(const std::string& path, IssueSourceKind& kind, std::stri
         return true;
     }
     if (!S_ISREG(st.st_mode)) {
-        problem = "the issue " + path + " is neither a folder nor a file (an archive or a diskette image)";
+        problem =
+            port_text_with("the issue %s is neither a folder nor a file (an archive or a diskette image)", {path});
         return false;
     }
     kind = looks_like_floppy_image(path, static_cast<uint64_t>(st.st_size)) ? IssueSourceKind::floppy_image
@@ -439,7 +452,7 @@ bool unpack_issue(const std::string& source, IssueSourceKind kind, const std::st
     if (!(image ? list_image(source, listing, problem) : list_archive(source, listing, problem))) return false;
     if (!choose_folder(listing, source, issue_folder, problem)) return false;
     if (mkdir(dest.c_str(), 0755) != 0) {
-        problem = "cannot make the folder " + dest + ": " + error_text();
+        problem = port_text_with("cannot make the folder %s: %s", {dest, error_text()});
         return false;
     }
     const bool ok = image ? unpack_image(source, listing, issue_folder, dest, problem)

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "settings/port_language.h"
+
 namespace {
 
 constexpr char FIELD_SEPARATOR = '\t';
@@ -78,13 +80,13 @@ bool read_shelf(const std::string& path, std::vector<ShelfEntry>& entries, std::
         // No shelf yet, or no folder for it (which making the magazine
         // directory then names).
         if (errno == ENOENT || errno == ENOTDIR) return true;
-        problem = "the shelf " + path + " cannot be read: " + std::strerror(errno);
+        problem = port_text_with("the shelf %s cannot be read: %s", {path, std::strerror(errno)});
         return false;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > SHELF_FILE_LIMIT) {
         close(fd);
-        problem = "the shelf " + path + " is no plain file of at most 1 MB; move it away";
+        problem = port_text_with("the shelf %s is no plain file of at most 1 MB; move it away", {path});
         return false;
     }
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
@@ -119,7 +121,7 @@ bool write_shelf(const std::string& path, const std::vector<ShelfEntry>& entries
     std::string fresh = path + ".new-XXXXXX";
     const int fd = mkostemp(fresh.data(), O_CLOEXEC);
     if (fd < 0) {
-        problem = "cannot write the shelf " + path + ": " + std::strerror(errno);
+        problem = port_text_with("cannot write the shelf %s: %s", {path, std::strerror(errno)});
         return false;
     }
     bool ok = fchmod(fd, 0644) == 0;
@@ -136,7 +138,7 @@ bool write_shelf(const std::string& path, const std::vector<ShelfEntry>& entries
     ok = close(fd) == 0 && ok;
     ok = ok && rename(fresh.c_str(), path.c_str()) == 0;
     if (!ok) {
-        problem = "cannot write the shelf " + path + ": " + std::strerror(errno);
+        problem = port_text_with("cannot write the shelf %s: %s", {path, std::strerror(errno)});
         unlink(fresh.c_str());
     }
     return ok;

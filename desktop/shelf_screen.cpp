@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "desktop/screen_text.h"
 #include "pc/pc.h"
 
 namespace {
@@ -14,18 +15,10 @@ constexpr int MOUSE_CELL = 8;
 constexpr int FIRST_ROW = 2;  // under the question and an empty line
 constexpr std::size_t NAME_CELLS = 50;
 
-// A name or path in UTF-8 for the code page 437 screen: ASCII stays,
-// anything else shows as '?', once per character.
-std::string for_the_screen(const std::string& text)
+// A name in UTF-8 for the code page 437 screen, cut to its cells.
+std::string shown_name(const std::string& name)
 {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out += byte < 0x20 ? '?' : c;
-        else if ((byte & 0xC0) != 0x80)
-            out += '?';
-    }
+    const std::string out = for_the_screen(name);
     return out.size() > NAME_CELLS ? out.substr(0, NAME_CELLS - 3) + "..." : out;
 }
 
@@ -54,7 +47,7 @@ void show(const std::vector<ShelfEntry>& entries, int shown)
     for (int i = 0; i < shown; ++i) {
         const ShelfEntry& e = entries[static_cast<std::size_t>(i)];
         const std::string line =
-            std::to_string(i + 1) + " " + for_the_screen(e.name) + "  (zuletzt gelesen " + date_of(e.last_read) + ")\n";
+            std::to_string(i + 1) + " " + shown_name(e.name) + "  (zuletzt gelesen " + date_of(e.last_read) + ")\n";
         pc_print(line.c_str());
     }
     pc_print("\nZiffer oder Klick: lesen, Esc: Ende");

@@ -123,8 +123,8 @@ bool set_link(const std::string& dir, const std::string& name, const std::string
     if (lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode) && link_target(path) == target) return true;
         if (S_ISDIR(st.st_mode)) {
-            problem =
-                "the magazine directory holds a folder " + path + " where the file " + name + " belongs; move it away";
+            problem = port_text_with("the magazine directory holds a folder %s where the file %s belongs; move it away",
+                                     {path, name});
             return false;
         }
     }
@@ -160,7 +160,7 @@ bool keep_links_made(const std::string& dir, const std::map<std::string, std::st
     const std::string list = dir + "/" + LINKS_LIST;
     errno = 0;
     if (pc_write_file_whole(list.c_str(), text.data(), text.size()) == 1) return true;
-    problem = "cannot write " + list + ": " + std::strerror(errno != 0 ? errno : EIO);
+    problem = port_text_with("cannot write %s: %s", {list, std::strerror(errno != 0 ? errno : EIO)});
     return false;
 }
 
@@ -255,8 +255,10 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
     // directory inside the installed files must not even be begun.
     const std::string ahead = resolved_ahead(user_dir);
     if (inside(ahead, installed.dir) || (!issue_dir.empty() && inside(ahead, issue_dir))) {
-        problem = "the magazine directory " + user_dir + " lies inside the installed files (" + installed.dir
-                  + "), which are never written; set XDG_DATA_HOME elsewhere";
+        problem = port_text_with(
+            "the magazine directory %s lies inside the installed files (%s), which are never "
+            "written; set XDG_DATA_HOME elsewhere",
+            {user_dir, installed.dir});
         return false;
     }
     if (!make_dirs(user_dir, problem)) return false;
@@ -284,10 +286,11 @@ bool prepare_user_magazine(const InstalledMagazine& installed, const std::string
         errno = ENODEV;
     }
     if (lock < 0) {
-        problem = "cannot use the lock " + lock_path + ": "
-                  + (errno == ELOOP    ? std::string("it is a symbolic link; remove it")
-                     : errno == ENODEV ? std::string("it is not a plain file; remove it")
-                                       : error_text());
+        problem =
+            port_text_with("cannot use the lock %s: %s",
+                           {lock_path, errno == ELOOP    ? std::string(port_text("it is a symbolic link; remove it"))
+                                       : errno == ENODEV ? std::string(port_text("it is not a plain file; remove it"))
+                                                         : error_text()});
         return false;
     }
     while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {

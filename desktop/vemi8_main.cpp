@@ -17,6 +17,7 @@
 #include "desktop/installed_files.h"
 #include "desktop/issue_files.h"
 #include "desktop/issue_open.h"
+#include "desktop/screen_text.h"
 #include "desktop/shelf.h"
 #include "desktop/shelf_screen.h"
 #include "desktop/user_magazine.h"
@@ -27,27 +28,31 @@
 
 namespace {
 
-const char USAGE[] =
-    "Usage: vemi8 [--setup] [--issue] [DIR|FILE]\n"
-    "       vemi8 --list | --forget NAME\n"
-    "       vemi8 --help | --version\n"
-    "\n"
-    "Starts the magazine in your own magazine directory\n"
-    "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
-    "With more than one issue on the shelf, the shelf comes first.\n"
-    "\n"
-    "  --setup       ask the set-up questions again (start.exe /s)\n"
-    "  --issue DIR   run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-\n"
-    "                in any case, for example made with 'vemi-issue build')\n"
-    "  --issue FILE  run the issue in an archive (ZIP, LHA/LZH, tar, 7z, ...)\n"
-    "                or a diskette image (.img, .ima); it is unpacked into\n"
-    "                its own magazine directory and put on the shelf\n"
-    "  --list        list the issues on the shelf\n"
-    "  --forget NAME take the issue NAME off the shelf\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
-    "\n"
-    "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n";
+// The help, in the reader's language.
+const char* usage()
+{
+    return port_text(
+        "Usage: vemi8 [--setup] [--issue] [DIR|FILE]\n"
+        "       vemi8 --list | --forget NAME\n"
+        "       vemi8 --help | --version\n"
+        "\n"
+        "Starts the magazine in your own magazine directory\n"
+        "($XDG_DATA_HOME/vemi8/magazine, default ~/.local/share/vemi8/magazine).\n"
+        "With more than one issue on the shelf, the shelf comes first.\n"
+        "\n"
+        "  --setup       ask the set-up questions again (start.exe /s)\n"
+        "  --issue DIR   run the issue in DIR (vemi8txt.dat, vemi8.-6-, vemi8.-5-\n"
+        "                in any case, for example made with 'vemi-issue build')\n"
+        "  --issue FILE  run the issue in an archive (ZIP, LHA/LZH, tar, 7z, ...)\n"
+        "                or a diskette image (.img, .ima); it is unpacked into\n"
+        "                its own magazine directory and put on the shelf\n"
+        "  --list        list the issues on the shelf\n"
+        "  --forget NAME take the issue NAME off the shelf\n"
+        "  --help       show this help\n"
+        "  --version    show the version\n"
+        "\n"
+        "Settings of the port: $XDG_CONFIG_HOME/vemi8/vemi8.conf; see vemi8(1).\n");
+}
 
 constexpr int USAGE_STATUS = 2;
 constexpr int FAILURE_STATUS = 1;
@@ -56,15 +61,6 @@ bool g_console_in_window = false;
 // The installed programs' folder: the window of a message takes its host
 // from there, beside the installed programs, as this command lives in bin/.
 std::string g_installed_dir;
-
-// The text in code page 437 for the PC's screen: ASCII stays, anything else
-// (a path in UTF-8) shows as '?'.
-std::string for_the_screen(const std::string& text)
-{
-    std::string out;
-    for (char c : text) out += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
-    return out;
-}
 
 // The message goes to standard error and, with the console in the window,
 // onto the PC's screen in the window, where it stays, as the run's last
@@ -76,7 +72,7 @@ std::string for_the_screen(const std::string& text)
     if (g_console_in_window) {
         if (!g_installed_dir.empty()) setenv(HOST_DIR_VARIABLE, g_installed_dir.c_str(), 1);
         pc_boot();
-        pc_print(for_the_screen("vemi8: " + message + "\n").c_str());  // held at the end, with the window's hint
+        pc_print((for_the_screen("vemi8: " + message) + "\n").c_str());  // held at the end, with the window's hint
     }
     std::exit(FAILURE_STATUS);
 }
@@ -89,13 +85,14 @@ constexpr std::size_t SETTINGS_LIMIT = 64;
 
 int list_shelf(const std::vector<ShelfEntry>& shelf)
 {
-    if (shelf.empty()) std::printf("vemi8: the shelf is empty\n");
+    if (shelf.empty()) std::printf("vemi8: %s\n", port_text("the shelf is empty"));
     for (const ShelfEntry& e : shelf) {
         const time_t when = static_cast<time_t>(e.last_read);
         tm local{};
         char date[32] = "?";
         if (localtime_r(&when, &local) != nullptr) strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-        std::printf("%s\t%s\t%s\n", e.name.c_str(), date, e.source.empty() ? "(installed)" : e.source.c_str());
+        std::printf("%s\t%s\t%s\n", e.name.c_str(), date,
+                    e.source.empty() ? port_text("(installed)") : e.source.c_str());
     }
     return 0;
 }
@@ -177,8 +174,9 @@ void share_set_up_answers(const std::vector<ShelfEntry>& shelf, const OpenedIssu
     // A vemi8.cfg that a run has written meanwhile stays (EEXIST); the run
     // then asks its questions, which is all that is lost otherwise.
     if (written && link(fresh.c_str(), target.c_str()) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "vemi8: the set-up answers are not shared into %s: %s\n", target.c_str(),
-                     std::strerror(errno));
+        std::fprintf(
+            stderr, "vemi8: %s\n",
+            port_text_with("the set-up answers are not shared into %s: %s", {target, std::strerror(errno)}).c_str());
     unlink(fresh.c_str());
 }
 
@@ -195,7 +193,7 @@ bool parse(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
+            std::fputs(usage(), stdout);
             std::exit(0);
         }
         if (arg == "--version") {
@@ -216,10 +214,10 @@ bool parse(int argc, char** argv, Options& options)
             // The desktop's "open with": the file or folder alone.
             options.issue = arg;
         } else {
-            const char* what = arg == "--issue"    ? "--issue needs a folder or file"
-                               : arg == "--forget" ? "--forget needs a name"
-                                                   : "unknown argument";
-            std::fprintf(stderr, "vemi8: %s: %s\n%s", what, arg.c_str(), USAGE);
+            const char* what = arg == "--issue"    ? port_text("--issue needs a folder or file")
+                               : arg == "--forget" ? port_text("--forget needs a name")
+                                                   : port_text("unknown argument");
+            std::fprintf(stderr, "vemi8: %s: %s\n%s", what, arg.c_str(), usage());
             return false;
         }
     }
@@ -257,9 +255,10 @@ int main(int argc, char** argv)
     if (options.list) return list_shelf(shelf);
     if (!options.forget.empty()) {
         if (!unshelve(shelf, options.forget))
-            fail("no issue called " + options.forget + " is on the shelf (vemi8 --list)");
+            fail(port_text_with("no issue called %s is on the shelf (vemi8 --list)", {options.forget}));
         if (!write_shelf(shelf_path, shelf, problem)) fail(problem);
-        std::printf("vemi8: %s is off the shelf; its magazine directory stays\n", options.forget.c_str());
+        std::printf("vemi8: %s\n",
+                    port_text_with("%s is off the shelf; its magazine directory stays", {options.forget}).c_str());
         return 0;
     }
 
@@ -298,7 +297,7 @@ int main(int argc, char** argv)
     // on them, as the programs start one another.
     if (pc_booted) {
         const int status = pc_exec("start.exe", start_argv);
-        if (pc_exec_error() != 0) fail("cannot start " + user_dir + "/start.exe");
+        if (pc_exec_error() != 0) fail(port_text_with("cannot start %s/start.exe", {user_dir}));
         return status;
     }
     execv("./start.exe", const_cast<char* const*>(start_argv));

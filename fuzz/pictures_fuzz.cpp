@@ -20,6 +20,7 @@
 #include "gfx/gfx.h"
 #include "gfx/wide_bytes.h"
 #include "pc/testing.h"
+#include "tests/support/picture_reference.h"
 
 namespace {
 
@@ -44,30 +45,6 @@ bool picture_wanted(const uint8_t* file, std::size_t size, uint32_t start, uint3
     if (n > MOST_PIXELS) return false;
     pixels = static_cast<uint32_t>(n);
     return true;
-}
-
-// The codes as the old loader read them, one at a time: a code with both
-// top bits set repeats the next byte (low six bits) times, any other is a
-// pixel; past the end of the file every byte reads as FFh.
-std::vector<uint8_t> reference_pixels(const uint8_t* file, std::size_t size, uint32_t start, uint32_t pixels)
-{
-    uint64_t at = uint64_t{start} + 128;
-    const auto next = [&] {
-        const uint8_t byte = at < size ? file[at] : 0xFF;
-        ++at;
-        return byte;
-    };
-    std::vector<uint8_t> decoded;
-    while (decoded.size() < pixels) {
-        const uint8_t code = next();
-        if ((code & 0xC0) != 0xC0) {
-            decoded.push_back(code);
-        } else if ((code & 0x3F) != 0) {
-            decoded.insert(decoded.end(), code & 0x3Fu, next());
-        }
-    }
-    decoded.resize(pixels);
-    return decoded;
 }
 
 }  // namespace
@@ -104,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[room > 0 ? room : 1]);
     decode_gfx(path, buffer.get(), room, start);
 
-    const std::vector<uint8_t> reference = reference_pixels(file, file_size, start, pixels);
+    std::vector<uint8_t> reference = test_support::reference_pixels(file, file_size, start, pixels);
+    reference.resize(pixels);
     for (const bool plain : {true, false}) {
         if (!plain && !wide_bytes_here()) break;
         refuse_wide_bytes(plain);

@@ -101,22 +101,6 @@ bool process_gone(long pid)
 
 }  // namespace
 
-int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path)
-{
-    if (!make_folders(folder)) return -1;
-    for (int n = 1; n < JOB_NAMES; ++n) {
-        std::string name = job_file_name(folder, when, n, extension);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            *path = name;
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 int create_job_temporary(const std::string& folder, const char* extension, std::string* temporary)
 {
     if (!make_folders(folder)) return -1;

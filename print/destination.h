@@ -26,13 +26,6 @@ PrinterChoice chosen_printer();
 // folder (the current directory only where there is no home).
 std::string documents_folder();
 
-// Creates a new file in `folder` named by the time `when` (local time) and
-// `extension`, never replacing one: vemi8-2026-12-24_03-30-15.pdf, then
-// ...-2.pdf and so on. Returns the descriptor (and the path in *path) or -1
-// with errno set (ENOTDIR where a file stands in the folder's place). A
-// missing folder is made first.
-int create_job_file(const std::string& folder, long long when, const char* extension, std::string* path);
-
 // The name of the `n`th file (from 1) made at the time `when` (local time):
 // vemi8-2026-12-24_03-30-15, then vemi8-2026-12-24_03-30-15-2 and so on,
 // followed by `extension`.
@@ -43,7 +36,7 @@ std::string job_file_name(const std::string& folder, long long when, int n, cons
 
 // A job is written under a temporary name of its own in the folder,
 // .vemi8-print-PID-N.EXT, and takes its real name only once it is whole, so
-// a name of create_job_file never shows a half or empty file. A program
+// a job's name never shows a half or empty file. A program
 // killed while writing leaves the temporary name; the next job in that
 // folder removes those of processes that are gone.
 constexpr char JOB_TEMPORARY_MARK[] = ".vemi8-print-";
@@ -52,8 +45,9 @@ constexpr char JOB_TEMPORARY_MARK[] = ".vemi8-print-";
 // folder is made and the leftovers are removed; -1 with errno as above.
 int create_job_temporary(const std::string& folder, const char* extension, std::string* temporary);
 
-// The whole file at `temporary` takes the first free name of
-// create_job_file beside it, never replacing one; false with errno set.
+// The whole file at `temporary` takes the first free name beside it made at
+// the time `when` (local time), never replacing one: vemi8-2026-12-24_03-30-15.pdf,
+// then ...-2.pdf and so on; false with errno set.
 bool publish_job_file(const std::string& temporary, long long when, const char* extension, std::string* path);
 
 // Removes the temporary files of processes that are gone.

@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-dev clang-format clang-tidy
   libpng-dev libsdl2-dev libopenmpt-dev
   kbd console-setup-linux fonts-dejavu-core
-  xvfb xdotool x11-utils imagemagick libx11-dev libxtst-dev libxext-dev python3 zlib1g-dev
+  xvfb xdotool xclip x11-utils imagemagick libx11-dev libxtst-dev libxext-dev python3 zlib1g-dev
   libarchive-dev mtools dosfstools zip jlha-utils
   libcairo2-dev libpango1.0-dev libcups2-dev cups cups-client cups-filters poppler-utils
   chromium tidy python3-fonttools hunspell hunspell-de-de

@@ -12,6 +12,7 @@
 
 #include "magtext/issue_format.h"
 #include "pc/pc.h"
+#include "settings/port_language.h"
 #include "tools/container.h"
 #include "tools/issue_text.h"
 #include "tools/psf.h"
@@ -27,7 +28,8 @@ bool write_file(const fs::path& path, const std::vector<uint8_t>& data, Findings
     // was there (a symlink left in the magazine directory) is followed.
     errno = 0;
     if (pc_write_file_whole(path.c_str(), data.data(), data.size()) != 1) {
-        findings.error(path.string(), "", std::string("cannot be written: ") + std::strerror(errno != 0 ? errno : EIO));
+        findings.error(path.string(), "",
+                       port_text_with("cannot be written: %s", {std::strerror(errno != 0 ? errno : EIO)}));
         return false;
     }
     return true;
@@ -40,7 +42,7 @@ bool make_build_folder(const fs::path& out, fs::path& scratch, Findings& finding
 {
     std::string name = (out / (BUILD_FOLDER_MARK + std::to_string(getpid()) + "-XXXXXX")).string();
     if (mkdtemp(name.data()) == nullptr) {
-        findings.error(out.string(), "", std::string("cannot be written: ") + std::strerror(errno));
+        findings.error(out.string(), "", port_text_with("cannot be written: %s", {std::strerror(errno)}));
         return false;
     }
     scratch = name;
@@ -107,20 +109,21 @@ bool build_font_file(const std::vector<std::string>& psf_paths, std::vector<uint
     }
     const std::string shown = paths.size() == 1 ? paths[0] : FONT_FILE_NAME;
     if (!sources.stand_ins.empty())
-        findings.warning(shown, "", std::to_string(sources.stand_ins.size()) +
-                                    " characters of code page 437 have no glyph of their own in the fonts and "
-                                    "show another character's: " + code_list(sources.stand_ins));
+        findings.warning(shown, "",
+                         port_text_with("%s characters of code page 437 have no glyph of their own in the fonts and "
+                                        "show another character's: %s",
+                                        {std::to_string(sources.stand_ins.size()), code_list(sources.stand_ins)}));
     if (!sources.missing.empty())
-        findings.warning(
-            shown, "",
-            std::to_string(sources.missing.size())
-                + " characters of code page 437 have no glyph and stay blank: " + code_list(sources.missing));
+        findings.warning(shown, "",
+                         port_text_with("%s characters of code page 437 have no glyph and stay blank: %s",
+                                        {std::to_string(sources.missing.size()), code_list(sources.missing)}));
     std::string from;
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (sources.glyphs_from[i] > 0)
             from += (from.empty() ? "" : ", ") + file_name_of(paths[i]) + " " + std::to_string(sources.glyphs_from[i]);
     if (sources.drawn > 0) from += (from.empty() ? "" : ", ") + std::string("drawn ") + std::to_string(sources.drawn);
-    findings.notes.push_back(std::string(FONT_FILE_NAME) + ": glyphs from " + (from.empty() ? "no font" : from));
+    findings.notes.push_back(std::string(FONT_FILE_NAME) + ": "
+                             + port_text_with("glyphs from %s", {from.empty() ? port_text("no font") : from}));
     return true;
 }
 
@@ -148,7 +151,7 @@ bool build_issue(const BuildOptions& options, Findings& findings)
         if (!written) break;
         if (std::rename((scratch / name).c_str(), (options.out / name).c_str()) != 0) {
             findings.error((options.out / name).string(), "",
-                           std::string("cannot be written: ") + std::strerror(errno));
+                           port_text_with("cannot be written: %s", {std::strerror(errno)}));
             written = false;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "desktop/issue_files.h"
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 
 namespace tools {
 namespace {
@@ -58,7 +59,7 @@ void check_issue(const IssueFiles& files, Findings& findings, bool editorial)
         std::vector<uint8_t> data;
         std::string problem;
         if (!read_file(one.path, data, problem)) {
-            findings.error(base_name(one.path), "", "cannot be read (" + one.path + ": " + problem + ")");
+            findings.error(base_name(one.path), "", port_text_with("cannot be read (%s: %s)", {one.path, problem}));
             continue;
         }
         const std::string shown = base_name(one.path);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 #include "tools/check_issue.h"
 #include "tools/markup_cells.h"
 #include "tools/page_layout.h"
@@ -64,7 +65,8 @@ public:
     {
         const auto last = std::find(data_.rbegin(), data_.rend(), SECTION_SEPARATOR);
         if (last == data_.rend()) {
-            findings_.error(shown_, "", "no separator FEh: the contents section never ends and there are no articles");
+            findings_.error(shown_, "",
+                            port_text("no separator FEh: the contents section never ends and there are no articles"));
             return;
         }
         last_separator_ = static_cast<std::size_t>(data_.rend() - last) - 1;
@@ -89,8 +91,8 @@ private:
         int eof_marks = 0, nuls = 0;
         for (std::size_t i = 0; i < last_separator_; ++i) {
             if (data_[i] == EOF_MARK && eof_marks++ < 5)
-                error(i, "byte 1Ah before the last separator; the reader takes it as the end of the file");
-            if (data_[i] == 0 && nuls++ < 5) error(i, "byte 00h inside a line; it would end the line there");
+                error(i, port_text("byte 1Ah before the last separator; the reader takes it as the end of the file"));
+            if (data_[i] == 0 && nuls++ < 5) error(i, port_text("byte 00h inside a line; it would end the line there"));
         }
     }
 
@@ -105,7 +107,8 @@ private:
         while (i < data_.size() && data_[i] != SECTION_SEPARATOR) {
             const uint8_t b = data_[i];
             if (b == LF && !reported_lf) {
-                error(i, "line feed without carriage return in the contents section; it becomes part of the line");
+                error(i, port_text(
+                             "line feed without carriage return in the contents section; it becomes part of the line"));
                 reported_lf = true;
             }
             if (b != CR) {
@@ -113,34 +116,36 @@ private:
                 continue;
             }
             if (i + 1 >= data_.size()) {
-                error(i, "the file ends inside a line end of the contents section");
+                error(i, port_text("the file ends inside a line end of the contents section"));
                 i = data_.size();
                 break;
             }
             const uint8_t second = data_[i + 1];
             if (second == SECTION_SEPARATOR)
-                error(i + 1,
-                      "separator FEh directly after CR is taken as the line end's second byte; the contents section "
-                      "goes on behind it");
+                error(i + 1, port_text("separator FEh directly after CR is taken as the line end's second byte; the "
+                                       "contents section goes on behind it"));
             else if (second != LF)
-                error(i, "CR followed by " + hex(second) + " instead of LF; the " + hex(second) + " is dropped");
+                error(i,
+                      port_text_with("CR followed by %s instead of LF; the %s is dropped", {hex(second), hex(second)}));
             const std::string text(data_.begin() + static_cast<long>(start), data_.begin() + static_cast<long>(i));
             if (!in_name) {
                 title = text;
                 if (text.size() > TITLE_BYTES)
-                    error(start,
-                          "title of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(TITLE_BYTES));
+                    error(start, port_text_with("title of %s bytes, at most %s",
+                                                {std::to_string(text.size()), std::to_string(TITLE_BYTES)}));
                 else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
-                    warning(start,
-                            "title of " + std::to_string(cells) + " characters; the menu shows only the first 80");
+                    warning(start, port_text_with("title of %s characters; the menu shows only the first 80",
+                                                  {std::to_string(cells)}));
             } else {
                 if (text.size() > ENTRY_NAME_BYTES)
-                    error(start, "name " + quoted(text) + " of " + std::to_string(text.size()) + " bytes, at most "
-                                     + std::to_string(ENTRY_NAME_BYTES));
+                    error(start,
+                          port_text_with("name %s of %s bytes, at most %s", {quoted(text), std::to_string(text.size()),
+                                                                             std::to_string(ENTRY_NAME_BYTES)}));
                 if (entries_.size() == CONTENTS_MAX_ENTRIES)
-                    error(start, "entry " + std::to_string(CONTENTS_MAX_ENTRIES + 1) + ": more than "
-                                     + std::to_string(CONTENTS_MAX_ENTRIES) + " entries; the menu keeps the first "
-                                     + std::to_string(CONTENTS_MAX_ENTRIES));
+                    error(start,
+                          port_text_with("entry %s: more than %s entries; the menu keeps the first %s",
+                                         {std::to_string(CONTENTS_MAX_ENTRIES + 1),
+                                          std::to_string(CONTENTS_MAX_ENTRIES), std::to_string(CONTENTS_MAX_ENTRIES)}));
                 entries_.push_back({title, text, lines_.line_of(start)});
             }
             in_name = !in_name;
@@ -148,13 +153,13 @@ private:
             start = i;
         }
         if (i >= data_.size()) {
-            findings_.error(shown_, "", "the contents section is not ended by a separator FEh");
+            findings_.error(shown_, "", port_text("the contents section is not ended by a separator FEh"));
             return;
         }
         if (i > start || in_name)
-            error(start, in_name ? "the last entry's name line is cut by the separator; the entry is dropped"
-                                 : "a line of the contents section is cut by the separator; it is dropped");
-        if (entries_.empty()) error(i, "the contents section holds no entry");
+            error(start, in_name ? port_text("the last entry's name line is cut by the separator; the entry is dropped")
+                                 : port_text("a line of the contents section is cut by the separator; it is dropped"));
+        if (entries_.empty()) error(i, port_text("the contents section holds no entry"));
     }
 
     // The reader's view: every CR dropped, 1Ah ends the file.
@@ -183,7 +188,7 @@ private:
                 return;
             check_section(view, origin, f, g, first_line);
             if (last) {
-                error(origin[f], "the last article section is not closed by the final separator FEh");
+                error(origin[f], port_text("the last article section is not closed by the final separator FEh"));
             }
         }
     }
@@ -206,14 +211,15 @@ private:
         const long line = lines_.line_of(origin[f]);
         if (cut || name.size() < ARTICLE_NAME_BYTES) {
             findings_.error(shown_, at_line(line),
-                            "section name " + quoted(name) + " of " + std::to_string(name.size())
-                                + " bytes; the reader finds only names of exactly 8");
+                            port_text_with("section name %s of %s bytes; the reader finds only names of exactly 8",
+                                           {quoted(name), std::to_string(name.size())}));
         } else {
             const auto [it, added] = first_line.try_emplace(name, line);
             if (!added)
-                findings_.error(shown_, at_line(line),
-                                "duplicate section " + quoted(name) + " (first at line " + std::to_string(it->second)
-                                    + "); the reader only finds the first");
+                findings_.error(
+                    shown_, at_line(line),
+                    port_text_with("duplicate section %s (first at line %s); the reader only finds the first",
+                                   {quoted(name), std::to_string(it->second)}));
             else
                 sections_.push_back({name, line});
         }
@@ -228,24 +234,25 @@ private:
             const std::string text(view.begin() + static_cast<long>(start), view.begin() + static_cast<long>(i));
             texts.push_back(text);
             if (len > LINE_BYTES)
-                error(origin[start < g ? start : i], "line " + std::to_string(number) + " of article " + quoted(name)
-                                                         + " has " + std::to_string(len) + " bytes, at most "
-                                                         + std::to_string(LINE_BYTES));
+                error(origin[start < g ? start : i], port_text_with("line %s of article %s has %s bytes, at most %s",
+                                                                    {std::to_string(number), quoted(name),
+                                                                     std::to_string(len), std::to_string(LINE_BYTES)}));
             else if (const int cells = count_marked_cells(text); cells > LINE_CELLS)
-                warning(origin[i], "line " + std::to_string(number) + " of article " + quoted(name) + " has "
-                                       + std::to_string(cells) + " characters; the reader shows only the first 80");
+                warning(origin[i],
+                        port_text_with("line %s of article %s has %s characters; the reader shows only the first 80",
+                                       {std::to_string(number), quoted(name), std::to_string(cells)}));
             ++number;
             ++count;
             start = i + 1;
         }
         if (start < g && g < view.size())
-            error(origin[g], "separator FEh inside a line; a section ends only at a line start");
+            error(origin[g], port_text("separator FEh inside a line; a section ends only at a line start"));
         if (editorial_ && !cut && name.size() == ARTICLE_NAME_BYTES)
-            check_page_layout(texts, shown_, line, "article " + quoted(name) + ": ", findings_);
+            check_page_layout(texts, shown_, line, port_text_with("article %s: ", {quoted(name)}), findings_);
         if (count > ARTICLE_MAX_LINES)
             findings_.error(shown_, at_line(line),
-                            "article " + quoted(name) + " of " + std::to_string(count) + " lines, at most "
-                                + std::to_string(ARTICLE_MAX_LINES));
+                            port_text_with("article %s of %s lines, at most %s",
+                                           {quoted(name), std::to_string(count), std::to_string(ARTICLE_MAX_LINES)}));
     }
 
     void check_entries_against_sections()
@@ -256,31 +263,34 @@ private:
             const std::string where = at_line(e.name_line);
             if (!e.name.empty() && e.name[0] == '@') continue;
             if (editorial_ && title_shows_nothing(e.title))
-                findings_.warning(shown_, at_line(e.name_line - 1),
-                                  "entry " + quoted(e.name) + " has an empty title: an empty row opens the article");
+                findings_.warning(
+                    shown_, at_line(e.name_line - 1),
+                    port_text_with("entry %s has an empty title: an empty row opens the article", {quoted(e.name)}));
             if (e.name.size() != ARTICLE_NAME_BYTES) {
                 findings_.error(
                     shown_, where,
-                    "name " + quoted(e.name) + " of " + std::to_string(e.name.size())
-                        + " bytes; an entry that opens an article needs exactly 8 (a heading starts with '@')");
+                    port_text_with("name %s of %s bytes; an entry that opens an article needs exactly 8 (a heading "
+                                   "starts with '@')",
+                                   {quoted(e.name), std::to_string(e.name.size())}));
                 continue;
             }
             if (e.name.find_first_of(" \t\"\n") != std::string::npos) {
-                findings_.error(
-                    shown_, where,
-                    "name " + quoted(e.name) + " holds a space, tab, '\"' or LF, which the command line breaks");
+                findings_.error(shown_, where,
+                                port_text_with("name %s holds a space, tab, '\"' or LF, which the command line breaks",
+                                               {quoted(e.name)}));
                 continue;
             }
             const auto it = used.find(e.name);
             if (it == used.end())
-                findings_.error(shown_, where, "no article section " + quoted(e.name) + " for this entry");
+                findings_.error(shown_, where,
+                                port_text_with("no article section %s for this entry", {quoted(e.name)}));
             else
                 it->second = true;
         }
         for (const auto& s : sections_)
             if (!used[s.name])
                 findings_.warning(shown_, at_line(s.line),
-                                  "article section " + quoted(s.name) + " is not in the contents");
+                                  port_text_with("article section %s is not in the contents", {quoted(s.name)}));
     }
 
     const std::vector<uint8_t>& data_;

@@ -21,9 +21,9 @@ bool compose_container(const std::vector<IndexedImage>& pictures, const std::vec
         const bool height_ok = slot.height == 0 || pic.height == slot.height;
         if (!width_ok || !height_ok || pic.height < 1) {
             findings.error(shown, "",
-                           std::string("the ") + slot.role + " is " + std::to_string(pic.width) + "x"
-                               + std::to_string(pic.height) + " pixels; it must be " + std::to_string(slot.width)
-                               + needed_height_text(slot.height));
+                           port_text_with("the %s is %sx%s pixels; it must be %s",
+                                          {slot.role, std::to_string(pic.width), std::to_string(pic.height),
+                                           needed_size_text(slot.width, slot.height)}));
             ok = false;
             continue;
         }
@@ -31,20 +31,22 @@ bool compose_container(const std::vector<IndexedImage>& pictures, const std::vec
         const uint32_t room = slot.end - slot.start;
         if (pcx.size() > room) {
             findings.error(shown, "",
-                           "encodes to " + std::to_string(pcx.size()) + " bytes ("
-                               + std::to_string(pcx.size() - PCX_HEADER_BYTES - 1 - PALETTE_BYTES)
-                               + " of pixel data), but its slot at " + std::to_string(slot.start) + " to "
-                               + std::to_string(slot.end) + " has room for " + std::to_string(room) + " ("
-                               + std::to_string(room - PCX_HEADER_BYTES - 1 - PALETTE_BYTES)
-                               + " of pixel data); use larger areas of one colour");
+                           port_text_with("encodes to %s bytes (%s of pixel data), but its slot at %s to %s has "
+                                          "room for %s (%s of pixel data); use larger areas of one colour",
+                                          {std::to_string(pcx.size()),
+                                           std::to_string(pcx.size() - PCX_HEADER_BYTES - 1 - PALETTE_BYTES),
+                                           std::to_string(slot.start), std::to_string(slot.end), std::to_string(room),
+                                           std::to_string(room - PCX_HEADER_BYTES - 1 - PALETTE_BYTES)}));
             ok = false;
             continue;
         }
         // Header and pixel data at the start, marker and palette at the end.
         const std::size_t data_bytes = pcx.size() - 1 - PALETTE_BYTES;
-        findings.notes.push_back(shown + ": " + std::to_string(data_bytes - PCX_HEADER_BYTES) + " of "
-                                 + std::to_string(room - PCX_HEADER_BYTES - 1 - PALETTE_BYTES)
-                                 + " bytes of pixel data at " + std::to_string(slot.start));
+        findings.notes.push_back(shown + ": "
+                                 + port_text_with("%s of %s bytes of pixel data at %s",
+                                                  {std::to_string(data_bytes - PCX_HEADER_BYTES),
+                                                   std::to_string(room - PCX_HEADER_BYTES - 1 - PALETTE_BYTES),
+                                                   std::to_string(slot.start)}));
         std::copy_n(pcx.begin(), data_bytes, out.begin() + slot.start);
         std::copy_n(pcx.end() - 1 - PALETTE_BYTES, 1 + PALETTE_BYTES, out.begin() + (slot.end - 1 - PALETTE_BYTES));
     }

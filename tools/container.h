@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "settings/port_language.h"
 #include "tools/findings.h"
 #include "tools/image.h"
 
 namespace tools {
 
-// "x20" for a slot of a fixed height, " pixels wide" for one of any height:
-// the end of a message on a picture's size.
-inline std::string needed_height_text(int height)
+// "10x20" for a slot of a fixed height, "640 pixels wide" for one of any
+// height: the size a message on a picture asks for.
+inline std::string needed_size_text(int width, int height)
 {
-    std::string text = height ? "x" : " pixels wide";
-    if (height) text += std::to_string(height);
-    return text;
+    if (height == 0) return port_text_with("%s pixels wide", {std::to_string(width)});
+    return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // The source picture of each slot, in slot order, below issue/pictures/.

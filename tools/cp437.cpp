@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "settings/port_language.h"
+
 namespace tools {
 namespace {
 
@@ -62,15 +64,15 @@ const char* forbidden_text_byte(uint8_t byte)
 {
     switch (byte) {
         case 0x00:
-            return "byte 00h ends a line in memory";
+            return port_text("byte 00h ends a line in memory");
         case 0x0A:
-            return "byte 0Ah is a line end";
+            return port_text("byte 0Ah is a line end");
         case 0x0D:
-            return "byte 0Dh is a line end";
+            return port_text("byte 0Dh is a line end");
         case 0x1A:
-            return "byte 1Ah ends the file for the reader";
+            return port_text("byte 1Ah ends the file for the reader");
         case 0xFE:
-            return "byte FEh is the section separator";
+            return port_text("byte FEh is the section separator");
         default:
             return nullptr;
     }
@@ -116,7 +118,7 @@ bool utf8_line_to_cp437(std::string_view line, std::string& out, TextError& erro
         char32_t ch = 0;
         const std::size_t len = decode_utf8(line, i, ch);
         if (len == 0) {
-            error = {column, "invalid UTF-8"};
+            error = {column, port_text("invalid UTF-8")};
             return false;
         }
         i += len;
@@ -125,21 +127,21 @@ bool utf8_line_to_cp437(std::string_view line, std::string& out, TextError& erro
             continue;
         }
         if (ch == '\t') {
-            error = {column, "tab character; write spaces"};
+            error = {column, port_text("tab character; write spaces")};
             return false;
         }
         // Control characters never stand for the VGA's symbols in a source text.
         if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0)) {
-            error = {column, "control character " + describe_char(ch)};
+            error = {column, port_text_with("control character %s", {describe_char(ch)})};
             return false;
         }
         const auto byte = unicode_to_cp437(ch);
         if (!byte) {
-            error = {column, "character " + describe_char(ch) + " is not in code page 437"};
+            error = {column, port_text_with("character %s is not in code page 437", {describe_char(ch)})};
             return false;
         }
         if (const char* why = forbidden_text_byte(*byte)) {
-            error = {column, "character " + describe_char(ch) + " cannot be used: " + why};
+            error = {column, port_text_with("character %s cannot be used: %s", {describe_char(ch), why})};
             return false;
         }
         out += static_cast<char>(*byte);

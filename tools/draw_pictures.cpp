@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "settings/port_language.h"
 #include "tools/container.h"
 #include "tools/draw_raster.h"
 #include "tools/png_io.h"
@@ -373,13 +374,14 @@ bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path
                         std::string& problem)
 {
     if (label.number < 1 || label.number > MAX_ISSUE_NUMBER) {
-        problem = "issue number " + std::to_string(label.number) + ": give 1 to " + std::to_string(MAX_ISSUE_NUMBER);
+        problem = port_text_with("issue number %s: give 1 to %s",
+                                 {std::to_string(label.number), std::to_string(MAX_ISSUE_NUMBER)});
         return false;
     }
     const std::u32string name = utf8_to_u32(label.name);
     if (name.empty() || name.size() > MAX_ISSUE_NAME_CHARACTERS) {
-        problem =
-            "issue name '" + label.name + "': give 1 to " + std::to_string(MAX_ISSUE_NAME_CHARACTERS) + " characters";
+        problem = port_text_with("issue name '%s': give 1 to %s characters",
+                                 {label.name, std::to_string(MAX_ISSUE_NAME_CHARACTERS)});
         return false;
     }
     PsfFont font;
@@ -389,7 +391,7 @@ bool draw_demo_pictures(const std::string& out_dir, const std::string& font_path
     }
     for (const char32_t ch : name)
         if (font.glyph_for(ch) < 0) {
-            problem = "issue name '" + label.name + "': the font has no glyph for one of its characters";
+            problem = port_text_with("issue name '%s': the font has no glyph for one of its characters", {label.name});
             return false;
         }
     std::error_code ec;

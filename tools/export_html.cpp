@@ -15,6 +15,7 @@
 #include "files/plain_file.h"
 #include "magtext/issue_format.h"
 #include "pc/pc.h"
+#include "settings/port_language.h"
 #include "tools/check_issue.h"
 #include "tools/html_pages.h"
 #include "tools/issue_reading.h"
@@ -51,7 +52,8 @@ bool write_file(const fs::path& path, const std::string& text, std::string& prob
     // is followed.
     errno = 0;
     if (pc_write_file_whole(path.c_str(), text.data(), text.size()) != 1) {
-        problem = path.string() + ": cannot be written: " + std::strerror(errno != 0 ? errno : EIO);
+        problem =
+            path.string() + ": " + port_text_with("cannot be written: %s", {std::strerror(errno != 0 ? errno : EIO)});
         return false;
     }
     return true;
@@ -64,7 +66,8 @@ bool title_picture(const std::vector<uint8_t>& container, IndexedImage& image, s
     const PictureSlot& slot = BACKGROUND_PICTURE;
     const PcxDecoded decoded = decode_pcx(container, slot.start, slot.end);
     if (!decoded.ok) {
-        problem = std::string(PICTURE_FILE_NAME) + ": the background cannot be decoded: " + decoded.problem;
+        problem = std::string(PICTURE_FILE_NAME) + ": "
+                  + port_text_with("the background cannot be decoded: %s", {decoded.problem});
         return false;
     }
     image.width = decoded.width;
@@ -135,7 +138,7 @@ bool make_scratch(const fs::path& out, const char* what, fs::path& scratch, std:
     std::string pattern =
         (out.parent_path() / (scratch_prefix(out, what) + std::to_string(getpid()) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        problem = pattern + ": cannot make this folder: " + std::strerror(errno);
+        problem = pattern + ": " + port_text_with("cannot make this folder: %s", {std::strerror(errno)});
         return false;
     }
     scratch = pattern;
@@ -166,13 +169,13 @@ bool replace_files(const fs::path& scratch, const fs::path& target, const std::v
     for (const auto& name : made) {
         fs::rename(scratch / name, target / name, ec);
         if (ec) {
-            problem = (target / name).string() + ": cannot be written: " + ec.message();
+            problem = (target / name).string() + ": " + port_text_with("cannot be written: %s", {ec.message()});
             return false;
         }
     }
     fs::rename(scratch / EXPORT_MARK, target / EXPORT_MARK, ec);
     if (ec) {
-        problem = (target / EXPORT_MARK).string() + ": cannot be written: " + ec.message();
+        problem = (target / EXPORT_MARK).string() + ": " + port_text_with("cannot be written: %s", {ec.message()});
         return false;
     }
     fs::remove(scratch, ec);
@@ -188,7 +191,8 @@ bool replace_files(const fs::path& scratch, const fs::path& target, const std::v
             kept.push_back(name);
     }
     std::sort(kept.begin(), kept.end());
-    for (const auto& name : kept) findings.notes.push_back((target / name).string() + " kept: not made by an export");
+    for (const auto& name : kept)
+        findings.notes.push_back(port_text_with("%s kept: not made by an export", {(target / name).string()}));
     return true;
 }
 
@@ -215,12 +219,12 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, const
     const IssueFiles files = issue_files_in(issue_dir);
     check_issue(files, findings);
     if (findings.errors() > 0) {
-        problem = "the issue has errors; nothing was written";
+        problem = port_text("the issue has errors; nothing was written");
         return false;
     }
     std::vector<uint8_t> container, font;
     if (!read_bytes(files.pictures, container) || !read_bytes(files.font, font) || font.size() < FONT_FILE_BYTES) {
-        problem = "the issue's pictures or font cannot be read";
+        problem = port_text("the issue's pictures or font cannot be read");
         return false;
     }
     IssueContent content;
@@ -229,7 +233,8 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, const
     const fs::path out = fs::absolute(fs::path(out_dir).lexically_normal()).lexically_normal();
     const fs::path target = out.has_filename() ? out : out.parent_path();
     if (!replaceable(target)) {
-        problem = target.string() + " exists and is not an earlier export; give a new or empty folder";
+        problem =
+            port_text_with("%s exists and is not an earlier export; give a new or empty folder", {target.string()});
         return false;
     }
     remove_dead_scratch(target);
@@ -249,7 +254,7 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, const
     if (!fs::exists(fs::symlink_status(target, ec))) {
         fs::rename(scratch, target, ec);
         if (ec) {
-            problem = target.string() + ": cannot be written: " + ec.message();
+            problem = target.string() + ": " + port_text_with("cannot be written: %s", {ec.message()});
             std::error_code ignored;
             fs::remove_all(scratch, ignored);
             return false;
@@ -259,8 +264,8 @@ bool export_html(const std::string& issue_dir, const std::string& out_dir, const
         fs::remove_all(scratch, ignored);
         return false;
     }
-    findings.notes.push_back(std::to_string(content.articles.size()) + " article pages and the contents page in "
-                             + target.string());
+    findings.notes.push_back(port_text_with("%s article pages and the contents page in %s",
+                                            {std::to_string(content.articles.size()), target.string()}));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/port_language.h"
+
 namespace tools {
 
 void Findings::error(std::string file, std::string where, std::string message)
@@ -29,7 +31,9 @@ std::string format_finding(const Finding& f)
 {
     std::string s = f.file;
     if (!f.where.empty()) s += ":" + f.where;
-    s += f.severity == Severity::error ? ": error: " : ": warning: ";
+    s += ": ";
+    s += f.severity == Severity::error ? port_text("error") : port_text("warning");
+    s += ": ";
     s += f.message;
     return s;
 }
@@ -46,7 +50,7 @@ std::string at_line_column(long line, long column)
 
 std::string at_byte(uint64_t offset)
 {
-    return "byte " + std::to_string(offset);
+    return port_text_with("byte %s", {std::to_string(offset)});
 }
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include "magtext/contents.h"
 #include "pc/dac_colour.h"
 #include "reader/article_sections.h"
+#include "settings/port_language.h"
 
 namespace tools {
 namespace {
@@ -34,7 +35,7 @@ bool read_issue_content(const std::string& text_file, IssueContent& content, std
 {
     std::FILE* file = open_plain_stream(text_file.c_str(), TEXT_FILE_LIMIT);
     if (file == nullptr) {
-        problem = text_file + ": cannot be read";
+        problem = text_file + ": " + port_text("cannot be read");
         return false;
     }
     auto contents = std::make_unique<ContentsList>();
@@ -43,7 +44,7 @@ bool read_issue_content(const std::string& text_file, IssueContent& content, std
 
     TextFile text{};
     if (!open_text_file(text, text_file.c_str())) {
-        problem = text_file + ": cannot be read";
+        problem = text_file + ": " + port_text("cannot be read");
         return false;
     }
     const int count = contents->last_entry == 0xFFFF ? 0 : contents->last_entry + 1;

@@ -7,6 +7,7 @@
 
 #include "files/plain_file.h"
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 #include "tools/cp437.h"
 #include "tools/markup_cells.h"
 #include "tools/page_layout.h"
@@ -25,7 +26,8 @@ bool read_lines(const fs::path& file, std::vector<std::string>& lines, std::stri
     std::string all;
     int error = 0;
     if (!read_plain_file(file.string(), SOURCE_FILE_LIMIT, all, error)) {
-        *problem = "cannot be read: " + file.string() + " " + plain_file_problem(error, SOURCE_FILE_LIMIT);
+        *problem =
+            port_text_with("cannot be read: %s %s", {file.string(), plain_file_problem(error, SOURCE_FILE_LIMIT)});
         return false;
     }
     std::size_t start = 0;
@@ -61,35 +63,38 @@ void check_entry_name(const std::string& file, long line, const std::string& nam
 {
     const std::string where = at_line(line);
     if (name.empty()) {
-        findings.error(file, where, "entry without a name");
+        findings.error(file, where, port_text("entry without a name"));
         return;
     }
     if (name.size() > ENTRY_NAME_BYTES) {
         findings.error(file, where,
-                       "name '" + name + "' of " + std::to_string(name.size()) + " bytes, at most "
-                           + std::to_string(ENTRY_NAME_BYTES));
+                       port_text_with("name '%s' of %s bytes, at most %s",
+                                      {name, std::to_string(name.size()), std::to_string(ENTRY_NAME_BYTES)}));
         return;
     }
     if (!is_safe_entry_name(name)) {
-        findings.error(
-            file, where,
-            "name '" + printable(name) + "' holds '/', '\\', '..' or a control character; a name is never a path");
+        findings.error(file, where,
+                       port_text_with("name '%s' holds '/', '\\', '..' or a control character; a name is never a path",
+                                      {printable(name)}));
         return;
     }
     if (name[0] == '@') return;
     if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) {
         findings.error(
             file, where,
-            "name '" + name
-                + "' holds a character beyond ASCII; article names are plain ASCII here, as their file names");
+            port_text_with("name '%s' holds a character beyond ASCII; article names are plain ASCII here, as their "
+                           "file names",
+                           {name}));
         return;
     }
     if (name.size() != ARTICLE_NAME_BYTES)
         findings.error(file, where,
-                       "name '" + name + "' of " + std::to_string(name.size())
-                           + " bytes; an article's name has exactly 8 (headings start with '@')");
+                       port_text_with("name '%s' of %s bytes; an article's name has exactly 8 (headings start with "
+                                      "'@')",
+                                      {name, std::to_string(name.size())}));
     if (name.find_first_of(" \t\"") != std::string::npos)
-        findings.error(file, where, "name '" + name + "' holds a space, tab or '\"', which the command line splits");
+        findings.error(file, where,
+                       port_text_with("name '%s' holds a space, tab or '\"', which the command line splits", {name}));
 }
 
 }  // namespace
@@ -119,7 +124,7 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
         if (trim(raw).empty() || raw[0] == '#') continue;
         const auto bar = raw.find('|');
         if (bar == std::string::npos) {
-            findings.error(shown, at_line(line_no), "entry without '|' between name and title");
+            findings.error(shown, at_line(line_no), port_text("entry without '|' between name and title"));
             continue;
         }
         ContentsEntry e;
@@ -141,21 +146,24 @@ bool read_contents_source(const fs::path& file, std::vector<ContentsEntry>& entr
         }
         check_entry_name(shown, line_no, e.name, findings);
         if (!e.name.empty() && e.name[0] != '@' && title_shows_nothing(e.title))
-            findings.warning(shown, at_line(line_no),
-                             "entry '" + printable(e.name) + "' has an empty title: an empty row opens the article");
-        if (e.title.size() > TITLE_BYTES)
-            findings.error(
+            findings.warning(
                 shown, at_line(line_no),
-                "title of " + std::to_string(e.title.size()) + " bytes, at most " + std::to_string(TITLE_BYTES));
+                port_text_with("entry '%s' has an empty title: an empty row opens the article", {printable(e.name)}));
+        if (e.title.size() > TITLE_BYTES)
+            findings.error(shown, at_line(line_no),
+                           port_text_with("title of %s bytes, at most %s",
+                                          {std::to_string(e.title.size()), std::to_string(TITLE_BYTES)}));
         else if (const int cells = count_marked_cells(e.title); cells > LINE_CELLS)
-            findings.warning(shown, at_line(line_no),
-                             "title of " + std::to_string(cells) + " characters; the menu shows only the first 80");
+            findings.warning(
+                shown, at_line(line_no),
+                port_text_with("title of %s characters; the menu shows only the first 80", {std::to_string(cells)}));
         entries.push_back(std::move(e));
     }
     if (entries.size() > CONTENTS_MAX_ENTRIES)
         findings.error(shown, "",
-                       std::to_string(entries.size()) + " entries, at most " + std::to_string(CONTENTS_MAX_ENTRIES));
-    if (entries.empty()) findings.error(shown, "", "no entry");
+                       port_text_with("%s entries, at most %s",
+                                      {std::to_string(entries.size()), std::to_string(CONTENTS_MAX_ENTRIES)}));
+    if (entries.empty()) findings.error(shown, "", port_text("no entry"));
     return findings.errors() == before;
 }
 
@@ -179,16 +187,19 @@ bool read_article_source(const fs::path& file, const std::string& shown_name, Ar
         }
         if (bytes.size() > LINE_BYTES)
             findings.error(shown_name, at_line(line_no),
-                           "line of " + std::to_string(bytes.size()) + " bytes, at most " + std::to_string(LINE_BYTES));
+                           port_text_with("line of %s bytes, at most %s",
+                                          {std::to_string(bytes.size()), std::to_string(LINE_BYTES)}));
         else if (const int cells = count_marked_cells(bytes); cells > LINE_CELLS)
-            findings.warning(shown_name, at_line(line_no),
-                             "line of " + std::to_string(cells) + " characters; the reader shows only the first 80");
+            findings.warning(
+                shown_name, at_line(line_no),
+                port_text_with("line of %s characters; the reader shows only the first 80", {std::to_string(cells)}));
         article.lines.push_back(std::move(bytes));
     }
     if (article.lines.size() > ARTICLE_MAX_LINES)
         findings.error(shown_name, "",
-                       std::to_string(article.lines.size()) + " lines, at most " + std::to_string(ARTICLE_MAX_LINES));
-    if (article.lines.empty()) findings.warning(shown_name, "", "article without lines");
+                       port_text_with("%s lines, at most %s",
+                                      {std::to_string(article.lines.size()), std::to_string(ARTICLE_MAX_LINES)}));
+    if (article.lines.empty()) findings.warning(shown_name, "", port_text("article without lines"));
     check_page_layout(article.lines, shown_name, 1, "", findings);
     return findings.errors() == before;
 }
@@ -236,10 +247,11 @@ bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings
     }
     std::sort(unlisted.begin(), unlisted.end());
     for (const auto& name : unlisted) {
-        findings.warning("articles/" + name + ".txt", "", "not listed in contents.txt; no entry opens it");
+        findings.warning("articles/" + name + ".txt", "", port_text("not listed in contents.txt; no entry opens it"));
         if (name.size() != ARTICLE_NAME_BYTES) {
             findings.error("articles/" + name + ".txt", "",
-                           "file name of " + std::to_string(name.size()) + " bytes; an article's name has exactly 8");
+                           port_text_with("file name of %s bytes; an article's name has exactly 8",
+                                          {std::to_string(name.size())}));
             ok = false;
             continue;
         }
@@ -254,7 +266,7 @@ bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings
             const auto it =
                 std::find_if(entries.begin(), entries.end(), [&](const ContentsEntry& e) { return e.name == name; });
             findings.error("contents.txt", at_line(it->source_line),
-                           "entry '" + name + "' has no article file " + shown);
+                           port_text_with("entry '%s' has no article file %s", {name, shown}));
             ok = false;
             continue;
         }
@@ -267,8 +279,10 @@ bool build_text_file(const fs::path& source, std::vector<uint8_t>& out, Findings
     out = compose_text_file(entries, articles);
     std::size_t lines = 0;
     for (const auto& a : articles) lines += a.lines.size();
-    findings.notes.push_back("contents.txt: " + std::to_string(entries.size()) + " entries, "
-                             + std::to_string(articles.size()) + " articles of " + std::to_string(lines) + " lines");
+    findings.notes.push_back(
+        "contents.txt: "
+        + port_text_with("%s entries, %s articles of %s lines",
+                         {std::to_string(entries.size()), std::to_string(articles.size()), std::to_string(lines)}));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "desktop/issue_unpack.h"
+#include "settings/port_language.h"
 #include "tools/build_issue.h"
 #include "tools/check_issue.h"
 #include "tools/draw_pictures.h"
@@ -21,50 +22,58 @@
 
 namespace {
 
-constexpr const char* usage_text =
-    "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
-    "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
-    "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
-    "       vemi-issue export-html [--pages] [--name NAME] ISSUE_DIR|ARCHIVE OUT_DIR\n"
-    "       vemi-issue new DIR [--font PSF] [--number N] [--name NAME]\n"
-    "\n"
-    "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
-    "               directory from the sources: contents.txt, articles/NAME.txt,\n"
-    "               pictures/{pointer,background,buttons,panel}.png, and 8x16\n"
-    "               console fonts (PSF1 or PSF2, may be gzip-compressed), each\n"
-    "               --font one, in order of preference: a character takes the\n"
-    "               glyph of the first font that has one of its own; default\n"
-    "%s"
-    "check          checks the three files of an issue; exit status 0 when they\n"
-    "               are sound (warnings allowed), 1 when they hold errors; it\n"
-    "               also warns of page breaks a reader stumbles over (a heading\n"
-    "               in a page's last row, a box cut by a break, a last page of\n"
-    "               one or two lines) and of empty titles; \"^00\" at the end of\n"
-    "               the line a warning names says the place is meant\n"
-    "draw-pictures  draws the four pictures as PNG files, the title picture with\n"
-    "               the issue's --number (default 8) and --name (default VEMI)\n"
-    "               (font: the first --font, default %s)\n"
-    "export-html    writes the issue as a static web site into OUT_DIR: the\n"
-    "               contents page (index.html) and a page per article, in the\n"
-    "               issue's colours and font; an issue with errors is refused;\n"
-    "               --pages shows each article in the reader's pages of 25 lines;\n"
-    "               --name gives the issue's name to the titles and the title\n"
-    "               picture's text. A new export into an earlier one replaces\n"
-    "               what that made and keeps (and names) every other file\n"
-    "new            writes a small issue source into the new folder DIR: contents,\n"
-    "               two articles, the pictures (--number, default 1; --name,\n"
-    "               default MAG), ready for build and check\n"
-    "An issue's files are found whatever the case of their names; an ARCHIVE\n"
-    "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
-    "from the folder in it that holds an issue.\n"
-    "Exit status 2 for a wrong command line.\n";
-
 int usage(std::FILE* to, int status)
 {
     std::string fonts;
     for (const char* font : tools::DEFAULT_ISSUE_FONTS) fonts += std::string("                 ") + font + "\n";
-    std::fprintf(to, usage_text, fonts.c_str(), tools::DEFAULT_CONSOLE_FONT);
+    // The whole text is one entry of the catalogue: its columns are laid out
+    // in each language as a whole.
+    const std::string text = port_text_with(
+        "usage: vemi-issue build --source DIR --out DIR [--font PSF]...\n"
+        "       vemi-issue check DIR | ARCHIVE | TEXTFILE PICTUREFILE FONTFILE\n"
+        "       vemi-issue draw-pictures --out DIR [--font PSF] [--number N] [--name NAME]\n"
+        "       vemi-issue export-html [--pages] [--name NAME] ISSUE_DIR|ARCHIVE OUT_DIR\n"
+        "       vemi-issue new DIR [--font PSF] [--number N] [--name NAME]\n"
+        "\n"
+        "build          makes vemi8txt.dat, vemi8.-6- and vemi8.-5- in the --out\n"
+        "               directory from the sources: contents.txt, articles/NAME.txt,\n"
+        "               pictures/{pointer,background,buttons,panel}.png, and 8x16\n"
+        "               console fonts (PSF1 or PSF2, may be gzip-compressed), each\n"
+        "               --font one, in order of preference: a character takes the\n"
+        "               glyph of the first font that has one of its own; default\n"
+        "%s"
+        "check          checks the three files of an issue; exit status 0 when they\n"
+        "               are sound (warnings allowed), 1 when they hold errors; it\n"
+        "               also warns of page breaks a reader stumbles over (a heading\n"
+        "               in a page's last row, a box cut by a break, a last page of\n"
+        "               one or two lines) and of empty titles; \"^00\" at the end of\n"
+        "               the line a warning names says the place is meant\n"
+        "draw-pictures  draws the four pictures as PNG files, the title picture with\n"
+        "               the issue's --number (default 8) and --name (default VEMI)\n"
+        "               (font: the first --font, default %s)\n"
+        "export-html    writes the issue as a static web site into OUT_DIR: the\n"
+        "               contents page (index.html) and a page per article, in the\n"
+        "               issue's colours and font; an issue with errors is refused;\n"
+        "               --pages shows each article in the reader's pages of 25 lines;\n"
+        "               --name gives the issue's name to the titles and the title\n"
+        "               picture's text. A new export into an earlier one replaces\n"
+        "               what that made and keeps (and names) every other file\n"
+        "new            writes a small issue source into the new folder DIR: contents,\n"
+        "               two articles, the pictures (--number, default 1; --name,\n"
+        "               default MAG), ready for build and check\n"
+        "An issue's files are found whatever the case of their names; an ARCHIVE\n"
+        "(ZIP, LHA/LZH, tar, 7z, ...) or a diskette image (.img, .ima) is read\n"
+        "from the folder in it that holds an issue.\n"
+        "Exit status 2 for a wrong command line.\n",
+        {fonts, tools::DEFAULT_CONSOLE_FONT});
+    std::fputs(text.c_str(), to);
     return status;
+}
+
+// "vemi-issue: " and the message, a line.
+void say(std::FILE* to, const std::string& message)
+{
+    std::fprintf(to, "vemi-issue: %s\n", message.c_str());
 }
 
 void print_findings(const tools::Findings& findings)
@@ -90,7 +99,7 @@ bool parse(int argc, char** argv, Options& o)
                                                 : nullptr;
         if (target || a == "--font") {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "vemi-issue: %s needs a value\n", a.c_str());
+                say(stderr, port_text_with("%s needs a value", {a}));
                 return false;
             }
             if (target)
@@ -100,7 +109,7 @@ bool parse(int argc, char** argv, Options& o)
         } else if (a == "--pages") {
             o.pages = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "vemi-issue: unknown option %s\n", a.c_str());
+            say(stderr, port_text_with("unknown option %s", {a}));
             return false;
         } else {
             o.rest.push_back(a);
@@ -119,11 +128,11 @@ int run_build(const Options& o)
     if (built) tools::check_issue(tools::issue_files_in(o.out), findings, false);
     print_findings(findings);
     if (!built || findings.errors() > 0) {
-        std::fprintf(stderr, "vemi-issue: build failed with %d errors\n", findings.errors());
+        say(stderr, port_text_with("build failed with %s errors", {std::to_string(findings.errors())}));
         return 1;
     }
     for (const auto& note : findings.notes) std::printf("%s\n", note.c_str());
-    std::printf("vemi-issue: issue built in %s (%d warnings)\n", o.out.c_str(), findings.warnings());
+    say(stdout, port_text_with("issue built in %s (%s warnings)", {o.out, std::to_string(findings.warnings())}));
     return 0;
 }
 
@@ -152,7 +161,7 @@ bool open_issue_input(const std::string& given, IssueInput& input)
     const char* tmp = std::getenv("TMPDIR");
     std::string scratch = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/vemi-issue-XXXXXX";
     if (mkdtemp(scratch.data()) == nullptr) {
-        std::fprintf(stderr, "vemi-issue: cannot make a scratch folder in %s\n", scratch.c_str());
+        say(stderr, port_text_with("cannot make a scratch folder in %s", {scratch}));
         return false;
     }
     input.scratch = scratch;
@@ -182,10 +191,11 @@ int run_check(const Options& o)
     tools::check_issue(files, findings);
     print_findings(findings);
     if (findings.errors() > 0) {
-        std::fprintf(stderr, "vemi-issue: %d errors, %d warnings\n", findings.errors(), findings.warnings());
+        say(stderr, port_text_with("%s errors, %s warnings",
+                                   {std::to_string(findings.errors()), std::to_string(findings.warnings())}));
         return 1;
     }
-    std::printf("vemi-issue: sound (%d warnings)\n", findings.warnings());
+    say(stdout, port_text_with("sound (%s warnings)", {std::to_string(findings.warnings())}));
     return 0;
 }
 
@@ -197,7 +207,8 @@ bool issue_label(const Options& o, tools::IssueLabel& label)
         char* end = nullptr;
         const long n = std::strtol(o.number.c_str(), &end, 10);
         if (*end != '\0' || n < 1 || n > tools::MAX_ISSUE_NUMBER) {
-            std::fprintf(stderr, "vemi-issue: --number %s: give 1 to %d\n", o.number.c_str(), tools::MAX_ISSUE_NUMBER);
+            say(stderr,
+                port_text_with("--number %s: give 1 to %s", {o.number, std::to_string(tools::MAX_ISSUE_NUMBER)}));
             return false;
         }
         label.number = static_cast<int>(n);
@@ -216,7 +227,7 @@ int run_draw(const Options& o)
         std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("vemi-issue: pictures drawn in %s\n", o.out.c_str());
+    say(stdout, port_text_with("pictures drawn in %s", {o.out}));
     return 0;
 }
 
@@ -231,8 +242,8 @@ int run_new(const Options& o)
         std::fprintf(stderr, "vemi-issue: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("vemi-issue: issue source written in %s; build it with: vemi-issue build --source %s --out DIR\n",
-                o.rest[0].c_str(), o.rest[0].c_str());
+    say(stdout, port_text_with("issue source written in %s; build it with: vemi-issue build --source %s --out DIR",
+                               {o.rest[0], o.rest[0]}));
     return 0;
 }
 
@@ -246,7 +257,7 @@ int run_export(const Options& o)
     const bool exported = tools::export_html(input.dir, o.rest[1], o.name, o.pages, findings, problem);
     print_findings(findings);
     if (!exported) {
-        std::fprintf(stderr, "vemi-issue: export failed: %s\n", problem.c_str());
+        say(stderr, port_text_with("export failed: %s", {problem}));
         return 1;
     }
     for (const auto& note : findings.notes) std::printf("vemi-issue: %s\n", note.c_str());
@@ -269,7 +280,7 @@ int run(int argc, char** argv)
     if (command == "draw-pictures") return run_draw(o);
     if (command == "export-html") return run_export(o);
     if (command == "new") return run_new(o);
-    std::fprintf(stderr, "vemi-issue: unknown command '%s'\n", command.c_str());
+    say(stderr, port_text_with("unknown command '%s'", {command}));
     return usage(stderr, 2);
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "pc/pc.h"
+#include "settings/port_language.h"
 #include "tools/draw_raster.h"
 
 namespace tools {
@@ -67,7 +68,7 @@ const char* const FIRST_ARTICLE =
 bool write_text(const fs::path& path, const std::string& text, std::string& problem)
 {
     if (pc_write_file_whole(path.c_str(), text.data(), text.size()) != 1) {
-        problem = path.string() + ": cannot be written";
+        problem = path.string() + ": " + port_text("cannot be written");
         return false;
     }
     return true;
@@ -78,7 +79,7 @@ bool write_sources(const fs::path& dir, const std::string& font_path, const Issu
     std::error_code ec;
     fs::create_directories(dir / "articles", ec);
     if (ec) {
-        problem = (dir / "articles").string() + ": cannot be made: " + ec.message();
+        problem = (dir / "articles").string() + ": " + port_text_with("cannot be made: %s", {ec.message()});
         return false;
     }
     return draw_demo_pictures((dir / "pictures").string(), font_path, label, problem)
@@ -96,7 +97,7 @@ bool write_new_issue(const std::string& dir, const std::string& font_path, const
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(target, ec));
     if (existed && (!fs::is_directory(fs::symlink_status(target, ec)) || !fs::is_empty(target, ec))) {
-        problem = dir + " exists and is not an empty folder; give a new one";
+        problem = port_text_with("%s exists and is not an empty folder; give a new one", {dir});
         return false;
     }
     if (write_sources(target, font_path, label, problem)) return true;

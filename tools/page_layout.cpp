@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "magtext/markup_walk.h"
+#include "settings/port_language.h"
 
 namespace tools {
 namespace {
@@ -62,9 +63,9 @@ bool starts_with_colour_code(const std::string& line)
     return !verbatim_code;
 }
 
-std::string page_name(long line)
+std::string page_number(long line)
 {
-    return "page " + std::to_string(reader_page_of(line));
+    return std::to_string(reader_page_of(line));
 }
 
 }  // namespace
@@ -117,20 +118,25 @@ void check_page_layout(const std::vector<std::string>& lines, const std::string&
             && is_heading(lines, static_cast<std::size_t>(row - 1)))
             --row;
         if (is_heading(lines, static_cast<std::size_t>(row)))
-            warn(row, std::string(row == last_row ? "heading in the last row of " : "heading at the foot of ")
-                          + page_name(row) + "; its text begins on " + page_name(last_row + 1));
+            warn(row, row == last_row ? port_text_with("heading in the last row of page %s; its text begins on page %s",
+                                                       {page_number(row), page_number(last_row + 1)})
+                                      : port_text_with("heading at the foot of page %s; its text begins on page %s",
+                                                       {page_number(row), page_number(last_row + 1)}));
         const std::string above = shown(lines[i]), below = shown(lines[i + 1]);
         const bool closed = holds_any(above, std::begin(BOTTOM_CORNERS), std::end(BOTTOM_CORNERS))
                             && holds_any(below, std::begin(TOP_CORNERS), std::end(TOP_CORNERS));
         if (holds_frame(above) && holds_frame(below) && !closed)
-            warn(last_row,
-                 "box frame cut by the break between " + page_name(last_row) + " and " + page_name(last_row + 1));
+            warn(last_row, port_text_with("box frame cut by the break between page %s and page %s",
+                                          {page_number(last_row), page_number(last_row + 1)}));
     }
     const long on_last_page = count % PAGE_LINES;
     if (count > PAGE_LINES && (on_last_page == 1 || on_last_page == 2)) {
         const long first_of_page = count - on_last_page;
-        warn(first_of_page, "the last page, " + page_name(first_of_page) + ", holds only "
-                                + std::to_string(on_last_page) + (on_last_page == 1 ? " line" : " lines"));
+        const std::string page = page_number(first_of_page);
+        warn(first_of_page,
+             on_last_page == 1
+                 ? port_text_with("the last page, page %s, holds only %s line", {page, "1"})
+                 : port_text_with("the last page, page %s, holds only %s lines", {page, std::to_string(on_last_page)}));
     }
 }
 

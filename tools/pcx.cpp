@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "settings/port_language.h"
+
 namespace tools {
 namespace {
 
@@ -72,22 +74,22 @@ PcxDecoded decode_pcx(const std::vector<uint8_t>& file, uint32_t start, uint32_t
     PcxDecoded d;
     limit = std::min<uint32_t>(limit, static_cast<uint32_t>(file.size()));
     if (start + PCX_HEADER_BYTES > limit) {
-        d.problem = "no room for the 128-byte header";
+        d.problem = port_text("no room for the 128-byte header");
         return d;
     }
     if (file[start] != 0x0A || file[start + 2] != 1 || file[start + 3] != 8) {
-        char buf[256];
-        std::snprintf(buf, sizeof buf,
-                      "no 256-colour PCX header here (bytes %02Xh %02Xh %02Xh %02Xh, expected 0Ah 05h 01h 08h); "
-                      "the picture does not start where the programs read it",
-                      file[start], file[start + 1], file[start + 2], file[start + 3]);
-        d.problem = buf;
+        char bytes[4][4];
+        for (int k = 0; k < 4; ++k) std::snprintf(bytes[k], sizeof bytes[k], "%02X", file[start + k]);
+        d.problem = port_text_with(
+            "no 256-colour PCX header here (bytes %sh %sh %sh %sh, expected 0Ah 05h 01h 08h); "
+            "the picture does not start where the programs read it",
+            {bytes[0], bytes[1], bytes[2], bytes[3]});
         return d;
     }
     const unsigned xmin = get16(file, start + 4), ymin = get16(file, start + 6);
     const unsigned xmax = get16(file, start + 8), ymax = get16(file, start + 10);
     if (xmax < xmin || ymax < ymin) {
-        d.problem = "bounds with Xmax < Xmin or Ymax < Ymin";
+        d.problem = port_text("bounds with Xmax < Xmin or Ymax < Ymin");
         return d;
     }
     d.width = static_cast<int>(xmax - xmin + 1);

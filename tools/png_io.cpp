@@ -11,6 +11,7 @@
 
 #include "files/plain_file.h"
 #include "pc/pc.h"
+#include "settings/port_language.h"
 
 namespace tools {
 namespace {
@@ -131,14 +132,14 @@ bool read_png(const std::string& path, IndexedImage& image, std::string& problem
     // Only a plain file: a FIFO would block, a device never end.
     std::FILE* f = open_plain_stream(path.c_str(), PNG_FILE_LIMIT);
     if (!f) {
-        problem = "cannot be opened";
+        problem = port_text("cannot be opened");
         return false;
     }
     RawPng raw;
     const bool ok = read_raw(f, raw);
     std::fclose(f);
     if (!ok) {
-        problem = std::string("not a readable PNG: ") + raw.message;
+        problem = port_text_with("not a readable PNG: %s", {raw.message});
         return false;
     }
     image = make_image(static_cast<int>(raw.width), static_cast<int>(raw.height), 0);
@@ -161,7 +162,7 @@ bool read_png(const std::string& path, IndexedImage& image, std::string& problem
             const uint32_t rgb = (px[0] << 16) | (px[1] << 8) | px[2];
             auto [it, added] = index.try_emplace(rgb, static_cast<int>(index.size()));
             if (added && it->second >= 256) {
-                problem = "has more than 256 colours; reduce it to 256 colours (an indexed PNG) first";
+                problem = port_text("has more than 256 colours; reduce it to 256 colours (an indexed PNG) first");
                 return false;
             }
             if (added) {
@@ -189,19 +190,19 @@ bool write_png(const std::string& path, const IndexedImage& image, std::string& 
     std::size_t size = 0;
     std::FILE* f = open_memstream(&bytes, &size);
     if (!f) {
-        problem = "cannot be written";
+        problem = port_text("cannot be written");
         return false;
     }
     WriteState state;
     const bool ok = write_raw(f, image, rows, colors, state);
     if (std::fclose(f) != 0 || !ok) {
         std::free(bytes);
-        problem = std::string("writing the PNG failed: ") + state.message;
+        problem = port_text_with("writing the PNG failed: %s", {state.message});
         return false;
     }
     const bool written = pc_write_file_whole(path.c_str(), bytes, size) == 1;
     std::free(bytes);
-    if (!written) problem = "cannot be written";
+    if (!written) problem = port_text("cannot be written");
     return written;
 }
 

@@ -9,6 +9,7 @@
 #include "files/plain_file.h"
 
 #include "magtext/issue_format.h"
+#include "settings/port_language.h"
 #include "tools/cp437.h"
 
 namespace tools {
@@ -139,7 +140,7 @@ bool read_psf(const std::string& path, PsfFont& font, std::string& problem)
 {
     std::vector<uint8_t> d;
     if (!read_all(path, d)) {
-        problem = "cannot be read (no plain file of at most 16 MB)";
+        problem = port_text("cannot be read (no plain file of at most 16 MB)");
         return false;
     }
     std::size_t glyphs_at = 0;
@@ -158,7 +159,7 @@ bool read_psf(const std::string& path, PsfFont& font, std::string& problem)
         const uint32_t height = le32(d, 24), width = le32(d, 28);
         if (count == 0 || count > 65536 || height == 0 || height > 64 || width == 0 || width > 64
             || glyph_size != height * ((width + 7) / 8) || offset < 32 || offset > d.size()) {
-            problem = "PSF2 header with inconsistent sizes";
+            problem = port_text("PSF2 header with inconsistent sizes");
             return false;
         }
         glyphs_at = offset;
@@ -168,17 +169,17 @@ bool read_psf(const std::string& path, PsfFont& font, std::string& problem)
         font.width = static_cast<int>(width);
         font.bytes_per_row = static_cast<int>((width + 7) / 8);
     } else {
-        problem = "not a PSF1 or PSF2 console font";
+        problem = port_text("not a PSF1 or PSF2 console font");
         return false;
     }
     const std::size_t glyph_bytes = static_cast<std::size_t>(font.glyph_count) * font.height * font.bytes_per_row;
     if (font.height <= 0 || glyphs_at + glyph_bytes > d.size()) {
-        problem = "font file ends inside its glyphs";
+        problem = port_text("font file ends inside its glyphs");
         return false;
     }
     font.glyphs.assign(d.begin() + glyphs_at, d.begin() + glyphs_at + glyph_bytes);
     if (!has_table) {
-        problem = "font has no Unicode table, so its glyphs cannot be matched to code page 437";
+        problem = port_text("font has no Unicode table, so its glyphs cannot be matched to code page 437");
         return false;
     }
     if (d[0] == 0x36)
@@ -271,8 +272,8 @@ bool make_cp437_font(const std::vector<PsfFont>& fonts, std::vector<uint8_t>& ou
     std::vector<FontCover> covers;
     for (const PsfFont& font : fonts) {
         if (font.width != 8 || font.height != 16) {
-            problem = "font of " + std::to_string(font.width) + "x" + std::to_string(font.height)
-                      + " pixels; the magazine needs 8x16";
+            problem = port_text_with("font of %sx%s pixels; the magazine needs 8x16",
+                                     {std::to_string(font.width), std::to_string(font.height)});
             return false;
         }
         covers.push_back(cover_of(font));

@@ -78,6 +78,9 @@ WindowKey window_key(SDL_Scancode key, uint16_t modifiers)
     if (key == SDL_SCANCODE_F5) return WindowKey::read_again;
     if (key == SDL_SCANCODE_F6) return WindowKey::stop_speech;
     if (ctrl && key == SDL_SCANCODE_F10) return WindowKey::grab;
+    // No program reads Ctrl+C (the PC has no break handling), so it can be
+    // the desktop's copy.
+    if (ctrl && !alt && key == SDL_SCANCODE_C) return WindowKey::copy;
     return WindowKey::none;
 }
 

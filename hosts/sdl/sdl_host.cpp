@@ -14,6 +14,7 @@
 // program of the run is seen to end (run_end.h).
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -130,6 +131,7 @@ std::vector<std::string> help_text()
         port_text("F9           next scaling: sharp, integer, square"),
         port_text("F12          screenshot into the pictures folder"),
         port_text("Ctrl+F10     keep the mouse in the window, or let it go"),
+        port_text("Ctrl+C       copy the screen's text to the clipboard"),
         port_text("F5           read the page aloud again (speech)"),
         port_text("F6           stop speaking"),
         "",
@@ -301,6 +303,23 @@ void screenshot(Host& h)
     show_notice(port_text_with("screenshot saved: %s", {name}));
 }
 
+// Ctrl+C: the text that the screen shows, as UTF-8 lines, for other programs
+// to paste.
+void copy_screen_text(Host& h)
+{
+    const std::string text = screen_text_utf8(*h.pc, h.frame.height);
+    if (text.empty()) {
+        show_notice(port_text("no text on the screen to copy"));
+        return;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        show_notice(port_text_with("nothing copied: %s", {SDL_GetError()}));
+        return;
+    }
+    const long lines = 1 + std::count(text.begin(), text.end(), '\n');
+    show_notice(port_text_with("the screen's text copied to the clipboard (%s lines)", {std::to_string(lines)}));
+}
+
 // Returns false when the window was closed.
 bool handle(Host& h, const SDL_Event& e)
 {
@@ -357,6 +376,9 @@ bool handle(Host& h, const SDL_Event& e)
             h.help = true;
             h.input.help_open = true;
             show_overlay(h);
+            break;
+        case WindowKey::copy:
+            copy_screen_text(h);
             break;
         case WindowKey::help_closed:
             h.help = false;

@@ -138,12 +138,13 @@ TEST(Installed, EveryPartIsWhereTheDesktopLooksAndPassesItsValidator)
         EXPECT_TRUE(png.ok) << icon;
         EXPECT_EQ(std::to_string(png.width) + "x" + std::to_string(png.height), size) << icon;
     }
-    for (const char* page : {"vemi8.1.gz", "vemi-issue.1.gz"}) {
+    for (const char* page :
+         {"man1/vemi8.1.gz", "man1/vemi-issue.1.gz", "de/man1/vemi8.1.gz", "de/man1/vemi-issue.1.gz"}) {
         std::string out;
         // groff's warnings on the page (a bad macro, a line it cannot set).
         std::string source;
-        ASSERT_EQ(run({"zcat", (p / "share/man/man1" / page).string()}, &source), 0) << source;
-        EXPECT_EQ(run({"groff", "-man", "-ww", "-z"}, &out, {}, source), 0) << out;
+        ASSERT_EQ(run({"zcat", (p / "share/man" / page).string()}, &source), 0) << source;
+        EXPECT_EQ(run({"groff", "-Kutf8", "-man", "-ww", "-z"}, &out, {}, source), 0) << out;
         EXPECT_EQ(out, "") << page;
     }
 

@@ -48,7 +48,7 @@ struct ShelfRun : testing::Test {
     // fresh snapshot's path, returned in `snap`), standard input not a
     // terminal, as from the desktop.
     int vemi8(const std::vector<std::string>& arguments, std::string script, std::string* output,
-              fs::path* snap = nullptr)
+              fs::path* snap = nullptr, const std::vector<std::string>& language = {"LANGUAGE=en"})
     {
         const fs::path shot = scratch.path() / ("snap" + std::to_string(++snaps) + ".png");
         if (const std::size_t at = script.find("SNAP"); at != std::string::npos) script.replace(at, 4, shot.string());
@@ -57,10 +57,12 @@ struct ShelfRun : testing::Test {
         write_file(script_file, script);
         std::vector<std::string> argv = {(installation().prefix / "bin/vemi8").string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return run(argv, output,
-                   {"HOME=" + (scratch.path() / "home").string(), "XDG_DATA_HOME=" + data.string(),
-                    "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(), "VEMI_HOST=headless",
-                    "VEMI_SCRIPT=" + script_file.string()});
+        std::vector<std::string> environment = {"HOME=" + (scratch.path() / "home").string(),
+                                                "XDG_DATA_HOME=" + data.string(),
+                                                "XDG_CONFIG_HOME=" + (scratch.path() / "config").string(),
+                                                "VEMI_HOST=headless", "VEMI_SCRIPT=" + script_file.string()};
+        environment.insert(environment.end(), language.begin(), language.end());
+        return run(argv, output, environment);
     }
 
     // The demo issue in archives and an image, its folder and files in capitals.
@@ -144,6 +146,37 @@ TEST_F(ShelfRun, AnArchiveWithoutAnIssueIsNamedAndNothingIsShelved)
     EXPECT_NE(out.find("holds no issue"), std::string::npos) << out;
     ASSERT_EQ(vemi8({"--list"}, "", &out), 0) << out;
     EXPECT_NE(out.find("the shelf is empty"), std::string::npos) << out;
+}
+
+// The shelf's, the archives' and the command line's words in the reader's
+// language, from the installed catalogue.
+TEST_F(ShelfRun, TheShelfAndTheArchivesSpeakTheReadersLanguage)
+{
+    write_file(scratch.path() / "notes.txt", "Hallo\n");
+    std::string out;
+    ASSERT_EQ(run({"sh", "-c", "cd '" + scratch.path().string() + "' && zip -q NOTES.ZIP notes.txt"}, &out), 0) << out;
+    const std::string notes = (scratch.path() / "NOTES.ZIP").string();
+    const struct {
+        std::string language;
+        std::vector<std::string> arguments;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"LANGUAGE=de", {"--list"}, 0, "vemi8: das Regal ist leer"},
+        {"LANG=de_DE.UTF-8", {"--forget", "NOPE"}, 1, "keine Ausgabe namens NOPE steht im Regal"},
+        {"LC_ALL=de_DE.UTF-8", {"--issue", notes}, 1, " enthält keine Ausgabe: kein Ordner darin hat"},
+        {"LANGUAGE=de", {"--help"}, 0, "Stehen mehrere Ausgaben im Regal, kommt zuerst das Regal."},
+        {"LANGUAGE=de", {"--frobnicate"}, 2, "vemi8: unbekanntes Argument: --frobnicate\nAufruf: vemi8"},
+        {"LANG=C", {"--forget", "NOPE"}, 1, "no issue called NOPE is on the shelf"},
+        {"LANG=fr_FR.UTF-8", {"--issue", notes}, 1, " holds no issue: no folder in it has"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language + " " + c.arguments[0]);
+        // Only the case's variable names a language.
+        const std::vector<std::string> language = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", c.language};
+        EXPECT_EQ(vemi8(c.arguments, "quit\n", &out, nullptr, language), c.status) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "gfx/wide_bytes.h"
 #include "gfx_fixture.h"
+#include "tests/support/picture_reference.h"
 
 using ::testing::ExitedWithCode;
 
@@ -317,24 +318,6 @@ std::vector<uint8_t> mixed_codes(uint32_t pixels, uint32_t seed)
     return codes;
 }
 
-// The pixels as a plain reading of the codes gives them, one byte at a time,
-// FFh past the end of the file; the last run whole.
-std::vector<uint8_t> reference_pixels(const std::vector<uint8_t>& file, std::size_t start, uint32_t pixels)
-{
-    std::size_t at = start + 128;
-    const auto next = [&] { return at < file.size() ? file[at++] : (++at, uint8_t{0xFF}); };
-    std::vector<uint8_t> decoded;
-    while (decoded.size() < pixels) {
-        const uint8_t code = next();
-        if ((code & 0xC0) != 0xC0) {
-            decoded.push_back(code);
-        } else if ((code & 0x3F) != 0) {
-            decoded.insert(decoded.end(), code & 0x3Fu, next());
-        }
-    }
-    return decoded;
-}
-
 }  // namespace
 
 // Lines decoded many at a time, codes read in large pieces and a picture
@@ -381,7 +364,8 @@ TEST_F(GfxPictureTest, LinesAtOnceDrawWhatSinglePixelsOfAPlainDecodingDraw)
             std::vector<uint8_t> container(100, 0x55);
             container.insert(container.end(), picture.begin(), picture.end());
             const std::string file = write_file("p.pcx", container);
-            const std::vector<uint8_t> pixels = reference_pixels(container, 100, uint32_t{c.width} * c.height);
+            const std::vector<uint8_t> pixels =
+                test_support::reference_pixels(container.data(), container.size(), 100, uint32_t{c.width} * c.height);
 
             std::memset(pc_->video_memory, 0xEE, PC_VIDEO_MEMORY);
             current_bank = -1;

@@ -254,21 +254,27 @@ protected:
     fs::path dir_;
 };
 
+// A job as the spooler makes it: written under its temporary name, then
+// given its real one; -1 where the temporary could not be made.
+int make_job(const std::string& folder, long long when, const char* extension, const std::string& text,
+             std::string* path)
+{
+    std::string temporary;
+    const int fd = create_job_temporary(folder, extension, &temporary);
+    if (fd < 0) return -1;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return written && publish_job_file(temporary, when, extension, path) ? 0 : -1;
+}
+
 TEST_F(JobFiles, NamedByTheTimeNeverReplacingAFile)
 {
     const long long when = 1798084215;  // a fixed moment; the name is in local time
     const std::string folder = (dir_ / "new" / "folder").string();
     std::string first, second, third;
-    const int a = create_job_file(folder, when, ".pdf", &first);
-    ASSERT_GE(a, 0) << "a missing folder is made";
-    ASSERT_EQ(write(a, "first", 5), 5);
-    close(a);
-    const int b = create_job_file(folder, when, ".pdf", &second);
-    const int c = create_job_file(folder, when, ".txt", &third);
-    ASSERT_GE(b, 0);
-    ASSERT_GE(c, 0);
-    close(b);
-    close(c);
+    ASSERT_EQ(make_job(folder, when, ".pdf", "first", &first), 0) << "a missing folder is made";
+    ASSERT_EQ(make_job(folder, when, ".pdf", "second", &second), 0);
+    ASSERT_EQ(make_job(folder, when, ".txt", "third", &third), 0);
     const std::string name = fs::path(first).filename().string();
     EXPECT_EQ(name.rfind("vemi8-20", 0), 0u) << name;
     EXPECT_EQ(name.size(), std::string("vemi8-2026-12-24_04-30-15.pdf").size()) << name;
@@ -280,7 +286,7 @@ TEST_F(JobFiles, NamedByTheTimeNeverReplacingAFile)
     std::ofstream(dir_ / "plain") << "a file";
     std::string none;
     errno = 0;
-    EXPECT_EQ(create_job_file((dir_ / "plain" / "sub").string(), when, ".pdf", &none), -1);
+    EXPECT_EQ(make_job((dir_ / "plain" / "sub").string(), when, ".pdf", "lost", &none), -1);
     EXPECT_NE(errno, 0);
 }
 

@@ -384,6 +384,60 @@ TEST_F(WindowRun, APrintIsToldOverThePictureWithItsPath)
     settled([&](const Capture& c) { return differing_pixels(c, article) == 0; }, "the article, the notice gone");
 }
 
+// The issue's text as the reader shows it, without mark-up, in ASCII only
+// (the file holds the rest in code page 437, the clipboard in UTF-8).
+std::string ascii_only(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c == '\n' || (c >= 0x20 && c <= 0x7E)) out += c;
+    return out;
+}
+
+std::string issue_text_in_ascii(const fs::path& dir)
+{
+    std::string raw = read_file(dir / "vemi8txt.dat");
+    std::string plain;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const bool mark =
+            (raw[i] == '^' || raw[i] == '\xF8') && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '9';
+        if (mark)
+            ++i;
+        else
+            plain += raw[i];
+    }
+    return ascii_only(plain);
+}
+
+// Ctrl+C: the reader's page reaches the clipboard as lines of the issue's
+// text, the notice says so, and the reader never sees the key.
+TEST_F(WindowRun, CtrlCPutsThePagesTextOnTheClipboard)
+{
+    if (!test_support::have_program("xclip")) GTEST_SKIP() << "xclip is not installed";
+    Capture article = open_first_article(*this);
+    key("ctrl+c");
+    ASSERT_TRUE(wait_for(
+        [&] { return read_file(dir / "stderr.txt").find("vemi: the screen's text copied") != std::string::npos; },
+        WAIT_S))
+        << read_file(dir / "stderr.txt");
+    int status = -1;
+    const std::string copied =
+        test_support::run_tool(xvfb.display, {"xclip", "-o", "-selection", "clipboard"}, &status);
+    ASSERT_EQ(status, 0) << "xclip could not read the clipboard";
+    const std::string issue = issue_text_in_ascii(dir);
+    std::istringstream lines(copied);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::string plain = ascii_only(line);
+        plain.erase(0, plain.find_first_not_of(' '));
+        if (plain.size() < 10) continue;  // the button bar's words, frame lines
+        EXPECT_NE(issue.find(plain), std::string::npos) << "copied \"" << plain << "\", no line of the issue";
+        ++checked;
+    }
+    EXPECT_GE(checked, 8) << copied;
+    settled([&](const Capture& c) { return differing_pixels(c, article) == 0; }, "the article, the notice gone");
+}
+
 // A print that is lost says so, and why, over the picture in fullscreen.
 struct LostPrintRun : WindowRun {
     LostPrintRun() { extra_environment = {"VEMI_PRINTER=pdf:/proc/vemi-nowhere"}; }

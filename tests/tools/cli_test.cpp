@@ -12,12 +12,15 @@
 
 namespace {
 
-// vemi-issue with its arguments; its exit status and standard error.
-test_support::PipedRun run_tool(const std::vector<std::string>& args)
+// vemi-issue with its arguments, in English unless `language` names
+// another; its exit status and standard error.
+test_support::PipedRun run_tool(const std::vector<std::string>& args, const std::string& language = "LANGUAGE=en")
 {
     test_support::ChildSetup tool;
     tool.program = VEMI_ISSUE_TOOL;
     tool.arguments = args;
+    // Only `language` names a language.
+    tool.environment = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", language};
     return test_support::run_piped(tool, "", std::chrono::seconds(30));
 }
 
@@ -176,6 +179,47 @@ TEST(Cli, BuildRefusesEntryNamesThatArePaths)
                   std::string::npos)
             << built.errors;
         EXPECT_FALSE(fs::exists(fs::path(out) / TEXT_FILE_NAME)) << name;
+    }
+}
+
+// The tool's words in the reader's language, from the catalogue beside it:
+// its help, its own errors, the findings and the messages of the issue's
+// files; English for any other language.
+TEST(Cli, SpeaksTheReadersLanguage)
+{
+    tools_test::ScratchDir dir;
+    const auto& demo = tools_test::demo_issue();
+    const std::string good = (dir.path() / "good").string();
+    tools_test::write_bytes(dir.path() / "good" / TEXT_FILE_NAME, demo.text);
+    tools_test::write_bytes(dir.path() / "good" / PICTURE_FILE_NAME, demo.pictures);
+    std::vector<uint8_t> short_font(demo.font.begin(), demo.font.begin() + 4000);
+    tools_test::write_bytes(dir.path() / "short-font", short_font);
+    // "good" lacks its font file.
+    const std::string short_font_path = (dir.path() / "short-font").string();
+    const struct {
+        const char* language;
+        std::vector<std::string> arguments;
+        int status;
+        const char* said;  // in standard output and standard error
+    } cases[] = {
+        {"LANGUAGE=de", {"--help"}, 0, "Aufruf: vemi-issue build --source ORDNER --out ORDNER"},
+        {"LANG=de_DE.UTF-8", {"--help"}, 0, "Rückgabewert 2 bei falscher Befehlszeile."},
+        {"LANGUAGE=de", {"frobnicate"}, 2, "vemi-issue: unbekannter Befehl „frobnicate“"},
+        {"LC_ALL=de_DE.UTF-8", {"build", "--source"}, 2, "vemi-issue: --source braucht einen Wert"},
+        {"LANGUAGE=de",
+         {"check", good + "/vemi8txt.dat", good + "/vemi8.-6-", short_font_path},
+         1,
+         "short-font: Fehler: Schrift von 4000 Bytes, mindestens 4096 (256 Zeichen mit 16 Zeilen)"},
+        {"LANGUAGE=de", {"check", good}, 1, "vemi8.-5-: Fehler: lässt sich nicht lesen ("},
+        {"LANGUAGE=de", {"draw-pictures", "--out", good, "--number", "0"}, 2, "--number 0: geben Sie 1 bis "},
+        {"LANG=C", {"frobnicate"}, 2, "vemi-issue: unknown command 'frobnicate'"},
+        {"LANG=fr_FR.UTF-8", {"check", good}, 1, "vemi8.-5-: error: cannot be read ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.arguments[0]);
+        const test_support::PipedRun run = run_tool(c.arguments, c.language);
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_NE((run.output + run.errors).find(c.said), std::string::npos) << run.output << run.errors;
     }
 }
 
