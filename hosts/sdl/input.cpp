@@ -75,6 +75,8 @@ WindowKey window_key(SDL_Scancode key, uint16_t modifiers)
     if (key == SDL_SCANCODE_F12) return WindowKey::screenshot;
     if (key == SDL_SCANCODE_F1) return WindowKey::help;
     if (key == SDL_SCANCODE_F9) return WindowKey::scaling;
+    if (key == SDL_SCANCODE_F5) return WindowKey::read_again;
+    if (key == SDL_SCANCODE_F6) return WindowKey::stop_speech;
     if (ctrl && key == SDL_SCANCODE_F10) return WindowKey::grab;
     // No program reads Ctrl+C (the PC has no break handling), so it can be
     // the desktop's copy.

@@ -2,7 +2,7 @@
 // codes with their keystroke character, the pointer becomes the mouse
 // driver's position, and a position the program sets moves the desktop
 // pointer along. The window's own keys (F1, Alt+Enter, F11, F12, Ctrl+F10,
-// F9, Ctrl+C) are taken here and never reach the PC; while the help of F1 is open,
+// F9, Ctrl+C, and speech's F5 and F6) are taken here and never reach the PC; while the help of F1 is open,
 // every key and button closes it and reaches the PC neither.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include "hosts/sdl/window.h"
 #include "pc/state.h"
 
-enum class WindowKey { none, fullscreen, screenshot, grab, scaling, help, help_closed, copy };
+enum class WindowKey { none, fullscreen, screenshot, grab, scaling, help, help_closed, copy, read_again, stop_speech };
 
 // Which of the window's own keys a key press is.
 WindowKey window_key(SDL_Scancode key, uint16_t modifiers);

@@ -28,6 +28,8 @@
 #include "hosts/sdl/frame_clock.h"
 #include "hosts/sdl/input.h"
 #include "hosts/sdl/run_end.h"
+#include "hosts/sdl/speech.h"
+#include "hosts/sdl/speech_words.h"
 #include "hosts/sdl/title.h"
 #include "hosts/sdl/window.h"
 #include "hosts/sdl/window_gone.h"
@@ -98,7 +100,21 @@ struct Host {
     VisiblePicture frame;
     PictureWatch watch;
     FrameClock frame_clock;
+    // What speech last looked at: the screen's text and the line under the
+    // pointer, with the picture and the pointer's line they are of.
+    Speech speech;
+    SpokenScreen spoken;
+    uint32_t spoken_generation = 0;
+    int spoken_mouse_y = -1;
 };
+
+// The magazine's own texts are German, the port's words the reader's.
+constexpr const char* MAGAZINE_LANGUAGE = "de";
+
+const char* port_language()
+{
+    return port_language_is_german() ? "de" : "en";
+}
 
 void show_title(Host& h)
 {
@@ -116,6 +132,8 @@ std::vector<std::string> help_text()
         port_text("F12          screenshot into the pictures folder"),
         port_text("Ctrl+F10     keep the mouse in the window, or let it go"),
         port_text("Ctrl+C       copy the screen's text to the clipboard"),
+        port_text("F5           read the page aloud again (speech)"),
+        port_text("F6           stop speaking"),
         "",
         port_text("The magazine's keys"),
         port_text("Menu: Page Up/Down, cursor left/right   page"),
@@ -147,6 +165,7 @@ void show_overlay(Host& h)
 void add_notice(Host& h, const std::string& text, Clock::time_point now)
 {
     h.notices.push_back(Host::Shown{text, now + NOTICE_TIME});
+    say_words(h.speech, text, port_language(), false);
     while (h.notices.size() > NOTICES_SHOWN) h.notices.pop_front();
     show_overlay(h);
 }
@@ -251,6 +270,28 @@ bool refresh(Host& h)
     return sent;
 }
 
+// What the screen says now, against what it said when speech last looked:
+// a published picture or the pointer on another line. The text is read
+// inside the picture's bracket, so it is that of a whole picture.
+void follow_speech(Host& h)
+{
+    if (!speech_wanted(h.speech)) return;
+    PcState* pc = h.pc;
+    const uint32_t generation = pc->video_generation.load(std::memory_order_acquire);
+    const int mouse_y = pc->mouse_y;
+    if (generation == h.spoken_generation && mouse_y == h.spoken_mouse_y) return;
+    uint32_t sequence = 0;
+    if (!host_begin_picture_copy(pc, &sequence)) return;
+    const int height = h.window.shown.height;
+    SpokenScreen now{screen_text_utf8(*pc, height), pointed_line_utf8(*pc, height)};
+    if (!host_end_picture_copy(pc, sequence)) return;
+    h.spoken_generation = generation;
+    h.spoken_mouse_y = mouse_y;
+    for (const Utterance& u : utterances_between(h.spoken, now))
+        say_words(h.speech, u.words, MAGAZINE_LANGUAGE, u.interrupts);
+    h.spoken = std::move(now);
+}
+
 void screenshot(Host& h)
 {
     std::string error;
@@ -343,6 +384,12 @@ bool handle(Host& h, const SDL_Event& e)
             h.help = false;
             show_overlay(h);
             break;
+        case WindowKey::read_again:
+            say_words(h.speech, page_words(h.spoken.text), MAGAZINE_LANGUAGE, true);
+            break;
+        case WindowKey::stop_speech:
+            stop_speaking(h.speech);
+            break;
         case WindowKey::none:
             break;
     }
@@ -416,6 +463,7 @@ int run_sdl_host(PcState* pc, const char* script_path)
                 break;
             }
             watch_for_window_gone();
+            start_speech(h.speech, speech_setting());
             h.frame_clock.due = true;
         }
         if (!pump(h)) {
@@ -431,8 +479,10 @@ int run_sdl_host(PcState* pc, const char* script_path)
             follow_program_pointer(pc, h.window, h.input);
             frame_done(h.frame_clock, now, sent);
         }
+        follow_speech(h);
     }
     stop_picture_watch(h.watch);
+    end_speech(h.speech);
     if (h.window.window != nullptr) {
         std::string problem;
         if (!save_window_state(window_state_of(h.window), problem))

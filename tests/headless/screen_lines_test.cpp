@@ -51,3 +51,37 @@ TEST(ScreenLines, GraphicsModeLinesInUtf8)
     EXPECT_EQ(screen_text_utf8(*pc, 480), "Ärger\nunten");
     EXPECT_EQ(screen_text_utf8(*pc, 200), "Ärger");
 }
+
+// The line under the mouse driver's position: the drawn line whose 16
+// pixel lines hold it, none between lines or below the shown picture; in
+// the text mode the row of 8 pixel lines.
+TEST(ScreenLines, TheLineUnderThePointer)
+{
+    PcState* pc = pc_create_for_test();
+    Regs r;
+    r.ax = 0x4F02;
+    r.bx = 0x101;
+    pc_int10(r);
+    const char* title = "  Titel \x84";
+    pc_text_drawn(0, 100, reinterpret_cast<const uint8_t*>(title), 9, 9);
+    pc_text_drawn(0, 400, reinterpret_cast<const uint8_t*>("unten"), 5, 5);
+    const struct {
+        int y;
+        int shown_height;
+        const char* line;
+    } cases[] = {{99, 480, ""},  {100, 480, "  Titel ä"}, {115, 480, "  Titel ä"},
+                 {116, 480, ""}, {407, 480, "unten"},     {407, 200, ""}};
+    for (const auto& c : cases) {
+        pc->mouse_y = static_cast<int16_t>(c.y);
+        EXPECT_EQ(pointed_line_utf8(*pc, c.shown_height), c.line) << "y " << c.y << " of " << c.shown_height;
+    }
+    r.ax = 0x0003;
+    pc_int10(r);
+    for (auto& row : pc->text_screen)
+        for (auto& cell : row) cell[0] = ' ';
+    put_text(*pc, 3, "Ihre Wahl:");
+    pc->mouse_y = 3 * 8 + 7;
+    EXPECT_EQ(pointed_line_utf8(*pc, 400), "Ihre Wahl:");
+    pc->mouse_y = 4 * 8;
+    EXPECT_EQ(pointed_line_utf8(*pc, 400), "");
+}

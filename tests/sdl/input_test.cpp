@@ -185,3 +185,23 @@ TEST(Input, TextThatNoKeyPressBroughtIsDropped)
 }
 
 }  // namespace
+
+// The window's own keys, which no program sees; all others go to the PC.
+TEST(Input, TheWindowsOwnKeys)
+{
+    struct Case {
+        SDL_Scancode key;
+        uint16_t modifiers;
+        WindowKey expected;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_F1, KMOD_NONE, WindowKey::help},        {SDL_SCANCODE_F5, KMOD_NONE, WindowKey::read_again},
+        {SDL_SCANCODE_F6, KMOD_NONE, WindowKey::stop_speech}, {SDL_SCANCODE_F9, KMOD_NONE, WindowKey::scaling},
+        {SDL_SCANCODE_F11, KMOD_NONE, WindowKey::fullscreen}, {SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::fullscreen},
+        {SDL_SCANCODE_F12, KMOD_NONE, WindowKey::screenshot}, {SDL_SCANCODE_F10, KMOD_LCTRL, WindowKey::grab},
+        {SDL_SCANCODE_F10, KMOD_NONE, WindowKey::none},       {SDL_SCANCODE_F2, KMOD_NONE, WindowKey::none},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, WindowKey::none},    {SDL_SCANCODE_P, KMOD_NONE, WindowKey::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window_key(c.key, c.modifiers), c.expected) << SDL_GetScancodeName(c.key) << " " << c.modifiers;
+}
