@@ -164,8 +164,8 @@ struct SpeechWindow : testing::Test {
     test_support::ProgramRun read_long_article(const std::string& address, const char* speech_setting = "on") const
     {
         std::string script = test_support::READER_START;
-        script += test_support::key_step(81);
-        script += test_support::key_step(81);
+        script += test_support::key_step("page-down");
+        script += test_support::key_step("page-down");
         script += "snap paged.png\nquit\n";
         const fs::path magazine = dir / "magazine";
         return test_support::run_program(magazine.string(), (magazine / "vemi8.-1-").string(),
