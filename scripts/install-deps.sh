@@ -13,7 +13,7 @@ packages=(
   chromium tidy python3-fonttools hunspell hunspell-de-de
   desktop-file-utils appstream lintian dpkg-dev fakeroot file gzip groff-base gettext openbox
   emscripten nodejs node-acorn
-  speech-dispatcher libspeechd-dev libdbus-1-dev
+  speech-dispatcher libspeechd-dev libdbus-1-dev dbus-daemon
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
