@@ -10,6 +10,7 @@
 
 #include "magtext/issue_format.h"
 #include "settings/port_language.h"
+#include "text/utf8.h"
 #include "tools/cp437.h"
 
 namespace tools {
@@ -71,11 +72,12 @@ void read_psf2_table(const std::vector<uint8_t>& d, std::size_t at, PsfFont& fon
                 ++at;
                 continue;
             }
-            int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-            char32_t ch = extra == 0 ? b : b & (0x3F >> extra);
-            ++at;
-            for (int k = 0; k < extra && at < d.size(); ++k) ch = (ch << 6) | (d[at++] & 0x3F);
-            if (!in_sequence) font.by_unicode.try_emplace(ch, g);
+            char32_t ch = 0;
+            const std::size_t length =
+                decode_utf8(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()), at, ch);
+            // A byte that starts no character names none: it is passed over.
+            at += length > 0 ? length : 1;
+            if (length > 0 && !in_sequence) font.by_unicode.try_emplace(ch, g);
         }
     }
 }

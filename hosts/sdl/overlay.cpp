@@ -4,6 +4,7 @@
 
 #include "hosts/shared/text_input.h"
 #include "pc/rom_font.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -12,21 +13,14 @@ constexpr int GLYPH_H = 16;
 constexpr int PADDING = 6;  // font pixels between the frame and the text
 constexpr int FRAME = 1;
 
-// The length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-std::size_t sequence_length(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 // The characters of a line, each as its bytes.
 std::vector<std::string> characters(const std::string& text)
 {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
+        // A byte that starts no character stands alone (and shows as '?').
+        char32_t code_point = 0;
+        const std::size_t n = std::max<std::size_t>(decode_utf8(text, i, code_point), 1);
         out.push_back(text.substr(i, n));
         i += n;
     }

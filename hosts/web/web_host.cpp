@@ -20,6 +20,7 @@
 #include "hosts/web/web.h"
 #include "pc/host.h"
 #include "pc/hosts.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -78,9 +79,8 @@ EM_BOOL on_frame(double, void*)
 uint8_t typed_character(const EmscriptenKeyboardEvent& e)
 {
     const std::size_t length = std::strlen(e.key);
-    const auto first = static_cast<unsigned char>(e.key[0]);
-    const std::size_t sequence = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
-    if (length == 0 || sequence != length) return 0;  // "Enter", "ArrowUp", ...
+    char32_t code_point = 0;
+    if (length == 0 || decode_utf8(e.key, 0, code_point) != length) return 0;  // "Enter", "ArrowUp", ...
     return utf8_to_cp437(e.key);
 }
 
