@@ -78,6 +78,16 @@ def wasm_symbols(readobj, archive):
 # destructor: the start-up tables of ELF and the references that register.
 START_UP_SECTIONS = (".init_array", ".ctors", ".preinit_array")
 REGISTERS_DESTRUCTOR = ("__cxa_atexit", "atexit", "__cxa_thread_atexit")
+# Priorities up to 100 are the implementation's own, never a program's
+# global: a sanitizer build starts each object's checks from .init_array.00099.
+RESERVED_PRIORITY = 100
+
+
+def program_start_up(section):
+    if not section.startswith(START_UP_SECTIONS):
+        return False
+    priority = re.fullmatch(r"\.(?:init_array|ctors)\.(\d+)", section)
+    return not (priority and int(priority.group(1)) <= RESERVED_PRIORITY)
 
 
 def start_up_code(readobj, archive, wasm):
@@ -95,7 +105,7 @@ def start_up_code(readobj, archive, wasm):
                 yield member, "start-up code (init functions)"
         else:
             for section in re.findall(r"Section \{\s*Index: \d+\s*Name: (\S+)", block):
-                if section.startswith(START_UP_SECTIONS):
+                if program_start_up(section):
                     yield member, f"start-up code ({section})"
         for symbol in re.split(r"\n\s*Symbol \{", block)[1:]:
             name = re.search(r"Name: (\S+)", symbol)
