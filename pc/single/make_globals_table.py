@@ -49,14 +49,20 @@ def elf_symbols(nm, archive):
             yield member, name, int(size, 16), kind.islower()
 
 
-def wasm_symbols(readobj, archive):
+def readobj_members(readobj, archive):
+    """Each member of the archive with llvm-readobj's sections and symbols of it."""
     out = subprocess.run([readobj, "--sections", "--symbols", archive], check=True,
                          capture_output=True, text=True).stdout
+    members = []
     for block in re.split(r"\n(?=File: )", out):
         m = re.match(r"File: (.*)", block)
-        if not m:
-            continue
-        member = m.group(1).strip()
+        if m:
+            members.append((m.group(1).strip(), block))
+    return members
+
+
+def wasm_symbols(members):
+    for member, block in members:
         # The data segments in order: a symbol names its segment by index.
         segments = re.findall(r"Segment \{\s*Name: (\S+)", block)
         for symbol in re.split(r"\n\s*Symbol \{", block)[1:]:
@@ -90,15 +96,9 @@ def program_start_up(section):
     return not (priority and int(priority.group(1)) <= RESERVED_PRIORITY)
 
 
-def start_up_code(readobj, archive, wasm):
+def start_up_code(members, wasm):
     """The members with start-up code, each with what betrays it."""
-    out = subprocess.run([readobj, "--sections", "--symbols", archive], check=True,
-                         capture_output=True, text=True).stdout
-    for block in re.split(r"\n(?=File: )", out):
-        m = re.match(r"File: (.*)", block)
-        if not m:
-            continue
-        member = m.group(1).strip()
+    for member, block in members:
         if wasm:
             inits = re.search(r"InitFunctions \[\s*\n\s*\d", block)
             if inits:
@@ -125,8 +125,9 @@ def main():
     rows, local, constructed = [], [], []
     for archive in archives:
         wasm = is_wasm(archive)
-        constructed += [f"{member}: {what}" for member, what in start_up_code(readobj, archive, wasm)]
-        symbols = wasm_symbols(readobj, archive) if wasm else elf_symbols(nm, archive)
+        members = readobj_members(readobj, archive)
+        constructed += [f"{member}: {what}" for member, what in start_up_code(members, wasm)]
+        symbols = wasm_symbols(members) if wasm else elf_symbols(nm, archive)
         for member, name, size, is_local in symbols:
             if is_local:
                 local.append(f"{member}: {name}")

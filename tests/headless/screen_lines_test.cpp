@@ -15,6 +15,16 @@ void put_text(PcState& pc, int row, const char* cp437)
         pc.text_screen[row][column][0] = static_cast<uint8_t>(cp437[column]);
 }
 
+// A mode set through the video BIOS: `ax` 0003h the text mode, 4F02h the
+// VESA mode `bx`.
+void set_mode(uint16_t ax, uint16_t bx = 0)
+{
+    Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    pc_int10(r);
+}
+
 }  // namespace
 
 // The text screen as UTF-8: umlauts and frame characters turned, blank and
@@ -38,10 +48,7 @@ TEST(ScreenLines, TextModeLinesInUtf8)
 TEST(ScreenLines, GraphicsModeLinesInUtf8)
 {
     PcState* pc = pc_create_for_test();
-    Regs r;
-    r.ax = 0x4F02;
-    r.bx = 0x101;
-    pc_int10(r);
+    set_mode(0x4F02, 0x101);  // 640 x 480 in 256 colours
     const char* top =
         "\x8e"
         "rger";
@@ -58,10 +65,7 @@ TEST(ScreenLines, GraphicsModeLinesInUtf8)
 TEST(ScreenLines, TheLineUnderThePointer)
 {
     PcState* pc = pc_create_for_test();
-    Regs r;
-    r.ax = 0x4F02;
-    r.bx = 0x101;
-    pc_int10(r);
+    set_mode(0x4F02, 0x101);  // 640 x 480 in 256 colours
     const char* title = "  Titel \x84";
     pc_text_drawn(0, 100, reinterpret_cast<const uint8_t*>(title), 9, 9);
     pc_text_drawn(0, 400, reinterpret_cast<const uint8_t*>("unten"), 5, 5);
@@ -75,8 +79,7 @@ TEST(ScreenLines, TheLineUnderThePointer)
         pc->mouse_y = static_cast<int16_t>(c.y);
         EXPECT_EQ(pointed_line_utf8(*pc, c.shown_height), c.line) << "y " << c.y << " of " << c.shown_height;
     }
-    r.ax = 0x0003;
-    pc_int10(r);
+    set_mode(0x0003);
     for (auto& row : pc->text_screen)
         for (auto& cell : row) cell[0] = ' ';
     put_text(*pc, 3, "Ihre Wahl:");
